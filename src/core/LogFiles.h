@@ -1,0 +1,74 @@
+// The binary log (LogName.bin), its previous generation (.bak), the memo file (.mem), the
+// in-memory QsoList kept in step with the log, and the periodic backup copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "converter/QsoRecord.h"
+#include "platform/Files.h"
+
+namespace dak {
+
+struct QsoNode {
+    QsoRecord Record;
+    std::string TrimmedCall;  // Call up to its first blank
+    std::string BaseCall;     // TrimmedCall without a portable suffix
+    QsoNode* Next = nullptr;
+};
+
+struct QsoList {
+    QsoNode Head;  // the dummy head; never holds a QSO
+    QsoNode* Tail = &Head;
+    size_t Count = 0;
+
+    QsoNode* First() const { return Head.Next; }
+};
+
+struct LogFilesState {
+    std::string LogName;       // base name of every log file
+    std::string LogFileName;   // LogName.bin, or LogName itself when it has an extension
+    File LogFile;
+    int16_t MemoCount = 0;
+    QsoList Qsos;
+    QsoRecord LastQso{};       // the last record of the log as read at start
+    bool FlushPolicy = true;
+    int FlushEvery = 1;
+    int FlushCounter = 0;
+    std::string PartialNotice;  // set when a cut-short record was set aside at start
+};
+
+LogFilesState& LogFiles();
+void ResetLogFiles();  // frees the list, closes the log; for tests
+
+// Derived names: the extension of LogName (if any) is dropped for them.
+std::string BaseName();
+std::string BackupFileName();
+std::string MemoFileName();
+
+std::string TrimmedCall(const QsoRecord& record);
+std::string BaseCall(std::string_view trimmedCall);
+
+void BindLogFile();  // LogFileName from LogName
+void OpenLog();
+void InitMemoFile();
+void LoadQsoList();
+void AppendQso(const QsoRecord& record);
+void AddToQsoList(const QsoRecord& record);
+void ShowRecentQsos();
+void RewriteLog();
+void SaveLog(const QsoRecord& record);
+void BackupCopy();
+void ResetMemos();
+void EditMemo(QsoRecord& record);
+void DeleteFirstQso();
+void DeleteLastQso(size_t lastIndex);
+size_t LogRecordCount();
+QsoRecord ReadLogRecord(size_t index);
+
+// Rotation for a rewrite: the log becomes the backup file and a new, empty log is open.
+void RotateLogToBackup();
+void WriteQsoList();  // every record of the list to the (new) log, in order
+
+}  // namespace dak

@@ -1,0 +1,54 @@
+// The station's settings: built-in defaults, then dak.cfg, then the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace dak {
+
+struct VoiceSlot {
+    std::string Label = "       ";  // 7 characters
+    std::string FileName;          // at most 32
+};
+
+struct SettingsRecord {
+    uint16_t KeyPort = 0x378;
+    int16_t PortKind = 0;        // 0 none read, 1..3 printer port, 11..14 serial port
+    std::string KeyDevice;       // a device path given to CWPORT instead of a port name
+    uint16_t PaddlePort = 0;
+    uint8_t Wpm = 35;
+    uint8_t Weight = 50;
+    bool Tone = true;
+    bool PttEnabled = false;
+    uint16_t PttDelayMs = 200;
+    uint16_t PttHoldMs = 200;
+    double CwLoopSeconds = 2.0;
+    double VoiceLoopSeconds = 8.0;
+    uint8_t RepeatMax = 15;
+    char CutZero = 'O', CutOne = 'A', CutNine = 'N';
+    std::string MyCall;  // 32
+    std::string MyQth;   // 255
+    // Messages[bank 0..1][message 1..9]; index 0 unused.
+    std::array<std::array<std::string, 10>, 2> Messages{};
+    std::string Cq2Text, Cq3Text;  // 70 each
+    std::array<std::array<VoiceSlot, 10>, 2> VoiceSlots{};
+    uint8_t MessageBank = 1, VoiceBank = 1;
+    uint8_t PaddleCodeA = 1, PaddleCodeB = 3;
+    bool SoundCard = false;
+    uint8_t BaudCode = 4;
+    bool BaudFromConfig = false;  // a BAUD line was read
+    uint8_t TncPort = 1;
+    std::string TncDevice;        // a device path given to TNC instead of a port number
+    int16_t TimeLag = -9;
+    bool TimeLagSet = false;      // a TIMELAG line was read: without one the clock reads UTC
+    std::string BackupDir;        // ends in "/" when not empty
+    uint16_t BackupEvery = 10;
+    std::string SubFileName = "DAK.SUB";  // 25
+    std::string SpcFileName = "DAK.SPC";  // 25
+};
+
+SettingsRecord& Settings();
+void ResetSettings();  // every field to its built-in default
+
+}  // namespace dak

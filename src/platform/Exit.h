@@ -1,0 +1,23 @@
+// Ending the program from deep inside it: the top of the program catches ProgramExit,
+// puts the terminal back and returns the status.
+#pragma once
+
+#include <string>
+
+namespace dak {
+
+struct ProgramExit {
+    int Status;
+    std::string Message;  // printed on stderr after the terminal is restored, when not empty
+};
+
+// Exit statuses of the logger.
+constexpr int ExitLoopEnded = 0;
+constexpr int ExitConfirmed = 1;
+constexpr int ExitNoVoiceMemory = 2;
+constexpr int ExitIoError = 3;
+constexpr int ExitLogNotOpened = 9;
+
+[[noreturn]] void EndProgram(int status, std::string message = {});
+
+}  // namespace dak

@@ -1,0 +1,74 @@
+// File access for the program: every failure is either returned (the opens the program
+// tests) or ends the program with a one-line I/O error report (ExitIoError).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dak {
+
+enum class OpenResult { Ok, NotFound, Failed };
+
+class File {
+public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    OpenResult OpenReadWrite(const std::string& path);
+    OpenResult OpenRead(const std::string& path);
+    bool Create(const std::string& path);  // creates or empties the file, opened read-write
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Name() const { return name_; }
+    int LastError() const { return lastError_; }
+
+    // These end the program on failure.
+    uint64_t Size();
+    void Seek(uint64_t offset);
+    uint64_t SeekEnd();
+    size_t Read(void* data, size_t size);  // returns the bytes read; fewer only at end of file
+    void Write(const void* data, size_t size);
+    void Truncate(uint64_t size);
+    void Sync();
+    void Close();
+
+private:
+    int fd_ = -1;
+    int lastError_ = 0;
+    std::string name_;
+};
+
+bool FileExists(const std::string& path);
+void RemoveFile(const std::string& path);                      // ends the program on failure
+void RenameFile(const std::string& from, const std::string& to);  // likewise
+uint64_t FileSize(const std::string& path);                    // 0 when missing
+
+// Reads a text file line by line; a line longer than maxLength keeps its first maxLength
+// bytes. CR LF and LF both end a line.
+class TextReader {
+public:
+    bool Open(const std::string& path);
+    bool ReadLine(std::string& line, size_t maxLength = 255);
+    void Close();
+    ~TextReader();
+
+private:
+    File file_;
+    std::string buffer_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+};
+
+// The copy of a shipped data file to use: the current directory's, else the installed one.
+std::string FindDataFile(const std::string& name);
+
+// An error on the Nth checked file operation from now (tests only); 0 turns it off.
+void InjectFileFault(int nth, int error);
+
+[[noreturn]] void FatalIoError(const std::string& operation, const std::string& path, int error);
+
+}  // namespace dak

@@ -1,0 +1,77 @@
+// Terminal input bytes to BIOS KeyCodes. Pure: fed one byte at a time and told how much
+// time passed, so a lone ESC is decided by time and tests need no sleeping.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/Keyboard.h"
+
+namespace dak {
+
+// KeyCodes the program names (scan code high byte, character low byte).
+namespace Key {
+constexpr KeyCode Esc = 0x011B;
+constexpr KeyCode Enter = 0x1C0D;
+constexpr KeyCode KeypadEnter = 0xE00D;
+constexpr KeyCode Backspace = 0x0E08;
+constexpr KeyCode Tab = 0x0F09;
+constexpr KeyCode Space = 0x3920;
+constexpr KeyCode Up = 0x48E0, KeypadUp = 0x4800;
+constexpr KeyCode Down = 0x50E0, KeypadDown = 0x5000;
+constexpr KeyCode Left = 0x4BE0, KeypadLeft = 0x4B00;
+constexpr KeyCode Right = 0x4DE0, KeypadRight = 0x4D00;
+constexpr KeyCode Home = 0x47E0, End = 0x4FE0;
+constexpr KeyCode PageUp = 0x49E0, PageDown = 0x51E0;
+constexpr KeyCode Insert = 0x52E0, Delete = 0x53E0;
+constexpr KeyCode KeypadPlus = 0x4E2B, KeypadMinus = 0x4A2D, KeypadStar = 0x372A;
+constexpr KeyCode AltPageDown = 0xA100;
+constexpr KeyCode AllBandPositional = 0x0B00;  // the backquote key
+constexpr KeyCode F(int n) { return static_cast<KeyCode>((0x3B + n - 1) << 8); }       // F1..F10
+constexpr KeyCode ShiftF(int n) { return static_cast<KeyCode>((0x54 + n - 1) << 8); }  // Shift+F1..F10
+constexpr KeyCode CtrlF(int n) { return static_cast<KeyCode>((0x5E + n - 1) << 8); }   // Ctrl+F1..F10
+constexpr KeyCode AltF(int n) { return static_cast<KeyCode>((0x68 + n - 1) << 8); }    // Alt+F1..F10
+KeyCode Ctrl(char letter);  // Ctrl+A..Ctrl+Z
+KeyCode Alt(char key);      // Alt+letter, Alt+digit, Alt+/
+}  // namespace Key
+
+// The KeyCode of a printable ASCII character (and of the control characters a terminal sends
+// for Ctrl+letter, Tab, Enter, Backspace and Esc), with the Japanese 106-key scan codes.
+// 0 for a byte that is no key.
+KeyCode CharKeyCode(unsigned char c);
+
+// The scan code of a letter or digit key, or of the key that carries a symbol.
+uint8_t ScanCodeOf(unsigned char c);
+
+class KeyTranslator {
+public:
+    static constexpr int EscDelayMs = 25;
+
+    // One byte of terminal input.
+    void Feed(uint8_t byte);
+    // Time passed since the previous call (or byte); a pending lone ESC becomes Esc, or a
+    // pending partial sequence is given up, once EscDelayMs have passed without more bytes.
+    void Elapsed(int ms);
+    // True while bytes are held that may still become part of a longer key.
+    bool Pending() const { return !held_.empty(); }
+
+    bool HasKey() const { return !keys_.empty(); }
+    // The next translated key and whether Shift was reported with it.
+    bool Pop(KeyCode& key, bool& shift);
+
+private:
+    struct Translated {
+        KeyCode Code;
+        bool Shift;
+    };
+    void TryComplete();
+    void Emit(KeyCode code, bool shift = false);
+    void Flush();  // gives up on held bytes: each becomes the key it is alone
+
+    std::string held_;
+    int heldMs_ = 0;
+    std::deque<Translated> keys_;
+};
+
+}  // namespace dak

@@ -1,0 +1,21 @@
+// The platform services the program runs on: the real ones in dak, fakes in the tests.
+#pragma once
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+
+namespace dak {
+
+struct Services {
+    Display* Screen = nullptr;
+    Keyboard* Keys = nullptr;
+    Clock* Time = nullptr;
+    Audio* Sound = nullptr;
+    int CodePage = 932;  // 932 or 437
+};
+
+Services& Platform();
+
+}  // namespace dak

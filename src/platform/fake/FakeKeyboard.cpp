@@ -1,0 +1,33 @@
+#include "platform/fake/FakeKeyboard.h"
+
+#include <cctype>
+
+#include "platform/Exit.h"
+#include "platform/KeyTranslator.h"
+
+namespace dak {
+
+void FakeKeyboard::Type(std::string_view text) {
+    for (char c : text) Push(KeyCodeForChar(c));
+}
+
+bool FakeKeyboard::KeyReady() { return !keys_.empty(); }
+
+KeyCode FakeKeyboard::ReadKey() {
+    if (keys_.empty()) WaitForInput(0);
+    if (keys_.empty()) return 0;
+    KeyCode k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void FakeKeyboard::WaitForInput(int) {
+    ++Waits;
+    if (!keys_.empty()) return;
+    if (OnEmpty) OnEmpty();
+    if (keys_.empty()) EndProgram(99, "fake keyboard: out of keys");
+}
+
+KeyCode KeyCodeForChar(char c) { return CharKeyCode(static_cast<unsigned char>(c)); }
+
+}  // namespace dak
