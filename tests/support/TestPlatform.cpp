@@ -1,0 +1,67 @@
+#include "support/TestPlatform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Idle.h"
+#include "platform/Services.h"
+#include "screen/Popups.h"
+#include "screen/QsoClock.h"
+#include "screen/Screen.h"
+
+namespace dak::test {
+
+TestPlatform::TestPlatform(int codePage) {
+    auto& p = Platform();
+    p.Keys = &Keys;
+    p.Time = &Time;
+    p.Screen = &Screen;
+    p.Sound = &Sound;
+    p.CodePage = codePage;
+    ResetIdleHandlers();
+    ResetScreen();
+    ResetPopups();
+    ResetQsoClock();
+}
+
+TestPlatform::~TestPlatform() {
+    auto& p = Platform();
+    p.Keys = nullptr;
+    p.Time = nullptr;
+    p.Screen = nullptr;
+    p.Sound = nullptr;
+    p.CodePage = 932;
+    ResetIdleHandlers();
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dak-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    path_ = made ? made : tmpl;
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace dak::test
