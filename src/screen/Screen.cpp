@@ -396,6 +396,11 @@ bool IdleKeyReady() {
     return KeyReady();
 }
 
+void IdleWait(int ms) {
+    PresentScreen();
+    if (Platform().Keys) Platform().Keys->WaitForInput(ms);
+}
+
 bool ShiftPressed() { return Platform().Keys && Platform().Keys->ShiftPressed(); }
 bool CapsLockOn() { return Platform().Keys && Platform().Keys->CapsLockOn(); }
 

@@ -103,6 +103,8 @@ bool ShiftPressed();
 KeyCode WaitKey();
 bool CapsLockOn();
 
+// Draws the screen, then blocks until a key may be ready or ms milliseconds passed.
+void IdleWait(int ms);
 // Draws what changed on the display now.
 void PresentScreen();
 // A pause of ms milliseconds that keeps the screen drawn and the idle handlers running.

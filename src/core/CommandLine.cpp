@@ -1,0 +1,126 @@
+#include "core/CommandLine.h"
+
+#include <cctype>
+
+#include "core/LogFiles.h"
+#include "core/RunState.h"
+#include "cw/Settings.h"
+#include "screen/QsoClock.h"
+#include "screen/Screen.h"
+#include "screen/TextUtil.h"
+#include "voice/VoiceMemory.h"
+
+namespace dak {
+
+namespace {
+// Character k (1-based) of the argument; a blank beyond its end.
+char At(const std::string& arg, size_t k) { return k <= arg.size() ? arg[k - 1] : ' '; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Two characters from position k as a number; 0 unless both are digits.
+int TwoDigits(const std::string& arg, size_t k) {
+    char a = At(arg, k), b = At(arg, k + 1);
+    return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : 0;
+}
+
+std::string FileOption(const std::string& arg, const char* extension) {
+    std::string name = arg.size() > 3 ? arg.substr(3, 12) : std::string();
+    if (name.find('.') == std::string::npos) name += extension;
+    return name;
+}
+
+void ResetOptions() {
+    auto& r = Run();
+    r.DupeBeep = true;
+    r.LocalClockShown = false;
+    r.KeyboardHighlight = false;
+    r.ContestMode = 0;
+    r.PartialAttribute = 3;
+    r.DataLabelAttribute = 3;
+    Screen().FrameColour = 4;
+    LogFiles().FlushPolicy = true;
+    LogFiles().FlushEvery = 1;
+    QsoClock().ManualClock = false;
+    QsoClock().ManualTime = 0;
+    // A BAUD line of the configuration keeps its speed unless /RS names another.
+    if (!Settings().BaudFromConfig) Settings().BaudCode = 4;
+}
+
+void ApplyOption(const std::string& arg) {
+    auto& r = Run();
+    char letter = At(arg, 2);
+    char third = At(arg, 3);
+    switch (letter) {
+        case 'B':
+            if (third == '-' || third == '0') r.DupeBeep = false;
+            break;
+        case 'C':
+            if (third == 'W') {
+                r.ContestMode = 1;
+                VoiceMemory().Active = false;
+            } else if (third == 'L') {
+                r.LocalClockShown = true;
+            } else {
+                int colour = IsDigit(third) ? third - '0' : 0;
+                if (colour < 9) Screen().FrameColour = static_cast<uint8_t>(colour);
+            }
+            break;
+        case 'L':
+            Settings().CwLoopSeconds = TwoDigits(arg, 3) / 10.0;
+            break;
+        case 'P':
+            if (third == 'C') {
+                auto& q = QsoClock();
+                q.ManualClock = true;
+                q.ManualTime = 0;
+                int mm = TwoDigits(arg, 4);
+                int dd = TwoDigits(arg, 6);
+                q.ManualMonth = static_cast<uint8_t>(mm >= 1 && mm <= 12 ? mm : CurrentMonth());
+                q.ManualDay = static_cast<uint8_t>(dd >= 1 && dd <= 31 ? dd : CurrentDay());
+            }
+            break;
+        case 'R':
+            if (third == 'S') {
+                char a = At(arg, 4), b = At(arg, 5);
+                auto& baud = Settings().BaudCode;
+                if (a == '3' && (b == ' ' || b == '0')) baud = 2;
+                else if (a == '6' && (b == ' ' || b == '0')) baud = 3;
+                else if (a == '1' && b == '2') baud = 4;
+                else if (a == '2' && b == '4') baud = 5;
+                else if (a == '4' && b == '8') baud = 6;
+                else if (a == '9' && b == '6') baud = 7;
+            } else {
+                r.KeyboardHighlight = true;
+            }
+            break;
+        case 'S':
+            if (IsDigit(third)) {
+                LogFiles().FlushPolicy = true;
+                if (third == '1') LogFiles().FlushEvery = 1;
+                if (third == '5') LogFiles().FlushEvery = 5;
+            } else if (third == 'B') {
+                Settings().SubFileName = FileOption(arg, ".SUB");
+            } else if (third == 'C' || third == 'P') {
+                Settings().SpcFileName = FileOption(arg, ".SPC");
+            }
+            break;
+        default:
+            break;
+    }
+}
+}  // namespace
+
+void ApplyCommandLine(const std::vector<std::string>& args) {
+    ResetOptions();
+    for (const auto& raw : args) {
+        std::string arg = UpperText(raw);
+        if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
+            if (arg.size() > 1) ApplyOption(arg);
+            continue;
+        }
+        LogFiles().LogName = arg;
+    }
+}
+
+}  // namespace dak

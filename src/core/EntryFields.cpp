@@ -1,0 +1,525 @@
+// The entry fields: data characters, the editing keys, and the key table that dispatches
+// every other key to a small named command.
+#include "core/EntryFields.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/EntryHooks.h"
+#include "core/ExitProgram.h"
+#include "core/LogFiles.h"
+#include "core/LogLine.h"
+#include "core/RunState.h"
+#include "core/SuperCheck.h"
+#include "core/Unbuilt.h"
+#include "geo/StateTable.h"
+#include "platform/KeyTranslator.h"
+#include "screen/Popups.h"
+#include "screen/QsoClock.h"
+#include "screen/Screen.h"
+#include "voice/VoiceMemory.h"
+
+namespace dak {
+
+EntryState& Entry() {
+    static EntryState state;
+    return state;
+}
+
+void ResetEntry() { Entry() = EntryState{}; }
+
+namespace {
+
+struct FieldRun {
+    QsoRecord& Record;
+    EntryField Field;
+    bool Leave = false;
+};
+
+// The characters being edited and the cursor position of the field.
+char* FieldData(FieldRun& run) {
+    return run.Field == EntryField::Call ? run.Record.Call.data() : run.Record.Exchange.data();
+}
+int FieldSize(const FieldRun& run) { return run.Field == EntryField::Call ? 10 : 3; }
+int& FieldPos(const FieldRun& run) { return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos; }
+
+void ShowField(FieldRun& run) {
+    if (run.Field == EntryField::Call) {
+        ShowCall(run.Record);
+    } else {
+        ShowExchange(run.Record);
+    }
+}
+
+bool IsDataChar(EntryField field, uint8_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/') return true;
+    return field == EntryField::Call ? c == '?' : c == '-';
+}
+
+void TypeChar(FieldRun& run, char c) {
+    if (run.Field == EntryField::Call) CwTypingStarted();
+    char* data = FieldData(run);
+    int size = FieldSize(run);
+    int& pos = FieldPos(run);
+    if (Run().InsertMode && pos < size) {
+        for (int i = size - 1; i >= pos; --i) data[i] = data[i - 1];
+    }
+    data[pos - 1] = c;
+    if (pos < size) ++pos;
+    ShowField(run);
+}
+
+// --- the editing commands ---------------------------------------------------------------
+
+void DeleteLeft(FieldRun& run) {
+    int& pos = FieldPos(run);
+    if (pos <= 1) return;
+    char* data = FieldData(run);
+    int size = FieldSize(run);
+    for (int i = pos - 1; i < size; ++i) data[i - 1] = data[i];
+    data[size - 1] = ' ';
+    --pos;
+    ShowField(run);
+}
+
+void DeleteAtCursor(FieldRun& run) {
+    char* data = FieldData(run);
+    int size = FieldSize(run);
+    for (int i = FieldPos(run); i < size; ++i) data[i - 1] = data[i];
+    data[size - 1] = ' ';
+    ShowField(run);
+}
+
+void DeleteToEnd(FieldRun& run) {
+    std::fill(FieldData(run) + FieldPos(run) - 1, FieldData(run) + FieldSize(run), ' ');
+    ShowField(run);
+}
+
+void BlankAtCursor(FieldRun& run) {
+    int& pos = FieldPos(run);
+    FieldData(run)[pos - 1] = ' ';
+    if (pos < FieldSize(run)) ++pos;
+    ShowField(run);
+}
+
+void ClearFieldCmd(FieldRun& run) {
+    std::fill(FieldData(run), FieldData(run) + FieldSize(run), ' ');
+    FieldPos(run) = 1;
+    ShowField(run);
+}
+
+void ClearQso(FieldRun& run) {
+    run.Record.Clear();
+    Run().CallPos = 1;
+    Run().ExchPos = 1;
+    ShowCall(run.Record);
+    ShowExchange(run.Record);
+}
+
+void CursorStart(FieldRun& run) { FieldPos(run) = 1; }
+
+void CursorEnd(FieldRun& run) {
+    const char* data = FieldData(run);
+    int size = FieldSize(run);
+    int last = 0;
+    for (int i = size; i >= 1; --i) {
+        if (data[i - 1] != ' ') {
+            last = i;
+            break;
+        }
+    }
+    FieldPos(run) = std::max(2, std::min(last + 1, size));
+}
+
+void CursorLeft(FieldRun& run) {
+    if (FieldPos(run) > 1) --FieldPos(run);
+}
+
+void CursorRight(FieldRun& run) {
+    if (FieldPos(run) < FieldSize(run)) ++FieldPos(run);
+}
+
+void ToggleInsert(FieldRun&) {
+    Run().InsertMode = !Run().InsertMode;
+    ShowInsertMode();
+}
+
+void RecallPrevCall(FieldRun& run) {
+    run.Record.SetCall(Run().PrevCall);
+    ShowCall(run.Record);
+}
+
+// --- entry-line values --------------------------------------------------------------------
+
+void BandUp(FieldRun& run) { ChangeBand(run.Record, +1); }
+void BandDown(FieldRun& run) { ChangeBand(run.Record, -1); }
+void PowerCmd(FieldRun& run) { ChoosePower(run.Record); }
+
+void NextReport(FieldRun& run) {
+    run.Record.RcvdS = run.Record.RcvdS >= 8 ? 0 : static_cast<uint8_t>(run.Record.RcvdS + 1);
+    ShowReport(run.Record);
+}
+
+void ToggleCq(FieldRun& run) {
+    if (Screen().EditMode) {
+        run.Record.Cq = run.Record.Cq ? 0 : 1;
+        return;
+    }
+    Run().CqState = !Run().CqState;
+    ShowCqMark();
+}
+
+void StampAgain(FieldRun& run) {
+    TimeStamp(run.Record);
+    ShowTime(run.Record);
+}
+
+void FollowManualTime(const QsoRecord& record) {
+    if (QsoClock().ManualClock) QsoClock().ManualTime = record.TimeHhmm;
+}
+
+void MinuteLaterCmd(FieldRun& run) {
+    MinuteLater(run.Record);
+    ShowTime(run.Record);
+    FollowManualTime(run.Record);
+}
+
+void MinuteEarlierCmd(FieldRun& run) {
+    MinuteEarlier(run.Record);
+    ShowTime(run.Record);
+    FollowManualTime(run.Record);
+}
+
+void TimeEntryCmd(FieldRun& run) {
+    DirectTimeEntry(run.Record);
+    ShowTime(run.Record);
+    QsoClock().ManualTime = run.Record.TimeHhmm;
+}
+
+// --- messages, keyer and voice --------------------------------------------------------------
+
+template <int N>
+void SendMessageN(FieldRun& run) {
+    CwSendMessage(N, run.Record);
+}
+template <int N>
+void EditMessageN(FieldRun& run) {
+    CwEditOrRecord(N, run.Record);
+}
+void SwitchBank(FieldRun&) { CwSwitchBank(); }
+void CqLoop(FieldRun& run) { CwStartCqLoop(run.Record, false); }
+void CqLoopStopOnTyping(FieldRun& run) { CwStartCqLoop(run.Record, true); }
+void Trigger(FieldRun&) { CwVoiceTrigger(); }
+void PttCmd(FieldRun&) { CwTogglePtt(); }
+void SidetoneCmd(FieldRun&) { CwToggleSidetone(); }
+void SpeedUpCmd(FieldRun&) { CwSpeedUp(); }
+void SpeedDownCmd(FieldRun&) { CwSpeedDown(); }
+void KeyboardModeCmd(FieldRun& run) { CwKeyboardMode(run.Record); }
+void CwMenuCmd(FieldRun&) {
+    CwMenu();
+    CwShowSpeed();
+}
+void SwapPaddlesCmd(FieldRun&) { CwSwapPaddles(); }
+void PaddleInputCmd(FieldRun&) { Entry().PaddleInput = !Entry().PaddleInput; }
+
+void Answer(FieldRun& run) {
+    if (run.Field == EntryField::Call && Screen().EditMode) return;
+    CwAnswer(run.Record, run.Field);
+}
+
+void ExchangeComplete(FieldRun& run) {
+    if (Screen().EditMode) return;
+    CwExchangeComplete(run.Record);
+    Run().QsoDone = true;
+    run.Leave = true;
+}
+
+void Escape(FieldRun& run) {
+    if (VoiceMemory().Playing) {
+        StopVoice();
+        return;
+    }
+    if (CwStopAll(run.Field)) return;
+    if (Screen().EditMode) {
+        Entry().EditEscaped = true;
+        Run().QsoDone = true;
+        run.Leave = true;
+        return;
+    }
+    OperationMenu(run.Record);
+}
+
+// --- windows and other operations ---------------------------------------------------------
+
+void PartialByField(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, false); }
+void PartialAllBands(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, true); }
+void Positional(FieldRun& run) { PositionalPartialCheck(run.Record, false); }
+void PositionalAllBands(FieldRun& run) { PositionalPartialCheck(run.Record, true); }
+void SuperCheck(FieldRun& run) { SuperCheckPartial(run.Record); }
+void SuperCheck2(FieldRun& run) {
+    ToggleSuperCheck2(run.Record);
+}
+void StateCheck(FieldRun& run) { EntryShowStateCheck(run.Record); }
+void MapCmd(FieldRun&) { ShowWorkedMap(); }
+void HelpCmd(FieldRun&) { ShowHelpPages(); }
+void TextPageCmd(FieldRun&) { ShowTextPage(); }
+void ScratchCmd(FieldRun& run) {
+    ScratchSheet();
+    ShowCall(run.Record);
+    ShowExchange(run.Record);
+}
+void MemoryLeftCmd(FieldRun&) { MemoryLeft(); }
+void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
+void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
+void BackupCmd(FieldRun&) { BackupCopy(); }
+void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
+void ExitCmd(FieldRun&) { ExitProgram(); }
+void TerminalCmd(FieldRun&) { PacketTerminal(); }
+void PacketMenuCmd(FieldRun&) { PacketMenu(); }
+void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
+void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
+
+void EditModeCmd(FieldRun& run) {
+    if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;
+    auto& r = Run();
+    if (r.LinkQsoLogged) {
+        SaveLog(run.Record);
+        r.LinkQsoLogged = false;
+    }
+    Screen().EditMode = true;
+    int callPos = r.CallPos, exchPos = r.ExchPos;
+    r.CallPos = 1;
+    r.ExchPos = 1;
+    RunEditMode(run.Record);
+    ShowCursor();
+    r.CallPos = callPos;
+    r.ExchPos = exchPos;
+    Screen().EditMode = false;
+    r.QsoDone = false;
+    EntryShowMultWindow(run.Record);
+    EntryShowMultWindow(run.Record);
+}
+
+// --- the key table ------------------------------------------------------------------------
+
+enum : uint8_t {
+    Both = 0,
+    CallOnly = 1,
+    ExchangeOnly = 2,
+    Refresh = 4,    // refreshes a pending answer first (callsign field)
+    NotInEdit = 8,  // does nothing in edit mode
+};
+
+using Command = void (*)(FieldRun&);
+
+struct Binding {
+    std::array<KeyCode, 5> Codes;  // unused slots are 0
+    uint8_t Flags;
+    Command Run;
+};
+
+const Binding KeyTable[] = {
+    {{Key::Esc}, Both, Escape},
+    {{0x0E08, 0x2308}, Both, DeleteLeft},
+    {{0x5300, 0x53E0, 0x2004}, Both, DeleteAtCursor},
+    {{0x2E03, 0x2E63}, Both, DeleteToEnd},
+    {{0x2064}, Both, BlankAtCursor},
+    {{0x1117, 0x1177}, Both, ClearFieldCmd},
+    {{0x250B, 0x256B}, Both, ClearQso},
+    {{0x1E01, 0x1E61}, Both, CursorStart},
+    {{0x1205, 0x1265}, Both, CursorEnd},
+    {{0x4B00, 0x4BE0, 0x3002, 0x266C}, Both, CursorLeft},
+    {{0x4D00, 0x4DE0, 0x2106, 0x1372}, Both, CursorRight},
+    {{0x5200, 0x52E0}, Both, ToggleInsert},
+    {{0x240A, 0x260C}, CallOnly, RecallPrevCall},
+    {{0x0F09}, Both, Answer},
+    {{0x273B, 0x272B, 0x4E2B, 0x5000, 0x50E0}, ExchangeOnly, ExchangeComplete},
+    {{0x1071}, Both, ToggleCq},
+    {{0x3062, 0x5F00}, Both, BandUp},
+    {{0x5E00}, Both, BandDown},
+    {{0x1970}, Both, PowerCmd},
+    {{0x1F73}, Both, NextReport},
+    {{0x1474}, Both, StampAgain},
+    {{0x2F76}, Both | Refresh, TimeEntryCmd},
+    {{0x1910}, Both, MinuteLaterCmd},
+    {{0x180F}, Both, MinuteEarlierCmd},
+    {{0x3B00}, Both, SendMessageN<1>},
+    {{0x3C00}, Both, SendMessageN<2>},
+    {{0x3D00}, Both, SendMessageN<3>},
+    {{0x3E00}, Both, SendMessageN<4>},
+    {{0x3F00}, Both, SendMessageN<5>},
+    {{0x4000}, Both, SendMessageN<6>},
+    {{0x4100}, Both, SendMessageN<7>},
+    {{0x4200}, Both, SendMessageN<8>},
+    {{0x5400}, Both | Refresh, EditMessageN<1>},
+    {{0x5500}, Both | Refresh, EditMessageN<2>},
+    {{0x5600}, Both | Refresh, EditMessageN<3>},
+    {{0x5700}, Both | Refresh, EditMessageN<4>},
+    {{0x5800}, Both | Refresh, EditMessageN<5>},
+    {{0x5900}, Both | Refresh, EditMessageN<6>},
+    {{0x5A00}, Both | Refresh, EditMessageN<7>},
+    {{0x5B00}, Both | Refresh, EditMessageN<8>},
+    {{0x2166}, Both, SwitchBank},
+    {{0x2C7A}, Both, CqLoop},
+    {{0x2C1A}, Both, CqLoopStopOnTyping},
+    {{0x2D78}, Both, Trigger},
+    {{0x3500, 0x7D5C}, Both, PttCmd},
+    {{0x1414}, Both, SidetoneCmd},
+    {{0x1519, 0x1579}, Both, SpeedUpCmd},
+    {{0x1615, 0x1675}, Both, SpeedDownCmd},
+    {{0x1769, 0x2500}, Both | Refresh, KeyboardModeCmd},
+    {{0x2E00}, Both | Refresh, CwMenuCmd},
+    {{0x1312}, Both, SwapPaddlesCmd},
+    {{0x1011}, CallOnly, PaddleInputCmd},
+    {{0x4400}, Both | Refresh, PartialByField},
+    {{0x5D00}, Both | Refresh, PartialAllBands},
+    {{0x1A40}, Both | Refresh, Positional},
+    {{0x0B00}, Both | Refresh, PositionalAllBands},
+    {{0x0D5E, 0x1600, 0x5100, 0x6700}, Both | Refresh, SuperCheck},
+    {{0x1200, 0xA100}, Both | NotInEdit, SuperCheck2},
+    {{0x4300}, Both | Refresh, StateCheck},
+    {{0x2C00}, Both | Refresh, MapCmd},
+    {{0x2300, 0x2368, 0x4FE0}, Both | Refresh, HelpCmd},
+    {{0x0C5F, 0x735F}, Both | Refresh, TextPageCmd},
+    {{0x1F00}, Both | Refresh, ScratchCmd},
+    {{0x2600}, Both | Refresh, MemoryLeftCmd},
+    {{0x3100}, Both | Refresh, MemoCmd},
+    {{0x3000}, Both | Refresh | NotInEdit, SaveCmd},
+    {{0x1100}, Both | Refresh, BackupCmd},
+    {{0x4800, 0x48E0}, Both | Refresh, EditModeCmd},
+    {{0x332C}, Both | Refresh | NotInEdit, MenuCmd},
+    {{0x2D00}, Both | Refresh, ExitCmd},
+    {{0x1400}, Both, TerminalCmd},
+    {{0x1900}, Both, PacketMenuCmd},
+    {{0x1E00}, Both, AnnouncementsCmd},
+    {{0x1F13}, Both, DxInfoCmd},
+};
+
+const Binding* FindBinding(KeyCode key, EntryField field) {
+    for (const auto& b : KeyTable) {
+        if (std::find(b.Codes.begin(), b.Codes.end(), key) == b.Codes.end()) continue;
+        if ((b.Flags & CallOnly) && field != EntryField::Call) continue;
+        if ((b.Flags & ExchangeOnly) && field != EntryField::Exchange) continue;
+        return &b;
+    }
+    return nullptr;
+}
+
+void PlaceCursor(EntryField field) {
+    const auto& w = Screen().Window;
+    if (w.Left != 1 || w.Top != 2 || w.Right != 30 || w.Bottom != 22) SetTextWindow(2, 3, 31, 23);
+    int column = field == EntryField::Call ? 5 + Run().CallPos : 19 + Run().ExchPos;
+    MoveCursor(column, Run().EntryRow);
+}
+
+// The wait of a field: link messages are handled between keys; in the callsign field a
+// finished answer leaves the field (returns 0).
+KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
+    for (;;) {
+        if (IdleKeyReady()) return ReadKeyCode();
+        EntryLinkPass();
+        if (field == EntryField::Call && CwAnswerPass(record)) return 0;
+        PlaceCursor(field);
+        IdleWait(1);
+    }
+}
+
+void RunField(QsoRecord& record, EntryField field) {
+    Run().QsoDone = false;
+    if (field == EntryField::Call) CwFieldStarted();
+    for (;;) {
+        PlaceCursor(field);
+        KeyCode key = WaitFieldKey(record, field);
+        if (key == 0) return;  // the answer went out: the exchange field follows
+        if (HandleFieldKey(record, field, key)) return;
+        if (field == EntryField::Call) {
+            CwCallEdited(record);
+            ShowCall(record);
+            if (SuperCheck2Open()) RefreshSuperCheck2(record);
+        }
+    }
+}
+
+}  // namespace
+
+bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key) {
+    uint8_t c = key & 0xFF;
+    if (c == 0x20 || c == 0x0D) {
+        if (c == 0x0D) Run().QsoDone = true;
+        return true;
+    }
+    FieldRun run{record, field};
+    // Cursor-block and function keys carry 0xE0 or 0x00 and are never data.
+    if (c != 0xE0 && IsDataChar(field, c)) {
+        TypeChar(run, static_cast<char>(c));
+        return false;
+    }
+    const Binding* b = FindBinding(key, field);
+    if (!b) return false;
+    if ((b->Flags & NotInEdit) && Screen().EditMode) return false;
+    if ((b->Flags & Refresh) && field == EntryField::Call) CwRefreshAnswer(record);
+    b->Run(run);
+    return run.Leave;
+}
+
+void CallField(QsoRecord& record) { RunField(record, EntryField::Call); }
+void ExchangeField(QsoRecord& record) { RunField(record, EntryField::Exchange); }
+
+void EnterQso(QsoRecord& record) {
+    auto& r = Run();
+    Entry().EditEscaped = false;
+    for (;;) {
+        if (r.QsoDone && LookupState(record) != 0) return;
+        ShowBand(record);
+        record.Mode = r.ContestMode;
+        ShowReport(record);
+        ShowPowerLetter(record);
+        CallField(record);
+        while (EntryDupeCheck(record)) {
+            EntryShowDupe(record);
+            record.Clear();
+            ShowCall(record);
+            ShowExchange(record);
+            r.CallPos = 1;
+            r.ExchPos = 1;
+            CallField(record);
+        }
+        // A QSO's time is the moment its callsign field is first left with no exchange.
+        if (!Screen().EditMode && record.Exchange[0] == ' ') {
+            TimeStamp(record);
+            ShowTime(record);
+        }
+        HideCursor();
+        EntryFillExchange(record);
+        ShowStateHint(record);
+        ShowCursor();
+        if (Screen().EditMode && Entry().EditEscaped) return;
+        if (!r.QsoDone) ExchangeField(record);
+        if (Screen().EditMode && Entry().EditEscaped) return;
+    }
+}
+
+void ChangeBand(QsoRecord& record, int direction) {
+    MarkAttribute(false);
+    int band = record.Band < BandCount ? record.Band : 0;
+    band = (band + (direction > 0 ? 1 : BandCount - 1)) % BandCount;
+    record.Band = static_cast<uint8_t>(band);
+    ShowBand(record);
+    record.Power = Run().BandPower[static_cast<size_t>(band)];
+    ShowPowerLetter(record);
+    int exchPos = Run().ExchPos;
+    EntryShowMultWindow(record);
+    Run().ExchPos = exchPos;
+    if (Screen().EditMode) MarkAttribute(true);
+}
+
+void ChoosePower(QsoRecord& record) {
+    static const MenuItems items{"   1 W ", "   2 W ", "   5 W ", "  10 W ", "  20 W ", "  25 W ",
+                                 "  50 W ", " 100 W ", " 200 W ", " 500 W ", "  1 kW ", ""};
+    int n = ChooseFromMenu(4, items, 39, 11);
+    if (n >= 1 && n <= PowerCount) record.Power = static_cast<uint8_t>(n - 1);
+    if (record.Band < BandCount) Run().BandPower[record.Band] = record.Power;
+    ShowPowerLetter(record);
+}
+
+}  // namespace dak

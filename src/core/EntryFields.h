@@ -1,0 +1,31 @@
+// The callsign and exchange fields of the entry line: the editors of a QSO and the command
+// interpreter of the whole logger.
+#pragma once
+
+#include "converter/QsoRecord.h"
+#include "core/CwKeys.h"
+#include "platform/Keyboard.h"
+
+namespace dak {
+
+struct EntryState {
+    bool PaddleInput = false;
+    bool EditEscaped = false;  // edit mode: the edit was ended with Esc
+};
+
+EntryState& Entry();
+void ResetEntry();
+
+// Alternates the two fields until the QSO is complete and its exchange resolves (or, in
+// edit mode, until Esc ends the edit).
+void EnterQso(QsoRecord& record);
+void CallField(QsoRecord& record);
+void ExchangeField(QsoRecord& record);
+
+// One key of a field (used by the fields and by tests): returns true when the field ends.
+bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key);
+
+void ChangeBand(QsoRecord& record, int direction);
+void ChoosePower(QsoRecord& record);
+
+}  // namespace dak

@@ -1,0 +1,53 @@
+#include "core/ExitProgram.h"
+
+#include "core/CwKeys.h"
+#include "core/EntryHooks.h"
+#include "core/LogFiles.h"
+#include "packet/PacketLink.h"
+#include "platform/Exit.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "screen/Popups.h"
+#include "screen/Screen.h"
+
+namespace dak {
+
+void ExitProgram() {
+    bool editMode = Screen().EditMode;
+    if (editMode) MarkAttribute(false);
+    HideCursor();
+    OpenPopup(20, 7, 60, 14, "", 4, 4);
+    ClearTextWindow();
+    WriteLine("");
+    MoveCursor(3, 2);
+    WriteText(Sjis("DAK を終了します。 よろしいですか？"));
+    MoveCursor(12, 5);
+    WriteText("Hit ESC to cancel");
+    if (AskEscape()) {
+        ClosePopup();
+        ShowCursor();
+        if (editMode) MarkAttribute(true);
+        return;
+    }
+    ClearTextWindow();
+    RotateLogToBackup();
+    ClosePopup();
+    EntryRecalculate();
+    OpenPopup(33, 7, 47, 9, "", 4, 4);
+    WriteAt(35, 8, TextAttribute(), "Saving...");
+    WriteQsoList();
+    ClosePopup();
+    LogFiles().LogFile.Close();
+
+    CwRemoveKeyer();
+    RemoveIdleHook();
+    SetTextWindow(1, 1, 80, 25);
+    ClearTextWindow();
+    if (Platform().Sound) Platform().Sound->SetTone(false, 0);
+    ClearScreen();
+    ShowCursor();
+    PresentScreen();
+    EndProgram(ExitConfirmed);
+}
+
+}  // namespace dak

@@ -1,0 +1,93 @@
+#include "core/MainScreen.h"
+
+#include "core/CwKeys.h"
+#include "core/EntryHooks.h"
+#include "core/LogLine.h"
+#include "core/RunState.h"
+#include "cw/Settings.h"
+#include "platform/Exit.h"
+#include "platform/Text.h"
+#include "screen/MainWindows.h"
+#include "screen/Popups.h"
+#include "screen/QsoClock.h"
+#include "screen/Screen.h"
+#include "screen/TextUtil.h"
+
+namespace dak {
+
+void WriteTitleBar() { WriteAt(23, 1, 14, "DAK  Release TAMR '99h/v  for Linux terminals"); }
+
+void CapsLockReminder() {
+    if (CapsLockOn()) return;
+    HideCursor();
+    OpenPopup(18, 7, 58, 11, "", 10, 10);
+    ClearTextWindow();
+    MoveCursor(6, 2);
+    WriteText(Sjis("CAPS キーをロックして下さい"));
+    Delay(3000);
+    ClosePopup();
+    ShowCursor();
+}
+
+std::string AskLogName() {
+    WriteLine("");
+    WriteLine("");
+    WriteLine(Sjis("ログファイルの名前を入力して下さい。拡張子は必要ありません。"));
+    WriteLine(Sjis("（ディフォルト log）"));
+    ShowCursor();
+    SetTextWindow(2, 5, 15, 7);
+    DrawFrame("File name", Screen().InactiveFrame, 4, 4);
+    std::string name;
+    bool escaped = false;
+    EditField(1, 1, 8, true, true, true, "", name, escaped);
+    if (escaped) {
+        CwRemoveKeyer();
+        EndProgram(0);
+    }
+    SetTextWindow(1, 1, 80, 25);
+    HideCursor();
+    // Blanks typed after the name are not part of a file name.
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    return name;
+}
+
+std::string ContestFrameTitle() {
+    return IntText(CurrentYear()) + " ARRL Int'l DX " + (Run().ContestMode == 1 ? "CW" : "PH");
+}
+
+void DrawMainScreen() {
+    uint8_t colour = Screen().FrameColour;
+    ClearScreen();
+    CwDrawMessageBar();
+    WriteTitleBar();
+    EntryDrawDataLabels();
+    SetTextWindow(33, 2, 80, 4);
+    DrawFrame(ContestFrameTitle(), Screen().ActiveFrame, colour, colour);
+    WriteAt(34, 3, 15, "INS ST  " + IntText(Settings().Wpm, 2) + " WPM");
+    ShowInsertMode();
+    CwShowSpeed();
+    SetTextWindow(33, 14, 53, 24);
+    DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
+    SelectLogWindow();
+    ShowCursor();
+}
+
+void ShowTitlePopup() {
+    HideCursor();
+    OpenPopup(20, 7, 60, 12, "", 10, 10);
+    ClearTextWindow();
+    MoveCursor(18, 1);
+    WriteText("DAK");
+    MoveCursor(10, 2);
+    WriteText("Release TAMR '99/v");
+    MoveCursor(12, 3);
+    WriteText("August 20, 1999");
+    MoveCursor(3, 4);
+    WriteText("Linux terminal edition");
+    AskEscape();
+    ClosePopup();
+    ShowCursor();
+}
+
+}  // namespace dak

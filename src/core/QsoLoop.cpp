@@ -1,0 +1,127 @@
+#include "core/QsoLoop.h"
+
+#include "core/CommandLine.h"
+#include "core/CwKeys.h"
+#include "core/EntryFields.h"
+#include "core/EntryHooks.h"
+#include "core/LogFiles.h"
+#include "core/LogLine.h"
+#include "core/MainScreen.h"
+#include "core/RunState.h"
+#include "core/SuperCheck.h"
+#include "cw/Settings.h"
+#include "geo/StateTable.h"
+#include "packet/PacketLink.h"
+#include "screen/MainWindows.h"
+#include "screen/Popups.h"
+#include "screen/QsoClock.h"
+#include "screen/Screen.h"
+#include "voice/VoiceMemory.h"
+
+namespace dak {
+
+void LogOneQso() {
+    auto& r = Run();
+    QsoRecord& q = r.CurrentQso;
+    r.CallPos = 1;
+    r.ExchPos = 1;
+    q.Clear();
+    q.RcvdS = 8;
+    TimeStamp(q);
+    ShowTime(q);
+    q.Mode = r.ContestMode;
+    ShowReport(q);
+    q.Cq = r.CqState ? 1 : 0;
+    ShowCqMark();
+    EnterQso(q);
+    r.PrevCall = std::string(q.CallText());
+    EntryCountQso(q);  // rates, multiplier (NewMult), multiplier window, points
+    int row = LogRow(r.EntryRow);
+    WriteAt(29, row, 14, q.NewMult == 1 ? "*" : " ");
+    WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
+    AppendQso(q);
+    AddToQsoList(q);
+    SetTextWindow(2, 3, 31, 23);
+    ScrollLogLine(r.EntryRow);
+    EntryShowTotals();
+    ShowStateHint(q);
+    if (SuperCheck2Open()) {
+        q.Clear();
+        RefreshSuperCheck2(q);
+        RefreshSuperCheck2(q);
+    }
+    r.QsoDone = false;
+    ++r.LoggedCount;
+    int every = Settings().BackupEvery;
+    if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+}
+
+void QsoLoop() {
+    while (Run().CurrentQso.Call[0] != '*') LogOneQso();
+}
+
+int RunDak(const std::vector<std::string>& args) {
+    auto& r = Run();
+    auto& lf = LogFiles();
+    // The layers, lowest first.
+    ResetScreen();
+    InitVideo();
+    InitFrameChars();
+    InitVoiceDefaults();
+    CwLoadDefaults();
+    ResetPopups();
+    lf.LogName.clear();
+    EntryResetLinkBuffer();
+    CwInstallKeyer();
+    CwReadConfig();
+    QsoClock().TimeLag = Settings().TimeLag;
+    QsoClock().TimeLagSet = Settings().TimeLagSet;
+    LoadStateTable();
+    ApplyCommandLine(args);
+    LoadSpcList();
+
+    ClearScreen();
+    WriteTitleBar();
+    CapsLockReminder();
+    if (lf.LogName.empty()) lf.LogName = AskLogName();
+    if (lf.LogName.empty()) lf.LogName = "log";
+    BindLogFile();
+    OpenLog();
+    InitMemoFile();
+
+    Screen().EditMode = false;
+    r.EntryRow = 21;
+    r.QsoDone = false;
+    ClearScreen();
+    lf.FlushCounter = 0;
+    r.CurrentQso.Clear();
+    EntryResetScore();
+    LoadQsoList();
+    QsoRecord& q = r.CurrentQso;
+    q.Band = 1;
+    q.Mode = r.ContestMode;
+    q.RcvdS = 8;
+    q.Power = 9;
+    r.BandPower.fill(9);
+    r.InsertMode = true;
+
+    DrawMainScreen();
+    if (LogRecordCount() > 0) {
+        lf.LastQso = ReadLogRecord(LogRecordCount() - 1);
+        EntryRecalculate();
+        SelectLogWindow();
+        ShowRecentQsos();
+        q = lf.LastQso;
+    }
+    EntryShowMultWindow(q);
+    if (!lf.PartialNotice.empty()) WriteAt(2, 24, 12, lf.PartialNotice.substr(0, 78));
+    ShowTitlePopup();
+    r.PrevCall = std::string(10, ' ');
+    PacketInit();
+    InstallIdleHook();
+    QsoLoop();
+    lf.LogFile.Close();
+    return 0;
+}
+
+}  // namespace dak
