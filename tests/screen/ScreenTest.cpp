@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/Idle.h"
+#include "platform/Text.h"
+#include "screen/Screen.h"
+#include "support/ScreenText.h"
+#include "support/TestPlatform.h"
+
+namespace dak {
+namespace {
+
+using test::ScreenText;
+
+TEST(Screen, EmptyWriteAtRequestsNoRefresh) {
+    test::TestPlatform p;
+    Video().ClearDirty();
+    WriteAt(5, 5, 14, "");
+    EXPECT_FALSE(Video().AnyDirty);
+    WriteAt(5, 5, 14, "AB");
+    EXPECT_TRUE(Video().Dirty[VideoBuffer::CellIndex(6, 5)]);
+    EXPECT_FALSE(Video().Dirty[VideoBuffer::CellIndex(7, 5)]);
+    EXPECT_EQ(Video().Attr(5, 5), 14);
+}
+
+TEST(Screen, WriteAtContinuesOnTheNextRowAndStopsAtTheLastCell) {
+    test::TestPlatform p;
+    WriteAt(79, 1, 15, "ABC");
+    EXPECT_EQ(ScreenText(1, 79, 80), "AB");
+    EXPECT_EQ(ScreenText(2, 1, 1), "C");
+    WriteAt(80, 25, 15, "XYZ");  // only X fits
+    EXPECT_EQ(ScreenText(25, 80, 80), "X");
+}
+
+TEST(Screen, FramesFollowTheCodePage) {
+    {
+        test::TestPlatform p(932);
+        EXPECT_EQ(Screen().ActiveFrame, (FrameChars{1, 6, 2, 5, 5, 3, 6, 4}));
+    }
+    test::TestPlatform p(437);
+    EXPECT_EQ(Screen().InactiveFrame, (FrameChars{0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}));
+}
+
+TEST(Screen, FrameTitleIsCutAndCentred) {
+    test::TestPlatform p;
+    SetTextWindow(1, 1, 40, 10);
+    DrawFrame(std::string(70, 'T'), Screen().ActiveFrame, 14, 4);
+    EXPECT_EQ(ScreenText(1, 1, 40), "+" + std::string(38, 'T') + "+");
+    SetTextWindow(1, 1, 40, 10);
+    DrawFrame("ABCD", Screen().ActiveFrame, 14, 4);
+    EXPECT_EQ(ScreenText(1, 19, 22), "ABCD");
+    EXPECT_EQ(Video().Attr(19, 1), 14);
+    EXPECT_EQ(Video().Attr(18, 1), 4);
+    // The text window is now the inside, and clearing it leaves the frame.
+    WriteAt(5, 5, 15, "X");
+    SetTextAttribute(0x1F);
+    ClearTextWindow();
+    EXPECT_EQ(ScreenText(10, 1, 40), "+" + std::string(38, '-') + "+");
+    EXPECT_EQ(ScreenText(5, 1, 3), "|  ");
+    EXPECT_EQ(Video().Attr(2, 2), 0x1F);
+    EXPECT_EQ(Video().Attr(1, 2), 4);
+}
+
+TEST(Screen, SavedWindowAreaRestoresEveryCell) {
+    test::TestPlatform p;
+    for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r), std::string(80, static_cast<char>('A' + r % 26)));
+    auto before = Video().Bytes;
+    SetTextWindow(10, 5, 30, 12);
+    std::vector<uint8_t> saved;
+    SaveWindowArea(saved);
+    EXPECT_EQ(saved.size(), WindowAreaSize());
+    SetTextAttribute(0x70);
+    ClearTextWindow();
+    RestoreWindowArea(saved);
+    EXPECT_EQ(Video().Bytes, before);
+}
+
+TEST(Screen, TextWindowWrapsScrollsAndObeysControlBytes) {
+    test::TestPlatform p;
+    SetTextWindow(1, 1, 5, 2);
+    WriteText("ABCDEFG");
+    EXPECT_EQ(ScreenText(1, 1, 5), "ABCDE");
+    EXPECT_EQ(ScreenText(2, 1, 5), "FG   ");
+    WriteText("\r\nXY");  // the line feed on the bottom row scrolls
+    EXPECT_EQ(ScreenText(1, 1, 5), "FG   ");
+    EXPECT_EQ(ScreenText(2, 1, 5), "XY   ");
+    WriteText("\b\bZ\a");
+    EXPECT_EQ(ScreenText(2, 1, 5), "ZY   ");
+    EXPECT_EQ(Video().PendingBells, 1);
+}
+
+TEST(Screen, ShiftJisPairsStayOnOneRow) {
+    test::TestPlatform p;
+    SetTextWindow(1, 1, 5, 3);
+    std::string kana = Sjis("ログ");  // two double-byte characters
+    WriteText("ABCD" + kana);
+    EXPECT_EQ(ScreenText(1, 1, 5), "ABCD ");
+    EXPECT_EQ(test::ScreenBytes(2, 1, 4), kana);
+}
+
+TEST(Screen, WindowLinesInsertAndDelete) {
+    test::TestPlatform p;
+    SetTextWindow(1, 1, 3, 3);
+    WriteText("AAABBBCC");  // a character in the last cell would scroll the window
+    WriteAt(3, 3, DefaultAttribute, "C");
+    MoveCursor(1, 2);
+    DeleteWindowLine();
+    EXPECT_EQ(test::ScreenRect(1, 1, 3, 3), "AAA\nCCC\n   ");
+    MoveCursor(1, 1);
+    InsertWindowLine();
+    EXPECT_EQ(test::ScreenRect(1, 1, 3, 3), "   \nAAA\nCCC");
+}
+
+TEST(Screen, InvalidTextWindowIsIgnored) {
+    test::TestPlatform p;
+    SetTextWindow(10, 10, 20, 20);
+    SetTextWindow(30, 5, 20, 6);
+    SetTextWindow(1, 1, 81, 5);
+    EXPECT_EQ(WindowWidth(), 11);
+    EXPECT_EQ(WindowHeight(), 11);
+}
+
+TEST(Screen, AttributeHelpers) {
+    test::TestPlatform p;
+    SetTextAttribute(0x1F);
+    SetForeground(20);  // 16..31 blink
+    EXPECT_EQ(TextAttribute(), 0x94);
+    SetBackground(9);
+    EXPECT_EQ(TextAttribute(), 0x94);
+    SetTextAttribute(0x0F);
+    MarkAttribute(false);
+    EXPECT_EQ(TextAttribute(), 0x0F);
+    MarkAttribute(true);
+    EXPECT_EQ(TextAttribute(), 0x80);
+    MarkAttribute(true);
+    EXPECT_EQ(TextAttribute(), 0x00);
+}
+
+TEST(Screen, DelayKeepsIdleHandlersRunning) {
+    test::TestPlatform p;
+    int calls = 0;
+    AddIdleHandler([&] {
+        ++calls;
+        return false;
+    });
+    Delay(800);
+    EXPECT_EQ(p.Time.SleptMs, 800u);
+    EXPECT_GT(calls, 0);
+}
+
+}  // namespace
+}  // namespace dak
