@@ -1,1 +1,37 @@
-int main() { return 0; }
+// dak: the contest logger on the terminal it was started in.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/QsoLoop.h"
+#include "platform/Exit.h"
+#include "platform/Services.h"
+#include "platform/Terminal.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    dak::Services& p = dak::Platform();
+    const char* codePage = std::getenv("DAK_CODEPAGE");
+    p.CodePage = codePage && std::string(codePage) == "437" ? 437 : 932;
+    dak::TerminalDevices devices;
+    std::string error;
+    if (!dak::StartTerminal(p.CodePage, devices, error)) {
+        std::fprintf(stderr, "dak: %s\n", error.c_str());
+        return 4;
+    }
+    p.Screen = devices.Screen;
+    p.Keys = devices.Keys;
+    p.Time = &dak::SystemClock();
+    int status = 0;
+    std::string message;
+    try {
+        status = dak::RunDak(args);
+    } catch (const dak::ProgramExit& e) {
+        status = e.Status;
+        message = e.Message;
+    }
+    dak::StopTerminal();
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    return status;
+}
