@@ -108,8 +108,8 @@ TEST_F(CoreTest, RecentQsosFillTheLogWindowFromTheBottom) {
     OpenWith(five);
     ShowRecentQsos();
     EXPECT_EQ(ScreenText(17, 2, 30), std::string(29, ' '));
-    EXPECT_EQ(ScreenText(18, 2, 30), "0100 W0AA       599CT  3.5  d");
-    EXPECT_EQ(ScreenText(22, 2, 30), "0104 W4AA       599CT  3.5  d");
+    EXPECT_EQ(ScreenText(18, 2, 30), "0100 W0AA       599CT  3.5  e");
+    EXPECT_EQ(ScreenText(22, 2, 30), "0104 W4AA       599CT  3.5  e");
     EXPECT_EQ(test::AttrText(18, 18, 20), "0B 0B 0B");
 }
 
@@ -182,7 +182,7 @@ TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
     Settings().BackupDir = "missing/";
     std::string seen;
     Platform.Keys.OnEmpty = [&] {
-        seen = ScreenText(10, 21, 59);
+        seen = ScreenText(12, 21, 59);
         Platform.Keys.Push(Key::Space);
     };
     BackupCopy();
