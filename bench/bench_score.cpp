@@ -1,0 +1,93 @@
+// The dupe check and the recalculation on a 10,000-QSO log, and the two windows redrawn
+// after every QSO. Targets: DupeCheck under 50 us, Recalculate under 2 ms, ShowMultWindow
+// plus ShowTotals under 20 us.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/QsoRecord.h"
+#include "core/Dupe.h"
+#include "core/LogFiles.h"
+#include "core/Score.h"
+#include "geo/StateTable.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+using namespace dak;
+
+// 62 states, each accepted by its own two-letter code.
+void LoadTable() {
+    std::vector<std::string> lines{"bench table"};
+    for (int s = 1; s <= StateCount; ++s) {
+        std::string code{static_cast<char>('A' + (s - 1) / 26),
+                         static_cast<char>('A' + (s - 1) % 26)};
+        std::string header = "State " + std::to_string(s);
+        header.resize(31, ' ');
+        lines.push_back(header + code);
+        lines.push_back("  " + code + ";");
+    }
+    ParseStateTable(lines);
+}
+
+// 10,000 distinct stations spread over the six bands and the 62 states.
+void BuildLog() {
+    ResetLogFiles();
+    for (int i = 0; i < 10000; ++i) {
+        QsoRecord q;
+        q.Clear();
+        q.SetCall("K" + std::to_string(i) + "ZZ");
+        int s = i % StateCount;
+        q.SetExchange(
+            std::string{static_cast<char>('A' + s / 26), static_cast<char>('A' + s % 26)});
+        q.Band = static_cast<uint8_t>(i % BandCount);
+        q.Mode = 1;
+        q.RcvdS = 8;
+        AddToQsoList(q);
+    }
+}
+
+struct Setup {
+    test::TestPlatform Platform;
+    Setup() {
+        LoadTable();
+        BuildLog();
+    }
+};
+
+Setup& World() {
+    static Setup setup;
+    return setup;
+}
+
+void BM_DupeCheck10000(benchmark::State& state) {
+    World();
+    QsoRecord q;
+    q.Clear();
+    q.SetCall("JA1NEW");  // not in the log: the whole list is walked
+    q.Band = 3;
+    for (auto _ : state) benchmark::DoNotOptimize(DupeCheck(q));
+}
+BENCHMARK(BM_DupeCheck10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Recalculate10000(benchmark::State& state) {
+    World();
+    for (auto _ : state) Recalculate();
+}
+BENCHMARK(BM_Recalculate10000)->Unit(benchmark::kMicrosecond);
+
+void BM_MultWindowAndTotals(benchmark::State& state) {
+    World();
+    Recalculate();
+    QsoRecord q;
+    q.Clear();
+    q.Band = 3;
+    for (auto _ : state) {
+        ShowMultWindow(q);
+        ShowTotals();
+    }
+}
+BENCHMARK(BM_MultWindowAndTotals)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

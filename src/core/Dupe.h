@@ -1,0 +1,33 @@
+// The dupe check against the in-memory log, the dupe display on the entry line and row 24,
+// and the exchange taken over from the same station worked on another band.
+#pragma once
+
+#include <cstddef>
+
+#include "converter/QsoRecord.h"
+#include "core/LogFiles.h"
+
+namespace dak {
+
+struct DupeState {
+    // The node at which the last DupeCheck stopped: after a dupe, the earlier QSO; the list's
+    // head when the log is empty.
+    const QsoNode* DupeNode = nullptr;
+    // The last DupeCheck met the same station on another band before it stopped.
+    bool WorkedOtherBand = false;
+    // In edit mode: the 1-based list position of the QSO being edited (the log file's record
+    // position just after edit mode read it), which is the QSO itself and never its own dupe.
+    size_t EditedPosition = 0;
+};
+
+DupeState& Dupes();
+void ResetDupes();
+
+// True when a QSO with the same BaseCall is logged on the record's band.
+bool DupeCheck(const QsoRecord& record);
+// "DUPE!!!!" over the callsign field, the beep, and the earlier QSO on row 24 until a key.
+void ShowDupe(const QsoRecord& record);
+// Exchange characters 1..2 from the earliest QSO with the same station.
+void FillExchange(QsoRecord& record);
+
+}  // namespace dak

@@ -1,0 +1,279 @@
+// Counters live in memory only: rebuilt from QsoList by Recalculate and moved on by one QSO
+// at a time from the QSO loop. Each window rewrites all of its cells, since drawing a frame
+// leaves the inside alone.
+#include "core/Score.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/LogFiles.h"
+#include "core/RunState.h"
+#include "geo/StateTable.h"
+#include "platform/Text.h"
+#include "screen/MainWindows.h"
+#include "screen/Popups.h"
+#include "screen/Screen.h"
+#include "screen/TextUtil.h"
+
+namespace dak {
+
+namespace {
+constexpr const char* BandNames[BandCount] = {"1.9", "3.5", "7", "14", "21", "28"};
+constexpr const char* BandRowLabels[BandCount] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28"};
+constexpr int WorkedColour = 5;
+constexpr int NeededColour = 7;
+constexpr int AreaLabelColour = 3;
+constexpr int FigureColour = 7;
+constexpr int HighlightColour = 14;
+
+ScoreState& State() {
+    static ScoreState state;
+    return state;
+}
+
+bool BandValid(int band) { return band >= 0 && band < BandCount; }
+
+bool Worked(int band, int state) {
+    return BandValid(band) && state >= 1 && state <= StateCount && WorkedStates()[band][state];
+}
+
+void SelectDataWindow() {
+    SetTextWindow(54, 14, 80, 24);
+    DrawFrame("DATA Window", Screen().ActiveFrame, Screen().FrameColour, Screen().FrameColour);
+}
+
+// One decimal in at least three columns, as the DATA window shows every ratio.
+std::string OneDecimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%3.1f", value);
+    return text;
+}
+
+// The multiplier window: call-area labels and the state codes of each area, by row and
+// starting column, each item continuing on the same row.
+struct AreaItem {
+    const char* Label;  // empty: the area of the item before continues
+    int First;
+    int Last;
+};
+struct AreaRow {
+    int Column;
+    int Row;
+    std::array<AreaItem, 3> Items;
+    int ItemCount;
+};
+constexpr AreaRow MultLayout[] = {
+    {2, 1, {{{"W1 ", 1, 6}}}, 1},
+    {26, 1, {{{"W8 ", 36, 38}, {"W9 ", 39, 40}}}, 2},
+    {2, 2, {{{"W2 ", 7, 8}, {"W3 ", 9, 11}}}, 2},
+    {26, 2, {{{"", 41, 41}, {"W0 ", 42, 46}}}, 2},
+    {2, 3, {{{"", 12, 12}, {"W4 ", 13, 17}}}, 2},
+    {26, 3, {{{"", 47, 49}}}, 1},
+    {2, 4, {{{"", 18, 20}, {"W5 ", 21, 23}}}, 2},
+    {26, 4, {{{"VE ", 50, 54}}}, 1},
+    {2, 5, {{{"", 24, 26}, {"W6 ", 27, 27}, {"W7 ", 28, 28}}}, 3},
+    {26, 5, {{{"", 55, 59}}}, 1},
+    {2, 6, {{{"", 29, 35}}}, 1},
+    {26, 6, {{{"", 60, 62}}}, 1},
+};
+
+// A state code right-aligned in two columns and a blank; a longer code is cut so that the
+// layout of the window holds.
+std::string CodeCell(int state) {
+    const std::string& code = StateTable().Entries[static_cast<size_t>(state)].StateCode;
+    std::string cell =
+        code.size() >= 2 ? code.substr(0, 2) : std::string(2 - code.size(), ' ') + code;
+    return cell + ' ';
+}
+}  // namespace
+
+ScoreState& Score() { return State(); }
+
+void ResetScore() {
+    ResetMults();
+    ResetQsoCounts();
+}
+
+void ResetMults() {
+    State().BandMults.fill(0);
+    for (auto& band : WorkedStates()) band.fill(false);
+}
+
+void ResetQsoCounts() { State().BandQsos.fill(0); }
+
+void CountMult(QsoRecord& record) {
+    int s = LookupState(record);
+    record.NewMult = 0;
+    // A record from the file with a band outside the six is counted nowhere.
+    if (s < 1 || s > StateCount || !BandValid(record.Band)) return;
+    auto& worked = WorkedStates()[record.Band][static_cast<size_t>(s)];
+    if (worked) return;
+    worked = true;
+    ++State().BandMults[record.Band];
+    record.NewMult = 1;
+}
+
+void CountQso(QsoRecord& record) {
+    if (BandValid(record.Band) && State().BandQsos[record.Band] < INT16_MAX)
+        ++State().BandQsos[record.Band];
+    record.Points = QsoPoints;
+}
+
+void Recalculate() {
+    ResetMults();
+    ResetQsoCounts();
+    OpenPopup(22, 7, 60, 9, "", 4, 4);
+    ClearTextWindow();
+    HideCursor();
+    SetForeground(7);
+    WriteText("          Re-calculating...");
+    for (QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
+        CountMult(node->Record);
+        CountQso(node->Record);
+    }
+    ClosePopup();
+    ShowTotals();
+    ShowCursor();
+}
+
+int64_t TotalQsos() {
+    int64_t total = 0;
+    for (int16_t n : State().BandQsos) total += n;
+    return total;
+}
+
+int64_t TotalMults() {
+    int64_t total = 0;
+    for (int32_t n : State().BandMults) total += n;
+    return total;
+}
+
+int64_t TotalScore() { return TotalMults() * TotalQsos() * QsoPoints; }
+
+void ShowMultWindow(const QsoRecord& record) {
+    const int band = record.Band;
+    HideCursor();
+    SetTextWindow(33, 5, 80, 13);
+    std::string title = std::string("Zones ") + (BandValid(band) ? BandNames[band] : "?") + "MHz";
+    DrawFrame(title, Screen().ActiveFrame, Screen().FrameColour, Screen().FrameColour);
+    MarkAttribute(false);
+    SetForeground(NeededColour);
+    ClearTextWindow();
+    for (const AreaRow& row : MultLayout) {
+        MoveCursor(row.Column, row.Row);
+        for (int i = 0; i < row.ItemCount; ++i) {
+            const AreaItem& item = row.Items[static_cast<size_t>(i)];
+            if (item.Label[0] != '\0') {
+                SetForeground(AreaLabelColour);
+                WriteText(item.Label);
+            }
+            for (int s = item.First; s <= item.Last; ++s) {
+                SetForeground(Worked(band, s) ? WorkedColour : NeededColour);
+                WriteText(CodeCell(s));
+            }
+        }
+    }
+    SetForeground(HighlightColour);
+    int worked = 0;
+    for (int s = 1; s <= StateCount; ++s) worked += Worked(band, s) ? 1 : 0;
+    MoveCursor(23, 7);
+    WriteText(IntText(StateCount - worked, 2) + " states/prov left");
+    if (Screen().EditMode) MarkAttribute(true);
+    SelectLogWindow();
+    SetForeground(FigureColour);
+    ShowCursor();
+}
+
+void DrawDataLabels() {
+    SelectDataWindow();
+    const int labels = Run().DataLabelAttribute;
+    SetForeground(labels);
+    MoveCursor(1, 1);
+    WriteText(" MHz  QSO Mul");
+    SetForeground(FigureColour);
+    for (int b = 0; b < BandCount; ++b) {
+        MoveCursor(1, b + 2);
+        WriteText(BandRowLabels[b]);
+    }
+    SetForeground(labels);
+    MoveCursor(1, 8);
+    WriteText(" ALL");
+    MoveCursor(1, 9);
+    WriteText(" SCR");
+    const struct {
+        int Column, Row;
+        const char* Text;
+    } fixed[] = {{16, 1, "QSO rates"}, {16, 2, "Last 10"}, {22, 3, "/hr"},
+                 {16, 4, "Last 100"},  {22, 5, "/hr"},     {16, 7, "QSOs/mult"}};
+    for (const auto& f : fixed) {
+        MoveCursor(f.Column, f.Row);
+        WriteText(f.Text);
+    }
+    SetForeground(FigureColour);
+}
+
+void ShowTotals() {
+    HideCursor();
+    SetForeground(FigureColour);
+    SelectDataWindow();
+    const auto& s = State();
+    for (int b = 0; b < BandCount; ++b) {
+        MoveCursor(6, b + 2);
+        WriteText(IntText(s.BandQsos[b], 4));
+        MoveCursor(11, b + 2);
+        WriteText(IntText(s.BandMults[b], 3));
+    }
+    const int64_t qsos = TotalQsos();
+    const int64_t mults = TotalMults();
+    MoveCursor(6, 8);
+    WriteText(IntText(static_cast<long>(qsos), 4));
+    MoveCursor(11, 8);
+    WriteText(IntText(static_cast<long>(mults), 3));
+    SetForeground(HighlightColour);
+    MoveCursor(7, 9);
+    WriteText(IntText(static_cast<long>(TotalScore()), 7));
+    SetForeground(FigureColour);
+    MoveCursor(16, 9);
+    WriteText(std::string(7, ' '));
+    // The ratio is cleared first: after a recalculation it can be shorter than before.
+    MoveCursor(16, 8);
+    WriteText(std::string(7, ' '));
+    MoveCursor(16, 8);
+    WriteText(OneDecimal(mults > 0 ? static_cast<double>(qsos) / static_cast<double>(mults) : 0.0));
+    SelectLogWindow();
+    ShowCursor();
+}
+
+void ShowStateCheck(const QsoRecord& record) {
+    MarkAttribute(false);
+    HideCursor();
+    OpenPopup(1, 3, 34, 12, "States/Prov", 4, 4);
+    ClearTextWindow();
+    const int s = LookupState(record);
+    if (s > 0 && s <= StateCount) {
+        const StateEntry& e = StateTable().Entries[static_cast<size_t>(s)];
+        WriteText(Cut(" " + e.StateCode + "  " + e.StateName, static_cast<size_t>(WindowWidth())));
+        MoveCursor(1, 2);
+        WriteText(Worked(record.Band, s) ? Sjis(" このバンドでは交信済みです")
+                                         : Sjis(" このバンドではニューマルチです"));
+        SetForeground(AreaLabelColour);
+        for (int b = 0; b < BandCount; ++b) {
+            MoveCursor(1, b + 3);
+            WriteText(BandRowLabels[b]);
+        }
+        SetForeground(FigureColour);
+        for (int b = 0; b < BandCount; ++b) {
+            if (Worked(b, s)) continue;
+            MoveCursor(6, b + 3);
+            WriteText("Needed");
+        }
+    } else {
+        WriteText(Sjis(" このナンバーは無効です"));
+    }
+    AskEscape();
+    ShowCursor();
+    ClosePopup();
+    if (Screen().EditMode) MarkAttribute(true);
+}
+
+}  // namespace dak

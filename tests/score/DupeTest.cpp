@@ -1,0 +1,160 @@
+// The dupe check on a small log, its edit-mode rule, the dupe display and the exchange fill.
+#include "ScoreFixture.h"
+#include "core/LogLine.h"
+#include "platform/KeyTranslator.h"
+
+namespace dak {
+namespace {
+
+using test::AttrText;
+using test::MakeQso;
+using test::ScoreTest;
+using test::ScreenText;
+
+class DupeTest : public ScoreTest {
+  protected:
+    DupeTest() {
+        OpenWith({MakeQso("W1AW", "MA", 1, 1201), MakeQso("K1ABC/P", "CT", 3, 1202),
+                  MakeQso("W1AW", "ME", 3, 1203), MakeQso("VE3/K2XX", "ON", 4, 1204)});
+    }
+    static QsoRecord Entry(const std::string& call, int band) {
+        QsoRecord q;
+        q.Clear();
+        q.SetCall(call);
+        q.Band = static_cast<uint8_t>(band);
+        return q;
+    }
+};
+
+TEST_F(DupeTest, SameStationSameBandIsADupe) {
+    struct Case {
+        const char* Call;
+        int Band;
+        bool Dupe;
+        bool OtherBand;
+        int DupeTime;  // TimeHhmm of the node the walk stopped at
+    } cases[] = {
+        {"W1AW", 1, true, false, 1201},    // the first QSO; nothing before it
+        {"W1AW", 3, true, true, 1203},     // 3.5 MHz seen on the way
+        {"W1AW", 5, false, true, 1204},    // worked on two other bands
+        {"W1AW/7", 1, true, false, 1201},  // a suffix after the fourth character goes
+        {"K1ABC", 3, true, false, 1202},   // so K1ABC/P is K1ABC
+        {"K1ABC/QRP", 3, true, false, 1202},
+        {"K2XX", 4, false, false, 1204},  // VE3/K2XX keeps its prefix
+        {"VE3/K2XX", 4, true, false, 1204},
+        {"W1A", 1, false, false, 1204},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Call);
+        EXPECT_EQ(DupeCheck(Entry(c.Call, c.Band)), c.Dupe);
+        EXPECT_EQ(Dupes().WorkedOtherBand, c.OtherBand);
+        ASSERT_NE(Dupes().DupeNode, nullptr);
+        EXPECT_EQ(Dupes().DupeNode->Record.TimeHhmm, c.DupeTime);
+    }
+}
+
+TEST_F(DupeTest, AnEmptyLogHasNoDupesAndStopsAtTheHead) {
+    ResetLogFiles();
+    OpenWith({}, "EMPTY");
+    EXPECT_FALSE(DupeCheck(Entry("W1AW", 1)));
+    EXPECT_EQ(Dupes().DupeNode, &LogFiles().Qsos.Head);
+    EXPECT_FALSE(Dupes().WorkedOtherBand);
+}
+
+TEST_F(DupeTest, EditModeSkipsTheQsoBeingEdited) {
+    Screen().EditMode = true;
+    Dupes().EditedPosition = 3;                 // W1AW on 7 MHz
+    EXPECT_FALSE(DupeCheck(Entry("W1AW", 3)));  // unchanged: only itself
+    EXPECT_FALSE(Dupes().WorkedOtherBand);      // never set while editing
+    EXPECT_TRUE(DupeCheck(Entry("W1AW", 1)));   // moved onto 3.5 MHz, where it is logged
+    EXPECT_EQ(Dupes().DupeNode->Record.TimeHhmm, 1201);
+    EXPECT_FALSE(DupeCheck(Entry("W1AW", 4)));
+    Dupes().EditedPosition = 1;  // the 3.5 MHz QSO edited: the 7 MHz one now counts
+    EXPECT_TRUE(DupeCheck(Entry("W1AW", 3)));
+    EXPECT_FALSE(DupeCheck(Entry("W1AW", 1)));
+}
+
+TEST_F(DupeTest, FillExchangeTakesTheEarliestQso) {
+    SetTextWindow(2, 3, 31, 23);
+    QsoRecord q = Entry("W1AW/7", 5);
+    q.SetExchange("XYZ");
+    ASSERT_FALSE(DupeCheck(q));
+    ASSERT_TRUE(Dupes().WorkedOtherBand);
+    FillExchange(q);
+    EXPECT_EQ(std::string(q.ExchangeText()), "MAZ ");  // characters 3 and 4 stay
+    EXPECT_EQ(ScreenText(23, 21, 23), "MAZ");
+    QsoRecord unknown = Entry("N0NE", 5);
+    FillExchange(unknown);
+    EXPECT_EQ(std::string(unknown.ExchangeText()), "    ");
+}
+
+class ShowDupeTest : public DupeTest {
+  protected:
+    std::string Row24, Row23;
+    std::string Row24Attr, Row23Attr;
+    ShowDupeTest() {
+        SetTextWindow(2, 3, 31, 23);
+        WriteAt(1, 24, 4, std::string(80, '-'));
+        // While ShowDupe waits for its key, the screen shows the dupe.
+        Platform.Keys.OnEmpty = [this] {
+            Row23 = ScreenText(23, 2, 31);
+            Row23Attr = AttrText(23, 7, 16);
+            Row24 = ScreenText(24, 1, 32);
+            Row24Attr = AttrText(24, 2, 5);
+            Platform.Keys.Push(KeyCodeForChar('x'));
+        };
+    }
+};
+
+TEST_F(ShowDupeTest, ShowsTheEarlierQsoOnRow24UntilAKey) {
+    QsoRecord q = Entry("W1AW", 3);
+    ASSERT_TRUE(DupeCheck(q));
+    ShowDupe(q);
+    EXPECT_EQ(Row23.substr(5, 10), "W1AW      ");
+    EXPECT_EQ(Row23Attr, "0D 0D 0D 0D 0D 0D 0D 0D 0D 0D");
+    // Time, call, report, exchange and band of the earlier QSO; blanks leave the line.
+    EXPECT_EQ(Row24, "-1203-W1AW-------599ME--14------");
+    EXPECT_EQ(Row24Attr, "0E 0E 0E 0E");
+    ASSERT_EQ(Platform.Sound.Beeps.size(), 1u);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Hz, 750);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Ms, 400);
+    EXPECT_EQ(ScreenText(24, 1, 32), std::string(32, '-'));  // row 24 restored
+    EXPECT_TRUE(Video().CursorShown);
+}
+
+TEST_F(ShowDupeTest, PhoneReportAndNoBeep) {
+    ResetLogFiles();
+    QsoRecord phone = MakeQso("JA1XYZ", "NY", 0, 7);
+    phone.Mode = 0;
+    phone.RcvdS = 6;
+    OpenWith({phone}, "PHONE");
+    dak::Run().DupeBeep = false;
+    QsoRecord q = Entry("JA1XYZ", 0);
+    ASSERT_TRUE(DupeCheck(q));
+    uint64_t before = Platform.Time.SleptMs;
+    ShowDupe(q);
+    EXPECT_EQ(Row24, "-0007-JA1XYZ----- 57NY--1.9-----");
+    EXPECT_TRUE(Platform.Sound.Beeps.empty());
+    EXPECT_GE(Platform.Time.SleptMs - before, 400u);
+}
+
+TEST_F(ShowDupeTest, NoAudioDeviceIsSilent) {
+    dak::Platform().Sound = nullptr;
+    QsoRecord q = Entry("W1AW", 1);
+    ASSERT_TRUE(DupeCheck(q));
+    ShowDupe(q);
+    EXPECT_EQ(Row24.substr(1, 4), "1201");
+    EXPECT_TRUE(Platform.Sound.Beeps.empty());
+}
+
+TEST_F(ShowDupeTest, EditModeShowsTheCallInTheHighlight) {
+    Screen().EditMode = true;
+    Dupes().EditedPosition = 3;
+    QsoRecord q = Entry("W1AW", 1);
+    ASSERT_TRUE(DupeCheck(q));
+    ShowDupe(q);
+    EXPECT_EQ(Row23Attr, "4D 4D 4D 4D 4D 4D 4D 4D 4D 4D");
+}
+
+}  // namespace
+}  // namespace dak

@@ -1,0 +1,188 @@
+// Multipliers, QSO counts and score on a small log; the multiplier window, the DATA window
+// and the F9 state check compared as screen text and attributes.
+#include "ScoreFixture.h"
+#include "platform/Text.h"
+
+namespace dak {
+namespace {
+
+using test::AttrText;
+using test::MakeQso;
+using test::ScoreTest;
+using test::ScreenBytes;
+using test::ScreenRect;
+using test::ScreenText;
+
+class ScoreLogTest : public ScoreTest {
+  protected:
+    ScoreLogTest() {
+        OpenWith({MakeQso("W1AW", "MA", 3), MakeQso("K1ABC", "MASS", 4), MakeQso("N1XX", "MA", 3),
+                  MakeQso("W2XX", "ZZ", 3), MakeQso("VE3AA", "ON", 3)});
+    }
+    std::vector<int> NewMults() const {
+        std::vector<int> out;
+        for (const auto& q : Logged()) out.push_back(q.NewMult);
+        return out;
+    }
+};
+
+TEST_F(ScoreLogTest, MultipliersCountOncePerBand) {
+    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) n->Record.Points = 0;
+    Recalculate();
+    EXPECT_EQ(NewMults(), (std::vector<int>{1, 1, 0, 0, 1}));
+    for (const auto& q : Logged()) EXPECT_EQ(q.Points, 3);
+    EXPECT_EQ(Score().BandQsos, (std::array<int16_t, 6>{0, 0, 0, 4, 1, 0}));
+    EXPECT_EQ(Score().BandMults, (std::array<int32_t, 6>{0, 0, 0, 2, 1, 0}));
+    EXPECT_EQ(TotalScore(), 5 * 3 * 3);
+    const int ma = LookupState(MakeQso("X", "MA"));
+    EXPECT_TRUE(WorkedStates()[3][ma]);
+    EXPECT_TRUE(WorkedStates()[4][ma]);
+    EXPECT_FALSE(WorkedStates()[5][ma]);
+    EXPECT_EQ(PopupDepth(), 0);
+    EXPECT_TRUE(Video().CursorShown);
+
+    QsoRecord again = MakeQso("K9AA", "MA", 3);  // the loop's bookkeeping for one more QSO
+    again.NewMult = 1;
+    CountMult(again);
+    CountQso(again);
+    EXPECT_EQ(again.NewMult, 0);
+    EXPECT_EQ(Score().BandQsos[3], 5);
+}
+
+TEST_F(ScoreLogTest, DeletingTheFirstMultiplierMovesIt) {
+    Recalculate();
+    DeleteFirstQso();
+    Recalculate();
+    EXPECT_EQ(NewMults(), (std::vector<int>{1, 1, 0, 1}));  // N1XX now carries MA on 14
+    EXPECT_EQ(Score().BandMults[3], 2);
+}
+
+TEST_F(ScoreLogTest, RecordsOutsideTheSixBandsCountNowhere) {
+    QsoRecord odd = MakeQso("W9ZZ", "IL", 200);
+    CountMult(odd);
+    CountQso(odd);
+    EXPECT_EQ(odd.NewMult, 0);
+    EXPECT_EQ(odd.Points, 3);
+    EXPECT_EQ(TotalQsos(), 0);
+    ShowMultWindow(odd);
+    EXPECT_EQ(ScreenText(5, 50, 63).find("Zones ?MHz") != std::string::npos, true);
+}
+
+TEST_F(ScoreLogTest, DataWindowShowsCountsScoreAndQsosPerMult) {
+    DrawDataLabels();
+    Recalculate();
+    EXPECT_EQ(ScreenRect(55, 15, 79, 23),
+              " MHz  QSO Mul  QSO rates \n"
+              " 1.9    0   0  Last 10   \n"
+              " 3.5    0   0        /hr \n"
+              "   7    0   0  Last 100  \n"
+              "  14    4   2        /hr \n"
+              "  21    1   1            \n"
+              "  28    0   0  QSOs/mult \n"
+              " ALL    5   3  1.7       \n"
+              " SCR       45            ");
+    EXPECT_EQ(ScreenText(14, 54, 80).find("DATA Window") != std::string::npos, true);
+    EXPECT_EQ(AttrText(15, 56, 57), "03 03");                 // labels
+    EXPECT_EQ(AttrText(16, 56, 57), "07 07");                 // band rows
+    EXPECT_EQ(AttrText(23, 61, 67), "0E 0E 0E 0E 0E 0E 0E");  // the score
+    // The window went back to the log window.
+    EXPECT_EQ(Screen().Window.Left, 1);
+    EXPECT_EQ(Screen().Window.Top, 2);
+}
+
+TEST_F(ScoreLogTest, ShorterRatioLeavesNoDigitsBehind) {
+    ResetLogFiles();
+    std::vector<QsoRecord> many;
+    for (int i = 0; i < 12; ++i) many.push_back(MakeQso("K" + std::to_string(i) + "AA", "ZZ", 3));
+    many.push_back(MakeQso("W1AW", "MA", 3));
+    OpenWith(many, "MANY");
+    Recalculate();
+    EXPECT_EQ(ScreenText(22, 70, 76), "13.0   ");
+    DeleteFirstQso();
+    DeleteFirstQso();
+    DeleteFirstQso();
+    DeleteFirstQso();
+    Recalculate();
+    EXPECT_EQ(ScreenText(22, 70, 76), "9.0    ");
+}
+
+TEST_F(ScoreTest, EmptyLog) {
+    OpenWith({}, "EMPTY");
+    DrawDataLabels();
+    Recalculate();
+    QsoRecord q{};
+    q.Band = 3;
+    ShowMultWindow(q);
+    for (int row = 16; row <= 22; ++row) EXPECT_EQ(ScreenText(row, 60, 67), "   0   0") << row;
+    EXPECT_EQ(ScreenText(23, 61, 67), "      0");
+    EXPECT_EQ(ScreenText(22, 70, 72), "0.0");
+    EXPECT_EQ(ScreenText(12, 56, 74), "62 states/prov left");
+}
+
+TEST_F(ScoreLogTest, MultWindowLayout) {
+    Recalculate();
+    QsoRecord q = MakeQso("X", "", 3);
+    ShowMultWindow(q);
+    EXPECT_EQ(ScreenText(5, 33, 80).find("Zones 14MHz") != std::string::npos, true);
+    EXPECT_EQ(ScreenRect(34, 6, 79, 12),
+              " W1 CT MA ME NH RI VT    W8 MI OH WV W9 IL IN \n"
+              " W2 NY NJ W3 DE PA MD    WI W0 CO IA KS MN MO \n"
+              " DC W4 AL GA KY NC FL    NE ND SD             \n"
+              " SC TN VA W5 AR LA MS    VE NB NS PE PQ ON    \n"
+              " NM TX OK W6 CA W7 AZ    MB SK AB BC NW       \n"
+              " ID MT NV OR UT WA WY    YU NF LA             \n"
+              "                      60 states/prov left     ");
+    EXPECT_EQ(AttrText(6, 35, 36), "03 03");           // "W1"
+    EXPECT_EQ(AttrText(6, 38, 42), "07 07 07 05 05");  // CT needed, MA worked
+    EXPECT_EQ(AttrText(9, 74, 75), "05 05");           // ON worked on 14 MHz
+    EXPECT_EQ(AttrText(12, 56, 57), "0E 0E");
+    q.Band = 4;
+    ShowMultWindow(q);
+    EXPECT_EQ(ScreenText(12, 56, 74), "61 states/prov left");
+    EXPECT_EQ(AttrText(9, 74, 75), "07 07");
+}
+
+class StateCheckTest : public ScoreLogTest {
+  protected:
+    std::string Popup;
+    std::vector<std::string> Rows;
+    StateCheckTest() {
+        Recalculate();
+        Platform.Keys.OnEmpty = [this] {
+            Popup = ScreenRect(1, 3, 34, 12);
+            for (int r = 4; r <= 11; ++r) Rows.push_back(ScreenBytes(r, 2, 33));
+            Platform.Keys.Push(KeyCodeForChar('x'));
+        };
+    }
+};
+
+TEST_F(StateCheckTest, KnownStateShowsTheBandsStillNeeded) {
+    std::string before = ScreenRect(1, 3, 34, 12);
+    ShowStateCheck(MakeQso("N9XX", "MASS", 3));
+    ASSERT_EQ(Rows.size(), 8u);
+    EXPECT_EQ(Rows[0].substr(0, 18), " MA  Massachusetts");
+    EXPECT_EQ(Rows[1].substr(0, Sjis(" このバンドでは交信済みです").size()),
+              Sjis(" このバンドでは交信済みです"));
+    EXPECT_EQ(Rows[2].substr(0, 12), " 1.9 Needed ");
+    EXPECT_EQ(Rows[3].substr(0, 12), " 3.5 Needed ");
+    EXPECT_EQ(Rows[4].substr(0, 12), "   7 Needed ");
+    EXPECT_EQ(Rows[5].substr(0, 12), "  14        ");
+    EXPECT_EQ(Rows[6].substr(0, 12), "  21        ");
+    EXPECT_EQ(Rows[7].substr(0, 12), "  28 Needed ");
+    EXPECT_NE(Popup.find("States/Prov"), std::string::npos);
+    EXPECT_EQ(ScreenRect(1, 3, 34, 12), before);  // the popup leaves no trace
+    ShowStateCheck(MakeQso("N9XX", "MA", 0));
+    EXPECT_EQ(Rows[9].substr(0, Sjis(" このバンドではニューマルチです").size()),
+              Sjis(" このバンドではニューマルチです"));
+}
+
+TEST_F(StateCheckTest, UnknownExchangeShowsOnlyTheInvalidNote) {
+    ShowStateCheck(MakeQso("N9XX", "QQ", 3));
+    ASSERT_EQ(Rows.size(), 8u);
+    const std::string note = Sjis(" このナンバーは無効です");
+    EXPECT_EQ(Rows[0], note + std::string(32 - note.size(), ' '));
+    for (size_t i = 1; i < Rows.size(); ++i) EXPECT_EQ(Rows[i], std::string(32, ' ')) << i;
+}
+
+}  // namespace
+}  // namespace dak
