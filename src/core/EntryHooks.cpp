@@ -1,21 +1,45 @@
-// Until the dupe check, the score and the link messages are built, the entry fields see no
-// dupes, count nothing and find no link messages.
+// The entry fields and the QSO loop reach the dupe check, the score, the rates and the link
+// messages through these few calls.
 #include "core/EntryHooks.h"
+
+#include "core/Dupe.h"
+#include "core/LinkMessages.h"
+#include "core/Rates.h"
+#include "core/Score.h"
 
 namespace dak {
 
-bool EntryDupeCheck(QsoRecord&) { return false; }
-void EntryShowDupe(QsoRecord&) {}
-void EntryFillExchange(QsoRecord&) {}
-void EntryLinkPass() {}
-void EntryShowStateCheck(QsoRecord&) {}
-void EntryShowMultWindow(const QsoRecord&) {}
-void EntryCountQso(QsoRecord& record) { record.Points = 3; }
-void EntryShowTotals() {}
-void EntryResetScore() {}
+bool EntryDupeCheck(QsoRecord& record) { return DupeCheck(record); }
+void EntryShowDupe(QsoRecord& record) { ShowDupe(record); }
 
-void EntryDrawDataLabels() {}
-void EntryRecalculate() {}
-void EntryResetLinkBuffer() {}
+void EntryFillExchange(QsoRecord& record) {
+    if (Dupes().WorkedOtherBand) FillExchange(record);
+}
+
+void EntryLinkPass() {
+    if (LinkMessageWaiting()) ProcessLinkMessage();
+}
+
+void EntryShowStateCheck(QsoRecord& record) { ShowStateCheck(record); }
+void EntryShowMultWindow(const QsoRecord& record) { ShowMultWindow(record); }
+
+void EntryCountQso(QsoRecord& record) {
+    UpdateRates(record);
+    CountMult(record);
+    ShowMultWindow(record);
+    CountQso(record);
+}
+
+void EntryShowTotals() { ShowTotals(); }
+
+void EntryResetScore() {
+    ResetMults();
+    ResetQsoCounts();
+    ResetRates();
+}
+
+void EntryDrawDataLabels() { DrawDataLabels(); }
+void EntryRecalculate() { Recalculate(); }
+void EntryResetLinkBuffer() { ResetLinkMessages(); }
 
 }  // namespace dak
