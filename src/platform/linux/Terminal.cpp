@@ -1,0 +1,253 @@
+// Taking over the terminal and giving it back: curses on the descriptor, raw input modes,
+// the keypad's application mode, the signal handlers that restore the terminal.
+#include "platform/Terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/linux/Cp932Glyph.h"
+#include "platform/linux/TerminalBackend.h"
+
+namespace dak {
+namespace {
+
+const int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// What the signal handlers may touch: plain data, set before they are installed.
+struct SignalRestore {
+    int Fd = -1;
+    bool HaveTermios = false;
+    struct termios Original {};
+    char Bytes[256] = {};
+    size_t Length = 0;
+    int WakeWrite = -1;
+};
+SignalRestore Restore;
+volatile sig_atomic_t ResizeFlag = 0;
+
+struct TerminalRun {
+    bool Running = false;
+    int Fd = -1;
+    bool OwnsFd = false;
+    SCREEN* Screen = nullptr;
+    FILE* Out = nullptr;
+    FILE* In = nullptr;
+    int Wake[2] = {-1, -1};
+    struct sigaction OldFatal[4]{};
+    struct sigaction OldResize {};
+    std::string KeypadOff;
+};
+TerminalRun Run;
+
+void OnFatalSignal(int sig) {
+    if (Restore.Fd >= 0) {
+        ssize_t ignored = write(Restore.Fd, Restore.Bytes, Restore.Length);
+        (void)ignored;
+        if (Restore.HaveTermios) tcsetattr(Restore.Fd, TCSANOW, &Restore.Original);
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void OnResize(int) {
+    int saved = errno;
+    ResizeFlag = 1;
+    if (Restore.WakeWrite >= 0) {
+        char c = 1;
+        ssize_t ignored = write(Restore.WakeWrite, &c, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+// A terminfo string without its padding marks ("$<5>"), which only curses' output honours.
+std::string Capability(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end) {
+                p = end;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Wide glyphs need a UTF-8 character type; the user's locale is kept when it is one.
+bool ChooseUtf8Locale() {
+    auto isUtf8 = [] {
+        const char* set = nl_langinfo(CODESET);
+        return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+    };
+    if (std::setlocale(LC_CTYPE, "") && isUtf8()) return true;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") && isUtf8()) return true;
+    return false;
+}
+
+void CloseRun() {
+    if (Run.Out) std::fclose(Run.Out);
+    if (Run.In) std::fclose(Run.In);
+    Run.Out = Run.In = nullptr;
+    for (int& w : Run.Wake) {
+        if (w >= 0) close(w);
+        w = -1;
+    }
+    if (Run.OwnsFd && Run.Fd >= 0) close(Run.Fd);
+    Run.Fd = -1;
+    Run.OwnsFd = false;
+}
+
+bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string& error) {
+    StopTerminal();
+    Run.Fd = fd;
+    Run.OwnsFd = ownsFd;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        error = "dak: TERM is not set";
+        CloseRun();
+        return false;
+    }
+    struct termios original {};
+    bool tty = tcgetattr(fd, &original) == 0;
+    bool utf8 = ChooseUtf8Locale();
+    ResetCp932GlyphCache();
+
+    int outFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    int inFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    Run.Out = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
+    Run.In = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
+    if (!Run.Out || !Run.In) {
+        if (!Run.Out && outFd >= 0) close(outFd);
+        if (!Run.In && inFd >= 0) close(inFd);
+        error = std::string("dak: cannot use the terminal: ") + std::strerror(errno);
+        CloseRun();
+        return false;
+    }
+    Run.Screen = newterm(term, Run.Out, Run.In);
+    if (Run.Screen == nullptr) {
+        error = std::string("dak: unknown terminal type \"") + term + "\"";
+        CloseRun();
+        return false;
+    }
+    set_term(Run.Screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    if (tty) {
+        // Every byte as typed: no signals from Ctrl+C/Ctrl+Z, no flow control on Ctrl+S/Q,
+        // no CR/LF translation (Enter is CR, Ctrl+J is LF).
+        struct termios t {};
+        tcgetattr(fd, &t);
+        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                            PARMRK | INPCK);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &t);
+        def_prog_mode();
+    }
+    // Application keypad: keypad Enter and + arrive as their own sequences. Modes that
+    // change what ordinary keys send (modifyOtherKeys, the extended key protocols) are
+    // left off.
+    std::string keypadOn = Capability("smkx");
+    Run.KeypadOff = Capability("rmkx");
+    WriteAll(fd, keypadOn);
+
+    std::string restore =
+        Run.KeypadOff + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    Restore.Length = std::min(restore.size(), sizeof Restore.Bytes);
+    std::memcpy(Restore.Bytes, restore.data(), Restore.Length);
+    Restore.HaveTermios = tty;
+    Restore.Original = original;
+
+    if (pipe2(Run.Wake, O_CLOEXEC | O_NONBLOCK) != 0) Run.Wake[0] = Run.Wake[1] = -1;
+    Restore.WakeWrite = Run.Wake[1];
+    Restore.Fd = fd;
+    ResizeFlag = 0;
+    struct sigaction fatal {};
+    fatal.sa_handler = OnFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
+    struct sigaction resize {};
+    resize.sa_handler = OnResize;
+    resize.sa_flags = SA_RESTART;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, &Run.OldResize);
+
+    Run.Running = true;
+    Backend().Begin(fd, Run.Wake[0], codePage, utf8);
+    out.Screen = &Backend();
+    out.Keys = &Backend();
+    return true;
+}
+
+}  // namespace
+
+bool TakeResize() {
+    if (!ResizeFlag) return false;
+    ResizeFlag = 0;
+    return true;
+}
+
+bool StartTerminal(int codePage, TerminalDevices& out, std::string& error) {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("dak: needs a terminal: /dev/tty: ") + std::strerror(errno);
+        return false;
+    }
+    return Start(fd, true, codePage, out, error);
+}
+
+bool StartTerminalOn(int fd, int codePage, TerminalDevices& out, std::string& error) {
+    return Start(fd, false, codePage, out, error);
+}
+
+void StopTerminal() {
+    if (!Run.Running) return;
+    Run.Running = false;
+    Backend().End();
+    WriteAll(Run.Fd, Run.KeypadOff);
+    endwin();
+    delscreen(Run.Screen);
+    Run.Screen = nullptr;
+    if (Restore.HaveTermios) tcsetattr(Run.Fd, TCSADRAIN, &Restore.Original);
+    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
+    sigaction(SIGWINCH, &Run.OldResize, nullptr);
+    Restore.Fd = -1;
+    Restore.WakeWrite = -1;
+    CloseRun();
+}
+
+int CodePageFromEnvironment() {
+    const char* value = std::getenv("DAK_CODEPAGE");
+    return value && std::strcmp(value, "437") == 0 ? 437 : 932;
+}
+
+}  // namespace dak

@@ -1,0 +1,215 @@
+// Drawing the VideoBuffer: dirty rows are decoded by code page and only the glyphs that
+// differ from what the terminal shows are sent; PC attributes become curses colour pairs.
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/CellText.h"
+#include "platform/linux/Cp932Glyph.h"
+#include "platform/linux/TerminalBackend.h"
+
+namespace dak {
+namespace {
+
+// PC colour numbers (black, blue, green, cyan, red, magenta, brown, grey) in curses terms.
+const short PcColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Without a UTF-8 locale the terminal gets ASCII stand-ins for every other glyph.
+wchar_t AsciiStandIn(char32_t code) {
+    if (code < 0x80) return static_cast<wchar_t>(code);
+    if (code == U'\u2500' || code == U'\u2550') return L'-';
+    if (code == U'\u2502' || code == U'\u2551') return L'|';
+    if (code >= U'\u2500' && code <= U'\u257F') return L'+';
+    return L'?';
+}
+
+bool RowDirty(const VideoBuffer& video, int row) {
+    int first = VideoBuffer::CellIndex(1, row);
+    for (int i = first; i < first + VideoBuffer::Columns; ++i) {
+        if (video.Dirty[i]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TerminalBackend& Backend() {
+    static TerminalBackend backend;
+    return backend;
+}
+
+void TerminalBackend::Begin(int fd, int wakeFd, int codePage, bool utf8) {
+    fd_ = fd;
+    wakeFd_ = wakeFd;
+    codePage_ = codePage == 437 ? 437 : 932;
+    utf8_ = utf8;
+    small_ = false;
+    shownValid_ = false;
+    cursorState_ = -1;
+    last_ = nullptr;
+    keys_.Reset();
+    lastShift_ = false;
+    lastPumpMs_ = 0;
+    SetUpColours();
+    wbkgdset(stdscr, ' ' | attrs_[0x0F] | static_cast<attr_t>(COLOR_PAIR(pairs_[0x0F])));
+    werase(stdscr);
+    CheckSize();
+    wrefresh(stdscr);
+}
+
+void TerminalBackend::End() {
+    fd_ = -1;
+    wakeFd_ = -1;
+    last_ = nullptr;
+    keys_.Reset();
+}
+
+void TerminalBackend::SetUpColours() {
+    enum { Mono, Eight, Sixteen } mode = Mono;
+    if (has_colors() && start_color() == OK) {
+        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+            mode = Sixteen;
+        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+            mode = Eight;
+        }
+    }
+    // Pair 0 is black on black (assume_default_colors), so the 128 combinations of 16
+    // foreground and 8 background colours fit pairs 0..127 (0..63 with 8 colours).
+    if (mode != Mono) {
+        int foregrounds = mode == Sixteen ? 16 : 8;
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < foregrounds; ++fg) {
+                short cfg = static_cast<short>(PcColour[fg & 7] + (fg & 8 ? 8 : 0));
+                short cbg = PcColour[bg];
+                int pair = bg * foregrounds + fg;
+                if (pair == 0) {
+                    assume_default_colors(cfg, cbg);
+                } else {
+                    init_pair(static_cast<short>(pair), cfg, cbg);
+                }
+            }
+        }
+    }
+    for (int a = 0; a < 256; ++a) {
+        int fg = a & 0x0F;
+        int bg = (a >> 4) & 7;
+        attr_t attr = (a & 0x80) ? A_BLINK : A_NORMAL;
+        short pair = 0;
+        if (mode == Sixteen) {
+            pair = static_cast<short>(bg * 16 + fg);
+        } else if (mode == Eight) {
+            pair = static_cast<short>(bg * 8 + (fg & 7));
+            if (fg & 8) attr |= A_BOLD;  // bright colours fold into bold
+        } else {
+            if (bg != 0) attr |= A_REVERSE;
+            if (fg & 8) attr |= A_BOLD;
+        }
+        attrs_[a] = attr;
+        pairs_[a] = pair;
+    }
+}
+
+void TerminalBackend::PutGlyph(int row0, int col0, char32_t code, uint8_t attr) {
+    wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(code) : AsciiStandIn(code), 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs_[attr], pairs_[attr], nullptr);
+    mvwadd_wch(stdscr, row0, col0, &cell);
+}
+
+void TerminalBackend::DrawRow(const VideoBuffer& video, int row, bool force) {
+    constexpr int columns = VideoBuffer::Columns;
+    int first = VideoBuffer::CellIndex(1, row);
+    std::array<uint8_t, columns> chars;
+    for (int c = 0; c < columns; ++c) chars[c] = video.Bytes[(first + c) * 2];
+    std::array<CellGlyph, columns> glyphs;
+    DecodeRow(chars, codePage_, Cp932PairGlyph, glyphs);
+    for (int c = 0; c < columns; ++c) {
+        Shown now{glyphs[c].Code, glyphs[c].Width, video.Bytes[(first + c) * 2 + 1]};
+        Shown& was = shown_[first + c];
+        if (now.Width == 0) {  // covered by the wide glyph to its left
+            was = now;
+            continue;
+        }
+        if (!force && was == now) continue;
+        PutGlyph(row - 1, c, now.Code, now.Attr);
+        was = now;
+    }
+}
+
+void TerminalBackend::DrawAll(const VideoBuffer& video) {
+    for (int row = 1; row <= VideoBuffer::Rows; ++row) DrawRow(video, row, true);
+    shownValid_ = true;
+    PlaceCursor(video);
+}
+
+void TerminalBackend::PlaceCursor(const VideoBuffer& video) {
+    int want = video.CursorShown ? 1 : 0;
+    if (want != cursorState_) {
+        curs_set(want);
+        cursorState_ = want;
+    }
+    int row = std::clamp(video.CursorRow, 1, VideoBuffer::Rows);
+    int column = std::clamp(video.CursorColumn, 1, VideoBuffer::Columns);
+    wmove(stdscr, row - 1, column - 1);
+}
+
+void TerminalBackend::Present(VideoBuffer& video) {
+    last_ = &video;
+    if (TakeResize()) CheckSize();
+    if (!small_) {
+        bool force = !shownValid_;
+        for (int row = 1; row <= VideoBuffer::Rows; ++row) {
+            if (force || RowDirty(video, row)) DrawRow(video, row, force);
+        }
+        shownValid_ = true;
+        PlaceCursor(video);
+    }
+    // A burst of bells is one bell on a terminal; a few are kept so repeats stay audible.
+    for (int i = 0; i < std::min(video.PendingBells, 3); ++i) beep();
+    video.PendingBells = 0;
+    video.ClearDirty();
+    wrefresh(stdscr);
+}
+
+void TerminalBackend::ShowSizeMessage(int rows, int cols) {
+    std::string text = "DAK needs a terminal of at least 80x25; this one is " +
+                       std::to_string(cols) + "x" + std::to_string(rows);
+    werase(stdscr);
+    curs_set(0);
+    cursorState_ = 0;
+    int width = std::max(cols, 1);
+    int line = 0;
+    for (size_t at = 0; at < text.size() && line < rows; at += static_cast<size_t>(width)) {
+        std::string part = text.substr(at, static_cast<size_t>(width));
+        mvwaddnstr(stdscr, line++, 0, part.c_str(), static_cast<int>(part.size()));
+    }
+}
+
+void TerminalBackend::CheckSize() {
+    int rows = LINES, cols = COLS;
+    struct winsize ws {};
+    if (fd_ >= 0 && ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+    }
+    bool changed = rows != LINES || cols != COLS;
+    if (changed) resize_term(rows, cols);
+    if (rows < VideoBuffer::Rows || cols < VideoBuffer::Columns) {
+        small_ = true;
+        shownValid_ = false;
+        ShowSizeMessage(rows, cols);
+        return;
+    }
+    if (small_ || changed || !shownValid_) {
+        small_ = false;
+        shownValid_ = false;
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        if (last_) DrawAll(*last_);
+    }
+}
+
+}  // namespace dak

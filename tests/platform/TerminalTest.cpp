@@ -1,0 +1,142 @@
+// The terminal backend on a real pseudo-terminal: what it draws, what it reads, how it
+// treats a small window, and that it gives the terminal back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Pty.h"
+#include "platform/Terminal.h"
+#include "platform/Text.h"
+#include "platform/VideoBuffer.h"
+
+namespace dak {
+namespace {
+
+bool ValidUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+void Put(VideoBuffer& v, int column, int row, uint8_t attr, const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        int cell = VideoBuffer::CellIndex(column, row) + static_cast<int>(i);
+        v.Bytes[cell * 2] = static_cast<uint8_t>(bytes[i]);
+        v.Bytes[cell * 2 + 1] = attr;
+    }
+}
+
+class TerminalTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TERM", "xterm-256color", 1);
+        cookedModes_ = pty_.LocalModes();
+        std::string error;
+        ASSERT_TRUE(StartTerminalOn(pty_.Slave(), 932, devices_, error)) << error;
+        for (int i = 0; i < VideoBuffer::Cells; ++i) {
+            video_.Bytes[i * 2] = ' ';
+            video_.Bytes[i * 2 + 1] = 0x07;
+        }
+    }
+    void TearDown() override { StopTerminal(); }
+
+    std::vector<KeyCode> ReadKeys(size_t count) {
+        std::vector<KeyCode> keys;
+        for (int tries = 0; tries < 100 && keys.size() < count; ++tries) {
+            if (devices_.Keys->KeyReady()) {
+                keys.push_back(devices_.Keys->ReadKey());
+            } else {
+                devices_.Keys->WaitForInput(20);
+            }
+        }
+        return keys;
+    }
+
+    test::Pty pty_{25, 80};
+    unsigned cookedModes_ = 0;
+    TerminalDevices devices_;
+    VideoBuffer video_;
+};
+
+TEST_F(TerminalTest, DrawsTextAndShiftJisAsUtf8AndThenOnlyWhatChanged) {
+    Put(video_, 1, 1, 0x0F, "DAK");
+    Put(video_, 10, 2, 0x1E, Sjis("日本語"));
+    Put(video_, 1, 3, 0x0E, "\x01\x06\x02\x07\x1a\x7f\x93");
+    video_.MarkAllDirty();
+    devices_.Screen->Present(video_);
+    std::string out = pty_.ReadUntil(
+        [](const std::string& s) { return s.find("\xe8\xaa\x9e") != std::string::npos; });
+    std::string text = test::WithoutEscapes(out);
+    EXPECT_NE(text.find("DAK"), std::string::npos);
+    EXPECT_NE(text.find("日本語"), std::string::npos);
+    EXPECT_NE(text.find("┌─┐"), std::string::npos);
+    EXPECT_TRUE(ValidUtf8(text));  // no Shift-JIS byte went out raw
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(u >= 0x20 || u == '\r' || u == '\n' || u == '\b' || u == '\t')
+            << "raw control byte " << int(u);
+    }
+    EXPECT_FALSE(video_.AnyDirty);
+
+    Put(video_, 2, 1, 0x0F, "X");
+    video_.MarkDirty(VideoBuffer::CellIndex(2, 1), 1);
+    devices_.Screen->Present(video_);
+    out = test::WithoutEscapes(
+        pty_.ReadUntil([](const std::string& s) { return s.find('X') != std::string::npos; }));
+    EXPECT_NE(out.find('X'), std::string::npos);
+    EXPECT_EQ(out.find("DAK"), std::string::npos);
+    EXPECT_EQ(out.find("日本語"), std::string::npos);
+}
+
+TEST_F(TerminalTest, ReadsRawKeysIncludingControlAndEscapeSequences) {
+    EXPECT_EQ(pty_.LocalModes(), 0u);  // no line editing, no echo, no signals from keys
+    pty_.Type("\x1b[Ax\x03\x13\x1a\r");
+    EXPECT_EQ(ReadKeys(6), (std::vector<KeyCode>{0x48E0, 0x2D78, 0x2E03, 0x1F13, 0x2C1A, 0x1C0D}));
+    pty_.Type("\x1b[13;2u");
+    EXPECT_EQ(ReadKeys(1), std::vector<KeyCode>{0x1C0D});
+    EXPECT_TRUE(devices_.Keys->ShiftPressed());
+    pty_.Type("\x1b");  // Esc alone resolves once the delay has passed in the waits
+    EXPECT_EQ(ReadKeys(1), std::vector<KeyCode>{0x011B});
+    EXPECT_FALSE(devices_.Keys->ShiftPressed());
+    EXPECT_FALSE(devices_.Keys->CapsLockOn());  // not a console: unknown, so off
+}
+
+TEST_F(TerminalTest, SmallWindowShowsTheSizeAndRedrawsWhenLargeAgain) {
+    Put(video_, 1, 1, 0x0F, "DAK");
+    video_.MarkAllDirty();
+    devices_.Screen->Present(video_);
+    pty_.ReadUntil([](const std::string& s) { return s.find("DAK") != std::string::npos; });
+
+    pty_.Resize(20, 60);
+    devices_.Keys->WaitForInput(10);
+    std::string message = "DAK needs a terminal of at least 80x25; this one is 60x20";
+    std::string out =
+        pty_.ReadUntil([&](const std::string& s) { return s.find(message) != std::string::npos; });
+    EXPECT_NE(out.find(message), std::string::npos);
+
+    pty_.Resize(25, 80);  // no Present needed: the screen comes back by itself
+    devices_.Keys->WaitForInput(10);
+    out = pty_.ReadUntil([](const std::string& s) { return s.find("DAK") != std::string::npos; });
+    EXPECT_NE(test::WithoutEscapes(out).find("DAK"), std::string::npos);
+}
+
+TEST_F(TerminalTest, StopGivesTheTerminalBack) {
+    StopTerminal();
+    StopTerminal();  // twice is harmless
+    EXPECT_EQ(pty_.LocalModes(), cookedModes_);
+    std::string out = pty_.ReadUntil(
+        [](const std::string& s) { return s.find("\x1b[?1049l") != std::string::npos; });
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);  // back from the alternate screen
+}
+
+}  // namespace
+}  // namespace dak
