@@ -1,0 +1,99 @@
+// Converting a 100,000-record log with memos, against reading the same bytes: the text
+// log alone, and the Cabrillo and ADIF files together.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "converter/QsoRecord.h"
+#include "converter/Quentar.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+using namespace dak;
+
+constexpr int Records = 100000;
+constexpr int Memos = 30000;
+
+// Says nothing and answers every question with "y".
+class QuietConsole : public Console {
+  public:
+    void Write(std::string_view) override {}
+    void WriteError(std::string_view) override {}
+    void Flush() override {}
+    int ReadKey() override { return 'y'; }
+    bool IsTerminal() override { return false; }
+    bool LocaleIsUtf8() override { return true; }
+};
+
+void WriteBenchLog() {
+    std::string bin;
+    bin.reserve(size_t{Records} * QsoRecord::Size);
+    for (int i = 0; i < Records; ++i) {
+        QsoRecord r;
+        r.Month = 2;
+        r.Day = static_cast<uint8_t>(17 + i / 50000);
+        r.TimeHhmm = static_cast<int16_t>(i / 60 % 24 * 100 + i % 60);
+        r.SetCall("W" + std::to_string(i % 10) + "A" + std::to_string(i));
+        r.SetExchange(i % 7 ? "MA" : "ON");
+        r.RcvdS = 8;
+        r.Band = static_cast<uint8_t>(i % 6);
+        r.Mode = 1;
+        r.Power = 10;
+        r.Points = 3;
+        r.NewMult = i % 97 == 0;
+        r.Cq = i % 2;
+        r.MemoNo = static_cast<int16_t>(i % 3 == 0 ? 1 + i / 3 % Memos : 0);
+        auto b = r.Encode();
+        bin.append(b.begin(), b.end());
+    }
+    test::WriteFile("BENCH.BIN", bin);
+    std::string mem;
+    for (int k = 0; k < Memos; ++k) {
+        auto m = EncodeMemo("memo number " + std::to_string(k + 1) + ", asked for a repeat");
+        mem.append(m.begin(), m.end());
+    }
+    test::WriteFile("BENCH.MEM", mem);
+}
+
+void Convert(benchmark::State& state, std::vector<std::string> args) {
+    test::TempDir dir;
+    WriteBenchLog();
+    QuietConsole console;
+    for (auto _ : state) {
+        if (RunQuentar(args, console) != 0) state.SkipWithError("conversion failed");
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+
+void BM_ConvertTextLog(benchmark::State& state) { Convert(state, {"BENCH"}); }
+BENCHMARK(BM_ConvertTextLog)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertCabrilloAndAdif(benchmark::State& state) {
+    Convert(state, {"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "BENCH"});
+}
+BENCHMARK(BM_ConvertCabrilloAndAdif)->Unit(benchmark::kMillisecond);
+
+// The floor: reading the log and the memo file, and nothing else.
+void BM_ReadTheSameBytes(benchmark::State& state) {
+    test::TempDir dir;
+    WriteBenchLog();
+    std::string buffer(size_t{Records} * QsoRecord::Size + 1, '\0');
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const char* name : {"BENCH.BIN", "BENCH.MEM"}) {
+            File f;
+            f.OpenRead(name);
+            size_t size = static_cast<size_t>(f.Size());
+            if (buffer.size() < size) buffer.resize(size);
+            total += f.Read(buffer.data(), size);
+            f.Close();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadTheSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

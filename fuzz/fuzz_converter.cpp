@@ -1,0 +1,58 @@
+// The converter's inputs as arbitrary bytes: the first two bytes say how much of the rest
+// is the binary log, the remainder is the memo file. Every output keeps its shape: one
+// text line per whole record, a config call only of its own line, files the formats'
+// rules allow.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "converter/Adif.h"
+#include "converter/Cabrillo.h"
+#include "converter/ConfigCall.h"
+#include "converter/ContestQso.h"
+#include "converter/MemoStore.h"
+#include "converter/TextLog.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace dak;
+    if (size < 2) return 0;
+    size_t binSize = (data[0] | data[1] << 8) % (size - 1);
+    std::string_view bin(reinterpret_cast<const char*>(data + 2), binSize);
+    std::string_view mem(reinterpret_cast<const char*>(data + 2 + binSize), size - 2 - binSize);
+    MemoStore memos = MemoStoreFromBytes(mem);
+
+    std::string text;
+    size_t records = AppendTextLines(text, bin, memos);
+    if (records != bin.size() / QsoRecord::Size) __builtin_trap();
+    size_t lineEnds = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\n') {
+            if (k == 0 || text[k - 1] != '\r') __builtin_trap();
+            ++lineEnds;
+        } else if (text[k] == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n')) {
+            __builtin_trap();
+        }
+    }
+    if (lineEnds != records) __builtin_trap();
+
+    std::vector<QsoRecord> cw;
+    std::string adif;
+    AppendAdifHeader(adif);
+    const auto* p = reinterpret_cast<const uint8_t*>(bin.data());
+    for (size_t i = 0; i < records; ++i) {
+        QsoRecord r = QsoRecord::Decode(p + i * QsoRecord::Size);
+        if (!IsContestQso(r, 2024)) continue;
+        AppendAdifRecord(adif, r, 2024, memos, "DL1TST");
+        if (!IsPhone(r.Mode)) cw.push_back(r);
+        std::string line = CabrilloQsoLine(r, 2024, "DL1TST");
+        for (unsigned char c : line)
+            if (c < 0x20 || c > 0x7E) __builtin_trap();
+    }
+    std::string cabrillo = CabrilloLog(cw, LogMode::Cw, 2024, "DL1TST", {});
+    if (cabrillo.rfind("START-OF-LOG: 3.0\r\n", 0) != 0) __builtin_trap();
+
+    std::string call = MyCallFromConfig(mem);
+    if (call.size() > 32 || call.find('\n') != std::string::npos) __builtin_trap();
+    return 0;
+}

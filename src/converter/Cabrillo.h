@@ -1,0 +1,40 @@
+// The Cabrillo 3.0 entry for the ARRL International DX contest, CW or phone.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/QsoRecord.h"
+
+namespace dak {
+
+enum class LogMode { None, Cw, Phone, Both };
+
+// Which contest the records belong to: CW, phone, both, or None for no records.
+LogMode ModeOfLog(const std::vector<QsoRecord>& records);
+
+struct CabrilloCategories {
+    std::string Operator = "SINGLE-OP";
+    std::string Assisted = "NON-ASSISTED";
+    std::string Band = "ALL";
+    std::string Power;  // empty: from the highest power the log sent
+    std::string Station = "FIXED";
+    std::string Transmitter = "ONE";
+};
+
+// The value as the category line takes it (upper case), or empty when tag does not
+// allow it. tag is one of OPERATOR, ASSISTED, BAND, POWER, STATION, TRANSMITTER.
+std::string CategoryValue(std::string_view tag, std::string_view value);
+
+// QRP up to 5 W, LOW up to 100 W, HIGH above: the power category of the highest power sent.
+std::string PowerCategory(const std::vector<QsoRecord>& records);
+
+// One QSO: line in the template's fixed columns.
+std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall);
+
+// The whole file; records are the contest QSOs of the one mode, in log order.
+std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,
+                        std::string_view myCall, const CabrilloCategories& categories);
+
+}  // namespace dak

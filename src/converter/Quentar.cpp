@@ -1,0 +1,319 @@
+// The converter's run: usage or banner, finding the log, asking before a file is
+// overwritten, and writing each chosen output with its progress marks.
+#include "converter/Quentar.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "converter/Adif.h"
+#include "converter/Cabrillo.h"
+#include "converter/ConfigCall.h"
+#include "converter/ContestQso.h"
+#include "converter/MemoStore.h"
+#include "converter/QuentarConsole.h"
+#include "converter/QuentarOptions.h"
+#include "converter/TextLog.h"
+#include "converter/Version.h"
+#include "platform/Exit.h"
+#include "platform/Files.h"
+
+namespace dak {
+namespace {
+
+constexpr std::string_view Rule = "==================================================";
+constexpr size_t ChunkRecords = 4096;
+constexpr size_t FlushBytes = 1 << 18;
+
+void SayTitle() {
+    Say("Binary to Text Converter for  ");
+    SayHighlight(true);
+    Say("DAK  Rel. TAMR");
+    SayHighlight(false);
+    SayLineEnd();
+    Say("version ");
+    Say(ProgramVersion);
+    Say("  by the DAK authors");
+    SayLineEnd();
+}
+
+void ShowUsage() {
+    SayLineEnd();
+    Say(Rule);
+    SayLineEnd();
+    SayTitle();
+    Say(Rule);
+    SayLineEnd();
+    SayJapanese("使い方   QUENTAR <バイナリーファイル名>");
+    SayLineEnd();
+    SayJapanese("拡張子 BIN は省略できます。");
+    SayLineEnd();
+    Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0)\n"
+        "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
+        "         (--text as well writes NAME.TXT beside them)\n"
+        "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
+        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n");
+}
+
+void ShowBanner() {
+    SayClearScreen();
+    Say(Rule);
+    SayLineEnd();
+    SayTitle();
+    Say(Rule);
+    SayLineEnd();
+}
+
+struct Output {
+    std::string Path;
+    enum Kind { Text, Cabrillo, Adif } What;
+};
+
+// The log's file in the case the converter asks for, else in the case the logger writes.
+bool OpenInput(File& file, const std::string& base, bool& lowerCase) {
+    if (file.OpenRead(base + ".BIN") == OpenResult::Ok) {
+        lowerCase = false;
+        return true;
+    }
+    if (file.OpenRead(base + ".bin") == OpenResult::Ok) {
+        lowerCase = true;
+        return true;
+    }
+    return false;
+}
+
+// The memo file that belongs to the log: the same case first.
+MemoStore OpenMemos(const std::string& base, bool lowerCase) {
+    bool opened = false;
+    MemoStore store = LoadMemoStore(base + (lowerCase ? ".mem" : ".MEM"), opened);
+    if (!opened) store = LoadMemoStore(base + (lowerCase ? ".MEM" : ".mem"), opened);
+    return store;
+}
+
+bool MayWrite(const std::string& path) {
+    File probe;
+    if (probe.OpenRead(path) != OpenResult::Ok) return true;
+    probe.Close();
+    Say(path);
+    SayJapanese(" が存在します。上書きしてよろしいですか？ ");
+    Say("Hit Y or y to continue");
+    SayLineEnd();
+    int key = ReadOneKey();
+    return key == 'Y' || key == 'y';
+}
+
+void CreateOutput(File& file, const std::string& path) {
+    if (!file.Create(path)) FatalIoError("create", path, file.LastError());
+}
+
+// Every whole record of the log, from its start; leftover gets the bytes of a record cut
+// short at the end.
+std::vector<QsoRecord> ReadRecords(File& bin, size_t& leftover) {
+    uint64_t size = bin.Size();
+    bin.Seek(0);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    bytes.resize(bin.Read(bytes.data(), bytes.size()));
+    leftover = bytes.size() % QsoRecord::Size;
+    std::vector<QsoRecord> records;
+    records.reserve(bytes.size() / QsoRecord::Size);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t i = 0; i + QsoRecord::Size <= bytes.size(); i += QsoRecord::Size)
+        records.push_back(QsoRecord::Decode(p + i));
+    return records;
+}
+
+// The text log, read and written in chunks so a log of any size needs little memory.
+size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) {
+    File out;
+    CreateOutput(out, path);
+    std::string text;
+    text.reserve(FlushBytes + 4096);
+    text += TextLogHeader;
+    text += TextLineEnd;
+    bin.Seek(0);
+    std::string chunk(ChunkRecords * QsoRecord::Size, '\0');
+    size_t carried = 0;  // bytes of a record split between two chunks
+    for (;;) {
+        size_t got = bin.Read(chunk.data() + carried, chunk.size() - carried);
+        size_t have = carried + got;
+        size_t whole = have / QsoRecord::Size;
+        const auto* p = reinterpret_cast<const uint8_t*>(chunk.data());
+        for (size_t i = 0; i < whole; ++i) {
+            AppendTextLine(text, QsoRecord::Decode(p + i * QsoRecord::Size), memos);
+            CountProgress();
+            if (text.size() >= FlushBytes) {
+                out.Write(text.data(), text.size());
+                text.clear();
+            }
+        }
+        carried = have - whole * QsoRecord::Size;
+        if (carried > 0) chunk.replace(0, carried, chunk, whole * QsoRecord::Size, carried);
+        if (got == 0 || have < chunk.size()) break;
+    }
+    out.Write(text.data(), text.size());
+    out.Close();
+    return carried;
+}
+
+void WriteWhole(const std::string& path, const std::string& content) {
+    File out;
+    CreateOutput(out, path);
+    out.Write(content.data(), content.size());
+    out.Close();
+}
+
+// The year the log was last written, in UTC; 0 when the file system cannot tell.
+int YearWritten(const std::string& path) {
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(path, ec);
+    if (ec) return 0;
+    auto days = std::chrono::floor<std::chrono::days>(std::chrono::file_clock::to_sys(written));
+    return static_cast<int>(std::chrono::year_month_day{days}.year());
+}
+
+std::string ModeText(LogMode mode) { return mode == LogMode::Phone ? "phone" : "CW"; }
+
+int Refuse(const std::string& message) {
+    SayError("quentar: " + message);
+    return QuentarRefused;
+}
+
+int Run(const QuentarOptions& options) {
+    if (options.Usage) {
+        ShowUsage();
+        return 0;
+    }
+    if (!options.Error.empty()) return Refuse(options.Error);
+    ShowBanner();
+    std::string base = StripExtension(options.Name);
+    File bin;
+    bool lowerCase = false;
+    if (!OpenInput(bin, base, lowerCase)) {
+        Say(base + ".BIN");
+        SayJapanese(" がみつかりません");
+        SayLineEnd();
+        return 0;
+    }
+    std::string binPath = bin.Name();
+
+    // The contest formats look at the whole log before anything is asked or written.
+    std::vector<QsoRecord> contestQsos;
+    size_t leftover = 0, leftOut = 0;
+    int year = options.Year;
+    std::string myCall;
+    LogMode mode = LogMode::None;
+    std::vector<QsoRecord> all;
+    if (options.Cabrillo || options.Adif) {
+        all = ReadRecords(bin, leftover);
+        if (year == 0) year = YearWritten(binPath);
+        if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
+        myCall = options.Call.empty() ? MyCallFromConfigFile("dak.cfg") : options.Call;
+    }
+    if (options.Cabrillo) {
+        mode = options.Mode != LogMode::None ? options.Mode : ModeOfLog(all);
+        if (mode == LogMode::Both)
+            return Refuse(binPath +
+                          " holds CW and phone QSOs: choose one contest with "
+                          "--mode=CW or --mode=SSB");
+        if (mode == LogMode::None)
+            return Refuse(binPath +
+                          " holds no QSO: choose the contest with --mode=CW or "
+                          "--mode=SSB");
+        if (myCall.empty())
+            return Refuse(
+                "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give "
+                "--call=CALL");
+        if (!IsCallsign(myCall))
+            return Refuse("MYCALL of dak.cfg is no callsign (\"" + myCall +
+                          "\"): give --call=CALL");
+        for (const auto& r : all) {
+            if (!IsContestQso(r, year)) {
+                ++leftOut;
+            } else if (IsPhone(r.Mode) == (mode == LogMode::Phone)) {
+                contestQsos.push_back(r);
+            }
+        }
+    }
+
+    std::vector<Output> outputs;
+    if (options.Text) outputs.push_back({base + ".TXT", Output::Text});
+    if (options.Cabrillo) outputs.push_back({base + ".log", Output::Cabrillo});
+    if (options.Adif) outputs.push_back({base + ".adi", Output::Adif});
+    for (const auto& o : outputs)
+        if (!MayWrite(o.Path)) return 0;
+
+    MemoStore memos = OpenMemos(base, lowerCase);
+    size_t adifLeftOut = 0;
+    for (const auto& o : outputs) {
+        Say("creating ... " + o.Path);
+        SayLineEnd();
+        Quentar().Progress = 0;
+        if (o.What == Output::Text) {
+            leftover = WriteTextLog(bin, o.Path, memos);
+        } else if (o.What == Output::Cabrillo) {
+            for (size_t i = 0; i < contestQsos.size(); ++i) CountProgress();
+            WriteWhole(o.Path, CabrilloLog(contestQsos, mode, year, myCall, options.Categories));
+        } else {
+            std::string adif;
+            AppendAdifHeader(adif);
+            for (const auto& r : all) {
+                if (!IsContestQso(r, year)) {
+                    ++adifLeftOut;
+                    continue;
+                }
+                AppendAdifRecord(adif, r, year, memos, IsCallsign(myCall) ? myCall : "");
+                CountProgress();
+            }
+            WriteWhole(o.Path, adif);
+        }
+        SayLineEnd();
+        if (o.What == Output::Cabrillo && leftOut > 0)
+            Say(std::to_string(leftOut) +
+                " records with a band, date, time or callsign the file cannot carry were "
+                "left out\n");
+        if (o.What == Output::Cabrillo && contestQsos.size() + leftOut < all.size())
+            Say(std::to_string(all.size() - contestQsos.size() - leftOut) + " " +
+                (mode == LogMode::Phone ? "CW" : "phone") + " QSOs are not part of the " +
+                ModeText(mode) + " contest and were left out\n");
+        if (o.What == Output::Adif && adifLeftOut > 0)
+            Say(std::to_string(adifLeftOut) +
+                " records with a band, date, time or callsign the file cannot carry were "
+                "left out\n");
+    }
+    bin.Close();
+    if (leftover > 0)
+        Say(binPath + " ends in " + std::to_string(leftover) +
+            " bytes that are no whole record; they were not converted\n");
+    Say("completed  :-)");
+    SayLineEnd();
+    return 0;
+}
+
+}  // namespace
+
+std::string StripExtension(const std::string& name) {
+    // Only the file name itself: a "." in a directory name is no extension.
+    size_t slash = name.rfind('/');
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = name.find('.', from);
+    std::string base = name;
+    if (dot != std::string::npos) base.erase(dot, 4);
+    return base;
+}
+
+int RunQuentar(const std::vector<std::string>& args, Console& console) {
+    UseConsole(console);
+    int status;
+    try {
+        status = Run(ParseQuentarArgs(args));
+    } catch (const ProgramExit& e) {
+        std::string message = e.Message;
+        if (message.rfind("dak:", 0) == 0) message.replace(0, 4, "quentar:");
+        SayLineEnd();
+        if (!message.empty()) SayError(message);
+        status = e.Status;
+    }
+    console.Flush();
+    return status;
+}
+
+}  // namespace dak

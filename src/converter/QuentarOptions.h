@@ -1,0 +1,28 @@
+// The converter's command line: the log name and the options for the contest formats.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/Cabrillo.h"
+
+namespace dak {
+
+struct QuentarOptions {
+    bool Usage = false;            // no usable name: show how to call the program
+    std::string Error;             // an option value that cannot be used; the run stops with it
+    std::string Name;              // as given, extension included
+    bool Text = false;             // write NAME.TXT (the default when no format is chosen)
+    bool Cabrillo = false;         // write NAME.log
+    bool Adif = false;             // write NAME.adi
+    int Year = 0;                  // year of the QSOs; 0: the year the log was last written
+    LogMode Mode = LogMode::None;  // the contest for a log of both modes
+    std::string Call;              // the station's callsign for the contest formats
+    CabrilloCategories Categories;
+};
+
+// args without the program name. Options come before the name; the first other argument
+// is the name, and a name holding "-" (as "-h" does) gives the usage screen.
+QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args);
+
+}  // namespace dak

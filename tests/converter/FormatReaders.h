@@ -1,0 +1,32 @@
+// Readers written from the public descriptions of the formats the converter writes: the
+// text log's column table, Cabrillo 3.0 and ADIF 3.1 (ADI). They accept or reject a
+// whole file and say why, independently of the converter's own code.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dak::test {
+
+// Empty when the line (without its CR LF) keeps the text log's column table, else what
+// is wrong with it.
+std::string CheckTextLine(const std::string& line);
+// Checks a whole text log: header line, CR LF line ends, every line; returns the lines.
+std::vector<std::string> ReadTextLog(const std::string& file, std::string& error);
+
+struct CabrilloLog {
+    std::map<std::string, std::string> Tags;     // header tags, last value
+    std::vector<std::vector<std::string>> Qsos;  // the fields of each QSO: line
+};
+// Parses and checks a Cabrillo 3.0 ARRL DX entry; error set when it is not acceptable.
+CabrilloLog ReadCabrillo(const std::string& file, std::string& error);
+
+struct AdifFile {
+    std::map<std::string, std::string> Header;
+    std::vector<std::map<std::string, std::string>> Records;
+};
+// Parses and checks an ADI file; error set when it is not acceptable.
+AdifFile ReadAdif(const std::string& file, std::string& error);
+
+}  // namespace dak::test

@@ -1,0 +1,269 @@
+// The converter's run in process: console texts, finding the files, the overwrite
+// question, the cut-short and empty logs, file errors and the contest formats' checks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "FakeConsole.h"
+#include "FormatReaders.h"
+#include "converter/QsoRecord.h"
+#include "converter/Quentar.h"
+#include "platform/Exit.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "support/TestPlatform.h"
+
+namespace dak {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+QsoRecord Qso(std::string_view call, std::string_view exchange, int mode = 1) {
+    QsoRecord r;
+    r.Month = 2;
+    r.Day = 17;
+    r.TimeHhmm = 1200;
+    r.SetCall(call);
+    r.SetExchange(exchange);
+    r.RcvdS = 8;
+    r.Band = 3;
+    r.Mode = static_cast<uint8_t>(mode);
+    r.Power = 10;
+    r.Points = 3;
+    return r;
+}
+
+std::string Bin(const std::vector<QsoRecord>& records) {
+    std::string bytes;
+    for (const auto& r : records) {
+        auto b = r.Encode();
+        bytes.append(b.begin(), b.end());
+    }
+    return bytes;
+}
+
+std::vector<QsoRecord> Many(int n) {
+    std::vector<QsoRecord> v;
+    for (int i = 0; i < n; ++i) v.push_back(Qso("W" + std::to_string(i) + "AW", "CT"));
+    return v;
+}
+
+class QuentarRun : public ::testing::Test {
+  protected:
+    test::TempDir Dir;
+    test::FakeConsole Console;
+
+    int Run(std::vector<std::string> args) { return RunQuentar(args, Console); }
+};
+
+constexpr const char* Banner =
+    "==================================================\n"
+    "Binary to Text Converter for  DAK  Rel. TAMR\n"
+    "version 4.1  by the DAK authors\n"
+    "==================================================\n";
+
+TEST_F(QuentarRun, TwentyFiveRecordsGiveTwoMarks) {
+    WriteFile("LOG.BIN", Bin(Many(25)));
+    EXPECT_EQ(Run({"LOG"}), 0);
+    EXPECT_EQ(Console.Out, std::string(Banner) + "creating ... LOG.TXT\noo\ncompleted  :-)\n");
+    std::string error;
+    auto lines = test::ReadTextLog(ReadFile("LOG.TXT"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lines.size(), 26u);
+    EXPECT_EQ(Console.KeysRead, 0);
+}
+
+TEST_F(QuentarRun, ArgumentWithExtensionConvertsTheSameFile) {
+    WriteFile("LOG.BIN", Bin(Many(3)));
+    ASSERT_EQ(Run({"LOG.BIN"}), 0);
+    std::string first = ReadFile("LOG.TXT");
+    std::filesystem::remove("LOG.TXT");
+    ASSERT_EQ(Run({"LOG"}), 0);
+    EXPECT_EQ(ReadFile("LOG.TXT"), first);
+    EXPECT_EQ(first.substr(0, 33), "DAK TXT file for ARRLDX contest\r\n");
+}
+
+TEST_F(QuentarRun, FindsTheLoggersLowerCaseFiles) {
+    auto r = Qso("W1AW", "CT");
+    r.MemoNo = 1;
+    WriteFile("log.bin", Bin({r}));
+    auto m = EncodeMemo("from the logger");
+    WriteFile("log.mem", std::string(m.begin(), m.end()));
+    ASSERT_EQ(Run({"log"}), 0);
+    std::string text = ReadFile("log.TXT");
+    EXPECT_NE(text.find("3 from the logger\r\n"), std::string::npos) << text;
+}
+
+TEST_F(QuentarRun, MemoFileOfTheSameCaseComesFirst) {
+    auto r = Qso("W1AW", "CT");
+    r.MemoNo = 1;
+    WriteFile("LOG.BIN", Bin({r}));
+    auto upper = EncodeMemo("upper"), lower = EncodeMemo("lower");
+    WriteFile("LOG.MEM", std::string(upper.begin(), upper.end()));
+    WriteFile("LOG.mem", std::string(lower.begin(), lower.end()));
+    ASSERT_EQ(Run({"LOG"}), 0);
+    EXPECT_NE(ReadFile("LOG.TXT").find(" upper\r\n"), std::string::npos);
+}
+
+TEST_F(QuentarRun, MissingLogIsReportedInTheLocale) {
+    EXPECT_EQ(Run({"NOPE"}), 0);
+    EXPECT_EQ(Console.Out, std::string(Banner) + "NOPE.BIN がみつかりません\n");
+    EXPECT_FALSE(std::filesystem::exists("NOPE.TXT"));
+
+    test::FakeConsole sjis;
+    sjis.Utf8 = false;
+    EXPECT_EQ(RunQuentar({"NOPE.BIN"}, sjis), 0);
+    EXPECT_EQ(sjis.Out, std::string(Banner) + "NOPE.BIN" + Sjis(" がみつかりません") + "\n");
+}
+
+TEST_F(QuentarRun, UsageScreen) {
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(Console.Out.rfind("\n==================================================\n"
+                                "Binary to Text Converter for  DAK  Rel. TAMR\n"
+                                "version 4.1  by the DAK authors\n"
+                                "==================================================\n"
+                                "使い方   QUENTAR <バイナリーファイル名>\n"
+                                "拡張子 BIN は省略できます。\n"
+                                "         QUENTAR --cabrillo",
+                                0),
+              0u)
+        << Console.Out;
+}
+
+TEST_F(QuentarRun, TerminalGetsItsOwnSequences) {
+    Console.Terminal = true;
+    Run({"NOPE"});
+    EXPECT_EQ(Console.Out.substr(0, 8), "\x1b[H\x1b[2J=");
+    EXPECT_NE(Console.Out.find("for  \x1b[0;33mDAK  Rel. TAMR\x1b[0m\n"), std::string::npos);
+}
+
+TEST_F(QuentarRun, OverwriteOnlyAfterYOrY) {
+    WriteFile("LOG.BIN", Bin(Many(2)));
+    const std::string question =
+        "LOG.TXT が存在します。上書きしてよろしいですか？ Hit Y or y to continue\n";
+    for (int key : std::initializer_list<int>{'n', 'N', ' ', 0x1B, -1}) {
+        WriteFile("LOG.TXT", "old");
+        Console.Out.clear();
+        Console.Keys = {key};
+        EXPECT_EQ(Run({"LOG"}), 0);
+        EXPECT_EQ(ReadFile("LOG.TXT"), "old") << key;
+        EXPECT_EQ(Console.Out, Banner + question) << key;
+    }
+    for (int key : {'y', 'Y'}) {
+        WriteFile("LOG.TXT", "old");
+        Console.Keys = {key};
+        EXPECT_EQ(Run({"LOG"}), 0);
+        EXPECT_EQ(ReadFile("LOG.TXT").substr(0, 3), "DAK") << key;
+    }
+}
+
+TEST_F(QuentarRun, EmptyLogGivesTheHeaderOnly) {
+    WriteFile("LOG.BIN", "");
+    EXPECT_EQ(Run({"LOG"}), 0);
+    EXPECT_EQ(ReadFile("LOG.TXT"), "DAK TXT file for ARRLDX contest\r\n");
+    EXPECT_EQ(Console.Out, std::string(Banner) + "creating ... LOG.TXT\n\ncompleted  :-)\n");
+}
+
+TEST_F(QuentarRun, RecordCutShortIsReportedAndTheWholeOnesConverted) {
+    // 4099 whole records cross the 4096-record read chunk with the tail behind them.
+    std::string bin = Bin(Many(4099)) + std::string(13, '\x01');
+    WriteFile("LOG.BIN", bin);
+    EXPECT_EQ(Run({"LOG"}), 0);
+    std::string error;
+    auto lines = test::ReadTextLog(ReadFile("LOG.TXT"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lines.size(), 4100u);
+    EXPECT_EQ(lines.back().substr(18, 10), "W4098AW   ");
+    EXPECT_NE(Console.Out.find("LOG.BIN ends in 13 bytes that are no whole record; they were "
+                               "not converted\ncompleted  :-)\n"),
+              std::string::npos)
+        << Console.Out;
+}
+
+TEST_F(QuentarRun, FileErrorEndsWithTheIoReport) {
+    WriteFile("LOG.BIN", Bin(Many(2)));
+    std::filesystem::create_directory("LOG.TXT");  // nothing can be created there
+    EXPECT_EQ(Run({"LOG"}), ExitIoError);
+    EXPECT_EQ(Console.Err.rfind("quentar: I/O error: create LOG.TXT: ", 0), 0u) << Console.Err;
+
+    std::filesystem::remove("LOG.TXT");
+    Console.Err.clear();
+    // The 7th file operation: the opens of the log, the text log and the two memo names,
+    // the creation, the seek, then the first read of the log.
+    InjectFileFault(7, EIO);
+    EXPECT_EQ(Run({"LOG"}), ExitIoError);
+    InjectFileFault(0, 0);
+    EXPECT_EQ(Console.Err.rfind("quentar: I/O error: read LOG.BIN: ", 0), 0u) << Console.Err;
+}
+
+TEST_F(QuentarRun, CabrilloNeedsOneModeAndACallsign) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0), Qso("VE3XN", "ON")}));
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
+    EXPECT_NE(Console.Err.find("holds CW and phone QSOs"), std::string::npos) << Console.Err;
+    EXPECT_FALSE(std::filesystem::exists("LOG.log"));
+
+    Console.Err.clear();
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), QuentarRefused);
+    EXPECT_NE(Console.Err.find("no callsign"), std::string::npos) << Console.Err;
+
+    WriteFile("dak.cfg", "; station\nMYCALL dl1tst\n");
+    Console.Out.clear();
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), 0);
+    std::string error;
+    auto log = test::ReadCabrillo(ReadFile("LOG.log"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(log.Tags["CALLSIGN"], "DL1TST");
+    ASSERT_EQ(log.Qsos.size(), 2u);
+    EXPECT_EQ(log.Qsos[1][7], "VE3XN");
+    EXPECT_NE(Console.Out.find("1 phone QSOs are not part of the CW contest"), std::string::npos);
+
+    Console.Keys = {'y'};
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=ssb", "--call=JA1ZZZ", "LOG"}), 0);
+    log = test::ReadCabrillo(ReadFile("LOG.log"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(log.Tags["CONTEST"], "ARRL-DX-SSB");
+    EXPECT_EQ(log.Tags["CALLSIGN"], "JA1ZZZ");  // the option before the configuration
+    ASSERT_EQ(log.Qsos.size(), 1u);
+    EXPECT_EQ(log.Qsos[0][7], "K3LR");
+
+    WriteFile("dak.cfg", "MYCALL not a call\n");
+    WriteFile("EMPTY.BIN", "");
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "EMPTY"}), QuentarRefused);
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "EMPTY"}), QuentarRefused);
+    EXPECT_NE(Console.Err.find("MYCALL of dak.cfg is no callsign"), std::string::npos);
+}
+
+TEST_F(QuentarRun, YearFromTheLogsModificationTime) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
+    std::chrono::sys_days day = std::chrono::year{2021} / 6 / 1;
+    auto when = std::chrono::time_point_cast<std::chrono::system_clock::duration>(day);
+    std::filesystem::last_write_time("LOG.BIN", std::chrono::file_clock::from_sys(when));
+    ASSERT_EQ(Run({"--adif", "--cabrillo", "--call=DL1TST", "LOG"}), 0);
+    EXPECT_NE(ReadFile("LOG.adi").find("<QSO_DATE:8>20210217 "), std::string::npos);
+    EXPECT_NE(ReadFile("LOG.log").find(" 2021-02-17 1200 "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("LOG.TXT"));
+}
+
+TEST_F(QuentarRun, AdifTakesBothModes) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0)}));
+    ASSERT_EQ(Run({"--adif", "--year=2024", "LOG"}), 0);
+    std::string error;
+    auto adif = test::ReadAdif(ReadFile("LOG.adi"), error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(adif.Records.size(), 2u);
+    EXPECT_EQ(adif.Records[0]["CONTEST_ID"], "ARRL-DX-CW");
+    EXPECT_EQ(adif.Records[1]["CONTEST_ID"], "ARRL-DX-SSB");
+    EXPECT_EQ(adif.Records[1]["MODE"], "SSB");
+}
+
+TEST_F(QuentarRun, OptionValueThatCannotBeUsedStops) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
+    EXPECT_EQ(Run({"--cabrillo", "--category-power=KW", "LOG"}), QuentarRefused);
+    EXPECT_EQ(Console.Out, "");
+    EXPECT_EQ(Console.Err, "quentar: --category-power does not take \"KW\"\n");
+}
+
+}  // namespace
+}  // namespace dak
