@@ -110,6 +110,9 @@ class KeyTranslator {
     // True while bytes are held that may still become part of a longer key.
     bool Pending() const { return !held_.empty() || discarding_; }
 
+    // Bytes held for a key not yet decided; never more than MaxSequence + 1.
+    size_t HeldBytes() const { return held_.size(); }
+    size_t WaitingKeys() const { return keys_.size(); }
     bool HasKey() const { return !keys_.empty(); }
     // The next translated key and whether Shift was reported with it.
     bool Pop(KeyCode& key, bool& shift);

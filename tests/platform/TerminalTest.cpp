@@ -2,6 +2,7 @@
 // treats a small window, and that it gives the terminal back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -136,6 +137,15 @@ TEST_F(TerminalTest, StopGivesTheTerminalBack) {
     std::string out = pty_.ReadUntil(
         [](const std::string& s) { return s.find("\x1b[?1049l") != std::string::npos; });
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);  // back from the alternate screen
+}
+
+TEST_F(TerminalTest, TermSignalRestoresTheTerminalBeforeTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(pty_.LocalModes(), cookedModes_);
+    std::string out = pty_.ReadUntil(
+        [](const std::string& s) { return s.find("\x1b[?1049l") != std::string::npos; });
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace

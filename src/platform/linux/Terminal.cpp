@@ -24,12 +24,12 @@ const int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // What the signal handlers may touch: plain data, set before they are installed.
 struct SignalRestore {
-    int Fd = -1;
+    volatile sig_atomic_t Fd = -1;  // set last: the other fields are complete once it is
     bool HaveTermios = false;
     struct termios Original {};
     char Bytes[256] = {};
     size_t Length = 0;
-    int WakeWrite = -1;
+    volatile sig_atomic_t WakeWrite = -1;
 };
 SignalRestore Restore;
 volatile sig_atomic_t ResizeFlag = 0;
@@ -108,6 +108,13 @@ bool ChooseUtf8Locale() {
     return false;
 }
 
+void RestoreSignals() {
+    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
+    sigaction(SIGWINCH, &Run.OldResize, nullptr);
+    Restore.Fd = -1;
+    Restore.WakeWrite = -1;
+}
+
 void CloseRun() {
     if (Run.Out) std::fclose(Run.Out);
     if (Run.In) std::fclose(Run.In);
@@ -147,9 +154,24 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
         CloseRun();
         return false;
     }
+    // The handlers go in before curses starts: curses installs its own only where none is.
+    if (pipe2(Run.Wake, O_CLOEXEC | O_NONBLOCK) != 0) Run.Wake[0] = Run.Wake[1] = -1;
+    Restore.WakeWrite = Run.Wake[1];
+    ResizeFlag = 0;
+    struct sigaction fatal {};
+    fatal.sa_handler = OnFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
+    struct sigaction resize {};
+    resize.sa_handler = OnResize;
+    resize.sa_flags = SA_RESTART;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, &Run.OldResize);
+
     Run.Screen = newterm(term, Run.Out, Run.In);
     if (Run.Screen == nullptr) {
         error = std::string("dak: unknown terminal type \"") + term + "\"";
+        RestoreSignals();
         CloseRun();
         return false;
     }
@@ -187,19 +209,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     Restore.HaveTermios = tty;
     Restore.Original = original;
 
-    if (pipe2(Run.Wake, O_CLOEXEC | O_NONBLOCK) != 0) Run.Wake[0] = Run.Wake[1] = -1;
-    Restore.WakeWrite = Run.Wake[1];
-    Restore.Fd = fd;
-    ResizeFlag = 0;
-    struct sigaction fatal {};
-    fatal.sa_handler = OnFatalSignal;
-    sigemptyset(&fatal.sa_mask);
-    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
-    struct sigaction resize {};
-    resize.sa_handler = OnResize;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    sigaction(SIGWINCH, &resize, &Run.OldResize);
+    Restore.Fd = fd;  // from here a fatal signal restores the terminal
 
     Run.Running = true;
     Backend().Begin(fd, Run.Wake[0], codePage, utf8);
@@ -238,10 +248,7 @@ void StopTerminal() {
     delscreen(Run.Screen);
     Run.Screen = nullptr;
     if (Restore.HaveTermios) tcsetattr(Run.Fd, TCSADRAIN, &Restore.Original);
-    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
-    sigaction(SIGWINCH, &Run.OldResize, nullptr);
-    Restore.Fd = -1;
-    Restore.WakeWrite = -1;
+    RestoreSignals();
     CloseRun();
 }
 
