@@ -114,6 +114,7 @@ int RunDak(const std::vector<std::string>& args) {
         q = lf.LastQso;
     }
     EntryShowMultWindow(q);
+    EntryShowTotals();  // an empty log shows its zeros too
     if (!lf.PartialNotice.empty()) WriteAt(2, 24, 12, lf.PartialNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');

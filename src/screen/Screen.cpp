@@ -137,6 +137,10 @@ void ClearScreen() {
         Video().Bytes[i * 2] = ' ';
         Video().Bytes[i * 2 + 1] = DefaultAttribute;
     }
+    // Text written after a clear starts at the top, as it does after clearing the window.
+    Win().CursorColumn = 1;
+    Win().CursorRow = 1;
+    SyncCursor();
     RefreshScreen();
 }
 

@@ -95,8 +95,17 @@ TEST_F(StartupTest, InvalidExchangeReturnsToTheCallsignField) {
 }
 
 TEST_F(StartupTest, EscapeAtTheNamePromptEndsWithStatus0) {
-    Platform.Keys.Push(Key::Esc);
+    std::string prompt, field;
+    Platform.Keys.OnEmpty = [&] {
+        prompt = test::ScreenBytes(3, 1, 20);
+        field = ScreenText(5, 1, 16);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push(Key::Esc);
+    };
     EXPECT_EQ(RunToEnd({}), 0);
+    // The prompt stands above the name field's frame, clear of it.
+    EXPECT_EQ(prompt, Sjis("ログファイルの名前を"));
+    EXPECT_EQ(field, " +-File name--+ ");
     EXPECT_FALSE(FileExists("log.bin"));
 }
 
