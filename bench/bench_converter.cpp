@@ -2,6 +2,7 @@
 // log alone, and the Cabrillo and ADIF files together.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "converter/QsoRecord.h"
@@ -95,5 +96,33 @@ void BM_ReadTheSameBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadTheSameBytes)->Unit(benchmark::kMillisecond);
+
+// The I/O the text log cannot do without: reading the inputs and writing as many bytes as
+// the text log has, with no formatting between.
+void BM_ReadAndWriteTheSameBytes(benchmark::State& state) {
+    test::TempDir dir;
+    WriteBenchLog();
+    QuietConsole console;
+    RunQuentar({"BENCH"}, console);
+    size_t textSize = static_cast<size_t>(FileSize("BENCH.TXT"));
+    std::string buffer(size_t{Records} * QsoRecord::Size + 1, '\0');
+    std::string text(textSize, 'x');
+    for (auto _ : state) {
+        for (const char* name : {"BENCH.BIN", "BENCH.MEM"}) {
+            File f;
+            f.OpenRead(name);
+            size_t size = static_cast<size_t>(f.Size());
+            if (buffer.size() < size) buffer.resize(size);
+            benchmark::DoNotOptimize(f.Read(buffer.data(), size));
+            f.Close();
+        }
+        File out;
+        out.Create("COPY.TXT");
+        for (size_t at = 0; at < text.size(); at += 1 << 18)
+            out.Write(text.data() + at, std::min<size_t>(1 << 18, text.size() - at));
+        out.Close();
+    }
+}
+BENCHMARK(BM_ReadAndWriteTheSameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 
 #include "converter/ContestQso.h"
 #include "converter/TextLog.h"
@@ -34,8 +33,7 @@ const std::array<CategoryTag, 6>& CategoryTags() {
 // Left-aligned in width columns, then one blank before the next field.
 void Field(std::string& line, std::string_view text, size_t width) {
     line += text;
-    if (text.size() < width) line.append(width - text.size(), ' ');
-    line += ' ';
+    line.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
 }
 
 }  // namespace
@@ -67,26 +65,45 @@ std::string PowerCategory(const std::vector<QsoRecord>& records) {
     return "HIGH";
 }
 
-std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall) {
-    char head[64];
-    std::snprintf(head, sizeof head, "QSO: %5d %s %04d-%02d-%02d %04d ", BandEdgeKhz(r.Band),
-                  IsPhone(r.Mode) ? "PH" : "CW", year, r.Month, r.Day, r.TimeHhmm);
-    std::string line = head;
+void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall) {
+    // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
+    // its separating blank; all numbers are written digit by digit.
+    char head[30] = "QSO:       CW 0000-00-00 0000";
+    auto digits = [&head](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            head[at + i] = static_cast<char>('0' + value % 10);
+    };
+    int khz = BandEdgeKhz(r.Band);
+    for (int at = 9; khz > 0 && at >= 5; --at, khz /= 10)
+        head[at] = static_cast<char>('0' + khz % 10);
+    if (IsPhone(r.Mode)) head[11] = 'P', head[12] = 'H';
+    digits(14, year % 10000, 4);
+    digits(19, r.Month % 100, 2);
+    digits(22, r.Day % 100, 2);
+    digits(25, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
+    out.append(head, 29);
+    out += ' ';
     std::string_view power = PowerSent(r.Power);
     std::string exchange = ContestExchange(r);
-    Field(line, myCall, 13);
-    Field(line, SentRst(r), 3);
-    Field(line, power.empty() ? "?" : power, 6);
-    Field(line, ContestCall(r), 13);
-    Field(line, ReceivedRst(r), 3);
-    line += exchange.empty() ? "?" : exchange;
+    Field(out, myCall, 13);
+    Field(out, SentRst(r), 3);
+    Field(out, power.empty() ? "?" : power, 6);
+    Field(out, ContestCall(r), 13);
+    Field(out, ReceivedRst(r), 3);
+    out += exchange.empty() ? "?" : exchange;
+    out += TextLineEnd;
+}
+
+std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall) {
+    std::string line;
+    AppendCabrilloQso(line, r, year, myCall);
+    line.resize(line.size() - TextLineEnd.size());
     return line;
 }
 
-std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,
-                        std::string_view myCall, const CabrilloCategories& categories) {
+void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
+                          std::string_view myCall, const CabrilloCategories& categories) {
     bool phone = mode == LogMode::Phone;
-    std::string out;
     auto tag = [&out](std::string_view name, std::string_view value) {
         out += name;
         out += ": ";
@@ -106,13 +123,19 @@ std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int
     tag("CATEGORY-TRANSMITTER", categories.Transmitter);
     tag("CLAIMED-SCORE", std::to_string(ClaimedScore(records).Total()));
     tag("CREATED-BY", std::string(ProgramName) + " version " + std::string(ProgramVersion));
-    out.reserve(out.size() + records.size() * 84);
-    for (const auto& r : records) {
-        out += CabrilloQsoLine(r, year, myCall);
-        out += TextLineEnd;
-    }
+}
+
+void AppendCabrilloEnd(std::string& out) {
     out += "END-OF-LOG:";
     out += TextLineEnd;
+}
+
+std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,
+                        std::string_view myCall, const CabrilloCategories& categories) {
+    std::string out;
+    AppendCabrilloHeader(out, records, mode, myCall, categories);
+    for (const auto& r : records) AppendCabrilloQso(out, r, year, myCall);
+    AppendCabrilloEnd(out);
     return out;
 }
 

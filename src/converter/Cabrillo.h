@@ -30,8 +30,16 @@ std::string CategoryValue(std::string_view tag, std::string_view value);
 // QRP up to 5 W, LOW up to 100 W, HIGH above: the power category of the highest power sent.
 std::string PowerCategory(const std::vector<QsoRecord>& records);
 
-// One QSO: line in the template's fixed columns.
+// One QSO: line in the template's fixed columns (without its line end).
 std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall);
+
+// The file in pieces, for writing it as it is made: the header lines (the claimed score
+// and power category come from records), one QSO: line with its line end, the last line.
+void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
+                          std::string_view myCall, const CabrilloCategories& categories);
+void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year,
+                       std::string_view myCall);
+void AppendCabrilloEnd(std::string& out);
 
 // The whole file; records are the contest QSOs of the one mode, in log order.
 std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,

@@ -10,18 +10,18 @@
 namespace dak {
 
 struct QsoRecord {
-    uint8_t Month = 0;     // 1..12, UTC
-    uint8_t Day = 0;       // 1..31, UTC
-    int16_t TimeHhmm = 0;  // hour * 100 + minute, UTC
-    std::array<char, 10> Call{};      // blank padded
-    uint8_t RcvdS = 0;                // 0..8 = S1..S9
-    std::array<char, 4> Exchange{};   // blank padded; character 4 always blank
-    uint8_t Band = 0;                 // 0..5 = 1.9, 3.5, 7, 14, 21, 28 MHz
-    uint8_t Mode = 0;                 // 1 CW, 0 phone
-    uint8_t Power = 0;                // 0..10 = 1, 2, 5, 10, 20, 25, 50, 100, 200, 500 W, 1 kW
+    uint8_t Month = 0;               // 1..12, UTC
+    uint8_t Day = 0;                 // 1..31, UTC
+    int16_t TimeHhmm = 0;            // hour * 100 + minute, UTC
+    std::array<char, 10> Call{};     // blank padded
+    uint8_t RcvdS = 0;               // 0..8 = S1..S9
+    std::array<char, 4> Exchange{};  // blank padded; character 4 always blank
+    uint8_t Band = 0;                // 0..5 = 1.9, 3.5, 7, 14, 21, 28 MHz
+    uint8_t Mode = 0;                // 1 CW, 0 phone
+    uint8_t Power = 0;               // 0..10 = 1, 2, 5, 10, 20, 25, 50, 100, 200, 500 W, 1 kW
     uint8_t Points = 0;
     uint8_t NewMult = 0;
-    int16_t MemoNo = 0;               // 1-based memo record, 0 = none
+    int16_t MemoNo = 0;  // 1-based memo record, 0 = none
     uint8_t Cq = 0;
 
     static constexpr size_t Size = 27;

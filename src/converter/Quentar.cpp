@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 
 #include "converter/Adif.h"
 #include "converter/Cabrillo.h"
@@ -101,9 +102,28 @@ bool MayWrite(const std::string& path) {
     return key == 'Y' || key == 'y';
 }
 
-void CreateOutput(File& file, const std::string& path) {
-    if (!file.Create(path)) FatalIoError("create", path, file.LastError());
-}
+// An output file written in pieces of about FlushBytes as its text is made.
+class OutputFile {
+  public:
+    explicit OutputFile(const std::string& path) {
+        if (!file_.Create(path)) FatalIoError("create", path, file_.LastError());
+        Text.reserve(FlushBytes + 4096);
+    }
+    std::string Text;  // what is still to be written
+    void Spill() {
+        if (Text.size() < FlushBytes) return;
+        file_.Write(Text.data(), Text.size());
+        Text.clear();
+    }
+    void Finish() {
+        file_.Write(Text.data(), Text.size());
+        Text.clear();
+        file_.Close();
+    }
+
+  private:
+    File file_;
+};
 
 // Every whole record of the log, from its start; leftover gets the bytes of a record cut
 // short at the end.
@@ -123,12 +143,9 @@ std::vector<QsoRecord> ReadRecords(File& bin, size_t& leftover) {
 
 // The text log, read and written in chunks so a log of any size needs little memory.
 size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) {
-    File out;
-    CreateOutput(out, path);
-    std::string text;
-    text.reserve(FlushBytes + 4096);
-    text += TextLogHeader;
-    text += TextLineEnd;
+    OutputFile out(path);
+    out.Text += TextLogHeader;
+    out.Text += TextLineEnd;
     bin.Seek(0);
     std::string chunk(ChunkRecords * QsoRecord::Size, '\0');
     size_t carried = 0;  // bytes of a record split between two chunks
@@ -138,27 +155,49 @@ size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) 
         size_t whole = have / QsoRecord::Size;
         const auto* p = reinterpret_cast<const uint8_t*>(chunk.data());
         for (size_t i = 0; i < whole; ++i) {
-            AppendTextLine(text, QsoRecord::Decode(p + i * QsoRecord::Size), memos);
+            AppendTextLine(out.Text, QsoRecord::Decode(p + i * QsoRecord::Size), memos);
             CountProgress();
-            if (text.size() >= FlushBytes) {
-                out.Write(text.data(), text.size());
-                text.clear();
-            }
+            out.Spill();
         }
         carried = have - whole * QsoRecord::Size;
         if (carried > 0) chunk.replace(0, carried, chunk, whole * QsoRecord::Size, carried);
         if (got == 0 || have < chunk.size()) break;
     }
-    out.Write(text.data(), text.size());
-    out.Close();
+    out.Finish();
     return carried;
 }
 
-void WriteWhole(const std::string& path, const std::string& content) {
-    File out;
-    CreateOutput(out, path);
-    out.Write(content.data(), content.size());
-    out.Close();
+void WriteCabrillo(const std::string& path, const std::vector<QsoRecord>& qsos, LogMode mode,
+                   int year, const std::string& myCall, const CabrilloCategories& categories) {
+    OutputFile out(path);
+    AppendCabrilloHeader(out.Text, qsos, mode, myCall, categories);
+    for (const auto& r : qsos) {
+        AppendCabrilloQso(out.Text, r, year, myCall);
+        CountProgress();
+        out.Spill();
+    }
+    AppendCabrilloEnd(out.Text);
+    out.Finish();
+}
+
+// Returns how many records were left out.
+size_t WriteAdif(const std::string& path, const std::vector<QsoRecord>& all, int year,
+                 const MemoStore& memos, const std::string& myCall) {
+    OutputFile out(path);
+    AppendAdifHeader(out.Text);
+    std::string_view station = IsCallsign(myCall) ? std::string_view(myCall) : "";
+    size_t leftOut = 0;
+    for (const auto& r : all) {
+        if (!IsContestQso(r, year)) {
+            ++leftOut;
+            continue;
+        }
+        AppendAdifRecord(out.Text, r, year, memos, station);
+        CountProgress();
+        out.Spill();
+    }
+    out.Finish();
+    return leftOut;
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -250,20 +289,9 @@ int Run(const QuentarOptions& options) {
         if (o.What == Output::Text) {
             leftover = WriteTextLog(bin, o.Path, memos);
         } else if (o.What == Output::Cabrillo) {
-            for (size_t i = 0; i < contestQsos.size(); ++i) CountProgress();
-            WriteWhole(o.Path, CabrilloLog(contestQsos, mode, year, myCall, options.Categories));
+            WriteCabrillo(o.Path, contestQsos, mode, year, myCall, options.Categories);
         } else {
-            std::string adif;
-            AppendAdifHeader(adif);
-            for (const auto& r : all) {
-                if (!IsContestQso(r, year)) {
-                    ++adifLeftOut;
-                    continue;
-                }
-                AppendAdifRecord(adif, r, year, memos, IsCallsign(myCall) ? myCall : "");
-                CountProgress();
-            }
-            WriteWhole(o.Path, adif);
+            adifLeftOut = WriteAdif(o.Path, all, year, memos, myCall);
         }
         SayLineEnd();
         if (o.What == Output::Cabrillo && leftOut > 0)
@@ -305,6 +333,10 @@ int RunQuentar(const std::vector<std::string>& args, Console& console) {
     int status;
     try {
         status = Run(ParseQuentarArgs(args));
+    } catch (const std::bad_alloc&) {
+        SayLineEnd();
+        SayError("quentar: not enough memory for this log");
+        status = ExitIoError;
     } catch (const ProgramExit& e) {
         std::string message = e.Message;
         if (message.rfind("dak:", 0) == 0) message.replace(0, 4, "quentar:");

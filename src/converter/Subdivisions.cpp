@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 namespace dak {
@@ -27,16 +28,22 @@ constexpr std::array<std::string_view, 51> UsStates = {
 }  // namespace
 
 Subdivision SubdivisionOf(std::string_view exchange) {
-    std::string token;
+    static const std::unordered_map<std::string_view, Subdivision> forms = [] {
+        std::unordered_map<std::string_view, Subdivision> m;
+        for (std::string_view state : UsStates) m[state] = {Country::Usa, std::string(state)};
+        for (const auto& [form, code] : CanadianForms)
+            m[form] = {Country::Canada, std::string(code)};
+        return m;
+    }();
+    char token[4];
+    size_t n = 0;
     for (char c : exchange) {
-        if (c == ' ') break;
-        token += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == ' ' || n == sizeof token) break;
+        token[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    for (const auto& [form, code] : CanadianForms)
-        if (token == form) return {Country::Canada, std::string(code)};
-    for (std::string_view state : UsStates)
-        if (token == state) return {Country::Usa, std::string(state)};
-    return {};
+    if (n == sizeof token && exchange.size() > n && exchange[n] != ' ') return {};
+    auto it = forms.find(std::string_view(token, n));
+    return it == forms.end() ? Subdivision{} : it->second;
 }
 
 }  // namespace dak

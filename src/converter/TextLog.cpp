@@ -4,53 +4,61 @@
 #include "converter/TextLog.h"
 
 #include <array>
+#include <cstring>
 
 namespace dak {
 namespace {
+
+// Columns 1..68 are fixed; the blanks between the fields come from this template.
+constexpr size_t FixedColumns = 68;
+constexpr char Blanks[FixedColumns + 1] =
+    "                                                                    ";
 
 constexpr std::array<std::string_view, BandCount> BandTexts = {"160", "80 ", "40 ",
                                                                "20 ", "15 ", "10 "};
 constexpr std::array<std::string_view, PowerCount> PowerTexts = {
     "1  ", "2  ", "5  ", "10 ", "20 ", "25 ", "50 ", "100", "200", "500", "KW "};
 
-void Unknown(std::string& out, size_t width) {
-    out += '?';
-    out.append(width - 1, ' ');
+// Places text at 1-based column col; the template's blanks pad it.
+void Put(char* line, int col, std::string_view text) {
+    std::memcpy(line + col - 1, text.data(), text.size());
 }
 
 // Field bytes as stored, except control bytes, which would break the line itself. No
 // Shift-JIS byte lies in that range, so Japanese text passes untouched.
-void AppendBytes(std::string& out, std::string_view bytes) {
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        out += (b < 0x20 || b == 0x7F) ? '?' : c;
+void PutBytes(char* at, std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        at[i] = (b < 0x20 || b == 0x7F) ? '?' : bytes[i];
     }
 }
 
-void AppendRightAligned2(std::string& out, unsigned value) {
-    if (value > 99) return Unknown(out, 2);
-    out += value >= 10 ? static_cast<char>('0' + value / 10) : ' ';
-    out += static_cast<char>('0' + value % 10);
+void PutRightAligned2(char* line, int col, unsigned value) {
+    if (value > 99) return Put(line, col, "?");
+    if (value >= 10) line[col - 1] = static_cast<char>('0' + value / 10);
+    line[col] = static_cast<char>('0' + value % 10);
 }
 
-void AppendTime(std::string& out, int time) {
-    if (time < 0 || time > 9999) return Unknown(out, 4);
-    out += static_cast<char>('0' + time / 1000);
-    out += static_cast<char>('0' + time / 100 % 10);
-    out += static_cast<char>('0' + time / 10 % 10);
-    out += static_cast<char>('0' + time % 10);
+void PutTime(char* line, int col, int time) {
+    if (time < 0 || time > 9999) return Put(line, col, "?");
+    char* p = line + col - 1;
+    p[0] = static_cast<char>('0' + time / 1000);
+    p[1] = static_cast<char>('0' + time / 100 % 10);
+    p[2] = static_cast<char>('0' + time / 10 % 10);
+    p[3] = static_cast<char>('0' + time % 10);
 }
 
-void AppendReceived(std::string& out, uint8_t rcvdS, bool phone) {
-    if (rcvdS > 8) return Unknown(out, 3);
+void PutReceived(char* line, int col, uint8_t rcvdS, bool phone) {
+    if (rcvdS > 8) return Put(line, col, "?");
     char digit = static_cast<char>('1' + rcvdS);
+    char* p = line + col - 1;
     if (phone) {
-        out += " 5";
-        out += digit;
+        p[1] = '5';
+        p[2] = digit;
     } else {
-        out += '5';
-        out += digit;
-        out += '9';
+        p[0] = '5';
+        p[1] = digit;
+        p[2] = '9';
     }
 }
 
@@ -58,44 +66,28 @@ void AppendReceived(std::string& out, uint8_t rcvdS, bool phone) {
 
 void AppendTextLine(std::string& out, const QsoRecord& r, const MemoStore& memos) {
     bool phone = IsPhone(r.Mode);
-    AppendRightAligned2(out, r.Month);
-    out += ' ';
-    AppendRightAligned2(out, r.Day);
-    out += "  ";
-    AppendTime(out, r.TimeHhmm);
-    out += "  ";
-    if (r.Band < BandCount)
-        out += BandTexts[r.Band];
-    else
-        Unknown(out, 3);
-    out += "  ";
-    AppendBytes(out, r.CallText());
-    out += "      ";
-    out += phone ? " 59" : "599";
-    out += "  ";
-    if (r.Power < PowerCount)
-        out += PowerTexts[r.Power];
-    else
-        Unknown(out, 3);
-    out += "    ";
-    AppendReceived(out, r.RcvdS, phone);
-    out += "  ";
+    size_t start = out.size();
+    out.append(Blanks, FixedColumns);
+    char* line = out.data() + start;
+    PutRightAligned2(line, 1, r.Month);
+    PutRightAligned2(line, 4, r.Day);
+    PutTime(line, 8, r.TimeHhmm);
+    Put(line, 14, r.Band < BandCount ? BandTexts[r.Band] : "?");
+    PutBytes(line + 18, r.CallText());
+    Put(line, 35, phone ? " 59" : "599");
+    Put(line, 40, r.Power < PowerCount ? PowerTexts[r.Power] : "?");
+    PutReceived(line, 47, r.RcvdS, phone);
     std::string_view exchange = r.ExchangeText().substr(0, 3);
-    AppendBytes(out, exchange);
-    out += "     ";
-    if (r.NewMult != 0)
-        AppendBytes(out, exchange);
-    else
-        out += "   ";
-    out += "     ";
-    if (r.Points <= 3)
-        out += static_cast<char>('0' + r.Points);
-    else
-        out += '?';
+    PutBytes(line + 51, exchange);
+    if (r.NewMult != 0) PutBytes(line + 59, exchange);
+    line[67] = r.Points <= 3 ? static_cast<char>('0' + r.Points) : '?';
     if (r.Cq != 0) out += " #CQ";
     if (r.MemoNo > 0 && r.MemoNo <= memos.Count) {
+        std::string_view memo = memos.Text(r.MemoNo);
+        size_t at = out.size() + 1;
         out += ' ';
-        AppendBytes(out, memos.Text(r.MemoNo));
+        out += memo;
+        PutBytes(out.data() + at, memo);
     }
     out += TextLineEnd;
 }

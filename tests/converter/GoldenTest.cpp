@@ -22,6 +22,8 @@ struct GoldenCase {
     std::vector<std::string> Outputs;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.Name; }
+
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, OutputsMatchTheGoldenFiles) {
