@@ -56,3 +56,11 @@ fail() {
     screen_text >&2 || true
     exit 1
 }
+
+# cols ROW FIRST LAST: the characters of screen row ROW in columns FIRST..LAST (1-based,
+# counted in characters, so the frame's box characters count as one column each).
+cols() {
+    local line
+    line=$(row "$1")
+    echo "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
+}
