@@ -3,7 +3,7 @@
 # again on the same log and finds the three QSOs at the bottom of the log window.
 source "$(dirname "$0")/e2e_lib.sh"
 
-start_dak
+start_dak /cw
 wait_for "File name"
 keys TEST Enter
 wait_for "August 20, 1999" 20
@@ -29,6 +29,23 @@ for i in 0 1 2; do
     exch=$(dd if=TEST.bin bs=1 skip=$((i * 27 + 15)) count=4 2>/dev/null | tr -d ' ')
     expect=$(echo "W1AW:CT K2XX:NY VE3ABC:ON" | cut -d' ' -f$((i + 1)))
     [ "$call:$exch" = "$expect" ] || fail "record $i is $call:$exch, expected $expect"
+done
+
+# The converter turns what the logger wrote into the text log, column for column.
+"$QUENTAR" TEST > quentar.out || fail "quentar failed: $(cat quentar.out)"
+mapfile -t txt < <(tr -d '\r' < TEST.TXT)
+[ "${#txt[@]}" = 4 ] || fail "TEST.TXT has ${#txt[@]} lines"
+[ "${txt[0]}" = "DAK TXT file for ARRLDX contest" ] || fail "header: ${txt[0]}"
+i=1
+for expect in "W1AW      :CT " "K2XX      :NY " "VE3ABC    :ON "; do
+    line=${txt[$i]}
+    got="${line:18:10}:${line:51:3}"
+    [ "$got" = "${expect% }" ] || fail "line $i: '$line'"
+    [ "${line:13:3}" = " 80" ] || fail "band column of line $i: '$line'"
+    [ "${line:34:3}" = "599" ] || fail "sent report of line $i: '$line'"
+    [ "${line:59:3}" = "${expect:11:2} " ] || fail "multiplier column of line $i: '$line'"
+    [ "${line:67:1}" = "3" ] || fail "points of line $i: '$line'"
+    i=$((i + 1))
 done
 
 start_dak TEST
