@@ -41,7 +41,7 @@ for expect in "W1AW      :CT " "K2XX      :NY " "VE3ABC    :ON "; do
     line=${txt[$i]}
     got="${line:18:10}:${line:51:3}"
     [ "$got" = "$expect" ] || fail "line $i: '$line'"
-    [ "${line:13:3}" = " 80" ] || fail "band column of line $i: '$line'"
+    [ "${line:13:3}" = "80 " ] || fail "band column of line $i: '$line'"
     [ "${line:34:3}" = "599" ] || fail "sent report of line $i: '$line'"
     [ "${line:59:3}" = "${expect:11:2} " ] || fail "multiplier column of line $i: '$line'"
     [ "${line:67:1}" = "3" ] || fail "points of line $i: '$line'"
