@@ -9,13 +9,13 @@ namespace dak {
 
 struct VoiceSlot {
     std::string Label = "       ";  // 7 characters
-    std::string FileName;          // at most 32
+    std::string FileName;           // at most 32
 };
 
 struct SettingsRecord {
     uint16_t KeyPort = 0x378;
-    int16_t PortKind = 0;        // 0 none read, 1..3 printer port, 11..14 serial port
-    std::string KeyDevice;       // a device path given to CWPORT instead of a port name
+    int16_t PortKind = 0;   // 0 none read, 1..3 printer port, 11..14 serial port
+    std::string KeyDevice;  // a device path given to CWPORT instead of a port name
     uint16_t PaddlePort = 0;
     uint8_t Wpm = 35;
     uint8_t Weight = 50;
@@ -39,10 +39,10 @@ struct SettingsRecord {
     uint8_t BaudCode = 4;
     bool BaudFromConfig = false;  // a BAUD line was read
     uint8_t TncPort = 1;
-    std::string TncDevice;        // a device path given to TNC instead of a port number
+    std::string TncDevice;  // a device path given to TNC instead of a port number
     int16_t TimeLag = -9;
-    bool TimeLagSet = false;      // a TIMELAG line was read: without one the clock reads UTC
-    std::string BackupDir;        // ends in "/" when not empty
+    bool TimeLagSet = false;  // a TIMELAG line was read: without one the clock reads UTC
+    std::string BackupDir;    // ends in "/" when not empty
     uint16_t BackupEvery = 10;
     std::string SubFileName = "DAK.SUB";  // 25
     std::string SpcFileName = "DAK.SPC";  // 25

@@ -1,0 +1,317 @@
+// The dak.cfg reader: defaults, the keyword lines, and what follows from them (the CQ
+// texts in send buffers 1 and 2, the key lines at rest).
+#include "cw/Config.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "cw/Keyer.h"
+#include "cw/Settings.h"
+#include "cw/VoiceLink.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "screen/Screen.h"
+#include "screen/TextUtil.h"
+
+namespace dak {
+
+namespace {
+
+constexpr uint16_t PrinterBase[] = {0x378, 0x278, 0x3BC};
+constexpr uint16_t SerialBase[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+
+std::string ReplaceAll(std::string text, std::string_view token, std::string_view with) {
+    size_t at = 0;
+    while ((at = text.find(token, at)) != std::string::npos) {
+        text.replace(at, token.size(), with);
+        at += with.size();
+    }
+    return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// Backup directories end in "/"; a DOS-style trailing backslash is taken as one.
+std::string DirectoryText(std::string dir) {
+    if (dir.empty()) return dir;
+    if (dir.back() == '\\') dir.back() = '/';
+    if (dir.back() != '/') dir += '/';
+    return Cut(dir, 255);
+}
+
+// "F<d>_A" / "F<d>_B" (and with a leading "V" for the voice slots): bank 0..1, message d.
+bool MessageKeyword(std::string_view key, size_t offset, int& bank, int& number) {
+    if (key.size() < offset + 4) return false;
+    if (key[offset] != 'F' || key[offset + 2] != '_') return false;
+    char d = key[offset + 1], b = key[offset + 3];
+    if (d < '1' || d > '9' || (b != 'A' && b != 'B')) return false;
+    number = d - '0';
+    bank = b == 'A' ? 0 : 1;
+    return true;
+}
+
+void ApplyPort(std::string_view value, std::string_view original) {
+    auto& s = Settings();
+    if (!original.empty() && original[0] == '/') {
+        // A device path (a USB serial adapter, a parallel port by name) keeps its case.
+        s.KeyDevice = TrimRight(original);
+        s.PortKind = s.KeyDevice.find("parport") != std::string::npos ? 1 : 11;
+        s.KeyPort = s.PortKind == 1 ? PrinterBase[0] + 2 : SerialBase[0] + 4;
+        return;
+    }
+    if (value.size() < 4) return;
+    std::string_view kind = value.substr(0, 3);
+    int n = value[3] - '0';
+    if (kind == "LPT" && n >= 1 && n <= 3) {
+        s.KeyPort = static_cast<uint16_t>(PrinterBase[n - 1] + 2);
+        s.PortKind = static_cast<int16_t>(n);
+        s.KeyDevice.clear();
+    } else if (kind == "COM" && n >= 1 && n <= 4) {
+        s.KeyPort = static_cast<uint16_t>(SerialBase[n - 1] + 4);
+        s.PortKind = static_cast<int16_t>(n + 10);
+        s.KeyDevice.clear();
+    }
+}
+
+void ApplyKeyword(const std::string& key, const std::string& rawValue) {
+    auto& s = Settings();
+    int bank = 0, number = 0;
+    if (MessageKeyword(key, 0, bank, number)) {
+        s.Messages[bank][number] = Cut(rawValue, 100);
+        return;
+    }
+    if (!key.empty() && key[0] == 'V' && MessageKeyword(key, 1, bank, number)) {
+        size_t split = rawValue.find_first_of(" \t");
+        std::string label = rawValue.substr(0, split);
+        std::string file;
+        if (split != std::string::npos) {
+            size_t start = rawValue.find_first_not_of(" \t", split);
+            if (start != std::string::npos) file = TrimRight(rawValue.substr(start));
+        }
+        auto& slot = s.VoiceSlots[bank][number];
+        slot.Label = Cut(label, 7);
+        file = Cut(file, 32);
+        File probe;
+        if (!file.empty() && probe.OpenRead(file) == OpenResult::Ok) slot.FileName = file;
+        return;
+    }
+    if (key == "CQ2" || key == "CQ3") {
+        std::string text = Cut(ReplaceAll(rawValue, "$M", s.MyCall), 70);
+        (key == "CQ2" ? s.Cq2Text : s.Cq3Text) = text;
+        return;
+    }
+    if (key == "BAK") {
+        // A directory name: its case matters on this system.
+        s.BackupDir = DirectoryText(TrimRight(rawValue));
+        return;
+    }
+    std::string value = UpperText(rawValue);
+    auto number16 = ConfigNumber(value);
+    auto lowByte = [&]() { return static_cast<int>(static_cast<uint8_t>(*number16)); };
+    if (key == "SAVE") {
+        if (number16 && lowByte() >= 1) s.BackupEvery = static_cast<uint16_t>(lowByte());
+    } else if (key == "BAUD") {
+        static const char* const speeds[] = {"110",  "150",  "300",  "600",   "1200",
+                                             "2400", "4800", "9600", "19200", "38400"};
+        for (int i = 0; i < 10; ++i)
+            if (value == speeds[i]) {
+                s.BaudCode = static_cast<uint8_t>(i);
+                s.BaudFromConfig = true;
+            }
+    } else if (key == "CWPORT") {
+        ApplyPort(value, rawValue);
+    } else if (key == "PADDLE") {
+        if (value.size() >= 4 && value.substr(0, 3) == "LPT") {
+            int n = value[3] - '0';
+            if (n >= 1 && n <= 3) s.PaddlePort = static_cast<uint16_t>(PrinterBase[n - 1] + 1);
+        }
+    } else if (key == "WPM") {
+        if (number16 && lowByte() >= 1 && lowByte() <= 60) s.Wpm = static_cast<uint8_t>(lowByte());
+        SetSpeed(s.Wpm);
+    } else if (key == "CQMAX") {
+        if (number16 && lowByte() >= 1) s.RepeatMax = static_cast<uint8_t>(lowByte());
+    } else if (key == "WEIGHT") {
+        if (number16 && lowByte() >= 1 && lowByte() <= 99)
+            s.Weight = static_cast<uint8_t>(lowByte());
+    } else if (key == "PTTDELAY") {
+        // Milliseconds beyond what the 16-bit setting holds are bad values like any other.
+        if (number16 && *number16 >= 1 && *number16 <= 65535)
+            SetPttDelay(static_cast<uint16_t>(*number16));
+        s.PttEnabled = true;
+    } else if (key == "PTTHOLD") {
+        if (number16 && *number16 >= 1 && *number16 <= 65535)
+            SetPttHold(static_cast<uint16_t>(*number16));
+    } else if (key == "TIMELAG") {
+        if (number16 && *number16 >= -12 && *number16 <= 12) {
+            s.TimeLag = static_cast<int16_t>(*number16);
+            s.TimeLagSet = true;
+        }
+    } else if (key == "PROV" || key == "ZONE") {
+        s.MyQth = Cut(value, 255);
+    } else if (key == "MYCALL") {
+        s.MyCall = Cut(value, 32);
+    } else if (key == "LOOP") {
+        if (auto r = ConfigReal(value)) s.CwLoopSeconds = *r;
+    } else if (key == "VLOOP") {
+        if (auto r = ConfigReal(value)) s.VoiceLoopSeconds = *r;
+    } else if (key == "TNC") {
+        if (!rawValue.empty() && rawValue[0] == '/') {
+            s.TncDevice = TrimRight(rawValue);
+        } else if (value.size() >= 4 && (value[3] == '1' || value[3] == '2')) {
+            s.TncPort = static_cast<uint8_t>(value[3] - '0');
+        }
+    } else if (key == "TONE") {
+        s.Tone = value != "OFF";
+    } else if (key == "ZERO") {
+        if (!value.empty()) s.CutZero = value[0];
+    } else if (key == "ONE") {
+        if (!value.empty()) s.CutOne = value[0];
+    } else if (key == "NINE") {
+        if (!value.empty()) s.CutNine = value[0];
+    } else if (key == "REVERSE") {
+        if (value.rfind("ON", 0) == 0) std::swap(s.PaddleCodeA, s.PaddleCodeB);
+    } else if (key == "SOUND") {
+        if (value.rfind("ON", 0) == 0) {
+            if (VoiceLink().StartSoundCard) {
+                VoiceLink().StartSoundCard();
+            } else {
+                WriteLine("Invalid or non-existant BLASTER environment variable");
+                Delay(1000);
+            }
+        }
+    }
+}
+
+void Defaults() {
+    auto& s = Settings();
+    s.BaudCode = 4;
+    s.BaudFromConfig = false;
+    s.BackupEvery = 10;
+    s.BackupDir.clear();
+    if (const char* bak = std::getenv("BAK"); bak && *bak) s.BackupDir = DirectoryText(bak);
+    s.PttEnabled = false;
+    SetPttDelay(200);
+    SetPttHold(200);
+    for (int b = 0; b < 2; ++b)
+        for (int d = 1; d <= 9; ++d) {
+            s.Messages[b][d].clear();
+            s.VoiceSlots[b][d] = VoiceSlot{};
+        }
+    s.VoiceBank = 1;
+    s.CutZero = 'O';
+    s.CutOne = 'A';
+    s.CutNine = 'N';
+    s.Tone = true;
+    SetSpeed(35);
+    s.MessageBank = 1;
+    {
+        KeyerAccess k;
+        k->RepeatCount = 0;
+        k->ActiveBuffer = 0;
+    }
+    s.RepeatMax = 15;
+    s.MyCall.clear();
+    s.Cq2Text.clear();
+    s.Cq3Text.clear();
+    s.PaddleCodeA = 1;
+    s.PaddleCodeB = 3;
+    s.SubFileName = "DAK.SUB";
+    s.SpcFileName = "DAK.SPC";
+    s.TncPort = 1;
+    s.PaddlePort = 0;
+    s.SoundCard = false;
+    s.TimeLag = -9;
+    s.TimeLagSet = false;
+}
+
+}  // namespace
+
+std::optional<long> ConfigNumber(std::string_view value) {
+    size_t i = 0;
+    while (i < value.size() && value[i] == ' ') ++i;
+    bool negative = false;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+    if (i == value.size()) return std::nullopt;
+    long n = 0;
+    for (; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9') return std::nullopt;
+        n = n * 10 + (value[i] - '0');
+        if (n > 2147483647L) return std::nullopt;
+    }
+    return negative ? -n : n;
+}
+
+std::optional<double> ConfigReal(std::string_view value) {
+    size_t i = 0;
+    while (i < value.size() && value[i] == ' ') ++i;
+    size_t start = i;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i, ++digits;
+    if (i < value.size() && value[i] == '.') {
+        ++i;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < value.size() && (value[i] == 'E' || value[i] == 'e')) {
+        ++i;
+        if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9' && exponent < 4)
+            ++i, ++exponent;
+        if (exponent == 0) return std::nullopt;
+    }
+    if (i != value.size()) return std::nullopt;
+    return std::strtod(std::string(value.substr(start)).c_str(), nullptr);
+}
+
+void ApplyConfigLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.empty() || line[0] == ';') return;
+    size_t semicolon = line.find(';');
+    if (semicolon != std::string_view::npos) line = line.substr(0, semicolon);
+    if (line.empty()) return;
+    if (line[0] == '!') {
+        WriteLine(line.substr(1));
+        Delay(4000);
+        return;
+    }
+    size_t split = line.find_first_of(" \t");
+    std::string key = UpperText(line.substr(0, split));
+    std::string value;
+    if (split != std::string_view::npos) {
+        size_t start = line.find_first_not_of(" \t", split);
+        if (start != std::string_view::npos) value = std::string(line.substr(start));
+    }
+    ApplyKeyword(key, value);
+}
+
+void ReadConfig() {
+    Defaults();
+    TextReader reader;
+    if (reader.Open("dak.cfg")) {
+        std::string line;
+        while (reader.ReadLine(line, 255)) ApplyConfigLine(line);
+        reader.Close();
+        auto& s = Settings();
+        s.Messages[0][1] = Cut(ReplaceAll(s.Messages[0][1], "$M", s.MyCall), 100);
+        if (s.Cq2Text.empty()) s.Cq2Text = Cut(s.Messages[0][1], 70);
+        if (s.Cq3Text.empty()) s.Cq3Text = Cut(s.Messages[0][1], 70);
+        uint8_t wpm = s.Wpm;
+        auto wrap = [&](const std::string& t) { return s.PttEnabled ? "(" + t + ")@" : t + "@"; };
+        LoadSendBuffer(1, wrap(s.Cq2Text));
+        LoadSendBuffer(2, wrap(s.Cq3Text));
+        SetSpeed(wpm);
+    }
+    // Without dak.cfg no port is named and the lines key nothing; with it they start at rest.
+    OpenConfiguredKeyLines();
+    WriteKeyRegister(0);
+}
+
+}  // namespace dak

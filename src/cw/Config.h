@@ -1,0 +1,20 @@
+// dak.cfg: the station's configuration file, read once at start into Settings().
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace dak {
+
+// Defaults, then dak.cfg from the current directory, then send buffers 1 and 2 and the key
+// lines. Without the file the defaults stay.
+void ReadConfig();
+// One line of dak.cfg as ReadConfig applies it (comment and line end may still be on it).
+void ApplyConfigLine(std::string_view line);
+
+// A whole value as a signed decimal number: leading blanks skipped, nothing else allowed.
+std::optional<long> ConfigNumber(std::string_view value);
+// A whole value as a real number (digits, an optional point and fraction, an exponent).
+std::optional<double> ConfigReal(std::string_view value);
+
+}  // namespace dak

@@ -1,0 +1,129 @@
+// The CW keyer: three send buffers of cell programs, executed one element code per tick by
+// KeyerTick on the tick thread, and the operations the foreground hands it work with.
+// All keyer state is guarded by one mutex: the tick holds it for its step, the foreground
+// for every read or write (KeyerAccess). The lines are driven after the mutex is released.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "cw/ElementCodes.h"
+#include "platform/KeyLines.h"
+
+namespace dak {
+
+struct KeyerState {
+    // Positions 1..1600 of buffer b are SendBuffer[b][0..1599].
+    std::array<std::array<uint8_t, BufferSize>, 3> SendBuffer{};
+    std::array<bool, 3> Loaded{};           // a text was laid out in the buffer
+    std::array<uint16_t, 3> LoadedCells{};  // the cells of that text, its end code not counted
+
+    bool SendActive = false;
+    uint8_t ActiveBuffer = 0;
+    uint16_t ReadPos = 1;
+    int32_t WaitTicks = 0;
+    uint16_t WritePos = 1;
+    bool ElementReady = true;
+    uint16_t CharGapLeft = 0;
+    int32_t PttHoldLeft = 0;
+    std::array<uint8_t, 16> PaddleCharBuffer{};  // positions 1..16; 0xFF at 1 = empty
+    uint16_t CallCell = 0;
+    uint8_t RepeatCount = 0;
+    uint16_t DitTicks = 0, DahTicks = 0, SpaceTicks = 0, CharSpaceTicks = 0;
+    int32_t PttDelayTicks = 232, PttHoldTicks = 232, CwLoopTicks = 2328, VoiceLoopTicks = 9313;
+    uint16_t TickMicros = 859;
+    uint16_t ChainCounter = 0;
+
+    // The settings the tick reads, copied from Settings() whenever the foreground takes the
+    // lock, so the tick never reads what the foreground may be writing.
+    bool Tone = true;
+    bool PttEnabled = false;
+    uint8_t RepeatMax = 15;
+    bool SoundCard = false;
+    bool SerialPort = false;  // PortKind above 10
+
+    // The registers as last decided; the lines follow them.
+    uint8_t KeyRegister = 0;
+    uint8_t PttRegister = 0;
+    bool ToneOn = false;
+    uint64_t LineSequence = 0;  // advances with every change of the three above
+    bool VoiceStartWanted = false;
+
+    std::minstd_rand Random{1};
+};
+
+std::mutex& KeyerMutex();
+KeyerState& Keyer();  // only with KeyerMutex held (KeyerAccess), or in a single thread
+void ResetKeyer();    // tests: fresh state, buffers undefined, no lines, counter 0
+
+// The foreground's hold on the keyer: locks, copies the settings the tick reads, and on
+// release drives the lines to what was decided.
+class KeyerAccess {
+  public:
+    KeyerAccess();
+    ~KeyerAccess();
+    KeyerAccess(const KeyerAccess&) = delete;
+    KeyerAccess& operator=(const KeyerAccess&) = delete;
+    KeyerState* operator->() { return &Keyer(); }
+    KeyerState& operator*() { return Keyer(); }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+// The timer tick: one element code, then the lines.
+void KeyerTick();
+uint64_t KeyerTickCount();  // ticks since ResetKeyer
+
+// Timing. Speeds outside 1..60 are ignored.
+void SetSpeed(int wpm);
+void SetPttDelay(uint16_t ms);
+void SetPttHold(uint16_t ms);
+int32_t LoopTicks(double seconds);
+
+// Lays a text out as cells in buffer 0..2 without starting it. A text starting with ">" and
+// two digits (also right after the PTT-on "(") sets the speed and loses those characters.
+// callCell (buffer 0) is the cell of the text's callsign, 0 for none; it becomes CallCell,
+// moved with the removed prefix. Texts are cut to 99 characters, so the end code always
+// fits, and every cell after it holds the end code as well.
+void LoadSendBuffer(int buffer, std::string_view text, uint16_t callCell = 0);
+// The same, keeping the cell the keyer is in the middle of (regenerating a text in flight).
+void ReloadSendBuffer(std::string_view text, uint16_t callCell);
+// Loads buffer 0 and starts it from the beginning.
+void SendText(std::string_view text, uint16_t callCell = 0);
+void ResetSendState();
+void StopSending();
+void SetPtt(bool on);
+void TogglePtt();
+void VoiceTriggerPulse();
+// The keying register written whole (tune, keyboard mode); the sidetone switched off.
+void WriteKeyRegister(uint8_t value);
+void SidetoneOff();
+
+bool SendActive();
+uint16_t CallCell();
+void SetCallCell(uint16_t cell);
+// Sets the first wait (the keyer's state before any text).
+void SetKeyerWait(int32_t ticks);
+void SeedKeyerRandom(uint32_t seed);
+void SeedKeyerRandomFromClock();
+
+// Start and end of the program.
+void InstallKeyer();
+void RemoveKeyer();
+// Opens the key lines that the settings name (the end of ReadConfig); a port that cannot
+// be opened leaves lines that key nothing and a notice.
+void OpenConfiguredKeyLines();
+// Puts these lines in place of the current ones (tests); they are driven from now on.
+void UseKeyLines(std::unique_ptr<KeyLines> lines);
+// What the operator should be told once about the keyer's devices; empty when all is well.
+// Reading it clears it.
+std::string KeyerNotice();
+void AddKeyerNotice(const std::string& text);
+
+}  // namespace dak

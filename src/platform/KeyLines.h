@@ -1,0 +1,60 @@
+// The radio interface lines as the keyer drives them: a keying register (key, PTT on a
+// serial port, voice keyer trigger), the PTT register of a printer port, and the printer
+// status lines the paddle reads. The register model stays above this layer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dak {
+
+class KeyLines {
+  public:
+    virtual ~KeyLines() = default;
+    // Bit 0 key line; bit 1 PTT on a serial port (RTS); bit 7 external voice keyer trigger.
+    virtual void WriteKeying(uint8_t value) = 0;
+    // A printer port's data register: 0x08 is PTT on. Serial ports have no such register.
+    virtual void WritePtt(uint8_t value) = 0;
+    // A printer port's status register; 0xFF (no line pulled low) where there is none.
+    virtual uint8_t ReadStatus() { return 0xFF; }
+};
+
+// Lines that go nowhere: no port configured, or the port could not be opened.
+class NoKeyLines : public KeyLines {
+  public:
+    void WriteKeying(uint8_t) override {}
+    void WritePtt(uint8_t) override {}
+};
+
+// Which port to open: PortKind 1..3 printer port n, 11..14 serial port n, 0 none; a device
+// path, when not empty, names the device of that kind instead of the numbered one.
+struct KeyLinePort {
+    int Kind = 0;
+    std::string Device;
+};
+
+// Opens the lines of a port; on failure returns null and says why in error.
+using KeyLinesOpener =
+    std::function<std::unique_ptr<KeyLines>(const KeyLinePort& port, std::string& error)>;
+
+// Empty until the program installs the real devices.
+inline KeyLinesOpener& KeyLinesFactory() {
+    static KeyLinesOpener opener;
+    return opener;
+}
+
+// The device file of a port: /dev/parport0..2, /dev/ttyS0..3, or the path given.
+inline std::string KeyLineDevicePath(const KeyLinePort& port) {
+    if (!port.Device.empty()) return port.Device;
+    if (port.Kind >= 1 && port.Kind <= 3) return "/dev/parport" + std::to_string(port.Kind - 1);
+    if (port.Kind >= 11 && port.Kind <= 14) return "/dev/ttyS" + std::to_string(port.Kind - 11);
+    return {};
+}
+
+// Installs the Linux keying devices: serial and parallel key lines, the tick thread, and
+// the ALSA sidetone as the platform's sound when none is set. Called once by the program.
+void UseLinuxKeyer();
+
+}  // namespace dak

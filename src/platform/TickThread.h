@@ -1,0 +1,43 @@
+// The keyer's clock: a thread that calls one function on a fixed grid of 858.2 microseconds
+// (1193180 / 1024 Hz), as the sped-up PC timer did.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dak {
+
+// The grid's period in nanoseconds is TickPeriodNumerator / TickPeriodDenominator.
+constexpr uint64_t TickPeriodNumerator = 1024ull * 1000000000ull;
+constexpr uint64_t TickPeriodDenominator = 1193180ull;
+
+// How late each tick started against its grid point; written by the thread, read after Stop.
+struct TickLateness {
+    static constexpr size_t Buckets = 2001;  // one per microsecond; the last holds the rest
+    uint64_t Ticks = 0;
+    uint64_t MaxNs = 0;
+    std::array<uint64_t, Buckets> Histogram{};
+};
+
+class TickThread {
+  public:
+    virtual ~TickThread() = default;
+    // Starts calling tick on the grid. Returns false when no thread could be started; notice
+    // tells the operator once of anything worth knowing (no real-time priority, no thread).
+    virtual bool Start(std::function<void()> tick, std::string& notice) = 0;
+    // Stops the thread and waits for it; the tick is not called afterwards.
+    virtual void Stop() = 0;
+    virtual const TickLateness& Lateness() const = 0;
+};
+
+using TickThreadMaker = std::function<std::unique_ptr<TickThread>()>;
+// Empty until the program installs the real thread.
+inline TickThreadMaker& TickThreadFactory() {
+    static TickThreadMaker maker;
+    return maker;
+}
+
+}  // namespace dak

@@ -1,0 +1,164 @@
+// The sidetone and the beeps on an ALSA device: a thread writes short periods of an 800 Hz
+// tone gated by the keyer, with ramps so the keying does not click. The thread paces itself
+// by the monotonic clock, since devices such as null and file take audio instantly.
+#include <alsa/asoundlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/Audio.h"
+
+namespace dak {
+
+namespace {
+
+constexpr unsigned Rate = 48000;
+constexpr unsigned LatencyUs = 6000;  // the device's buffer: key-down to tone stays short
+constexpr double RampSamples = Rate * 0.003;
+constexpr double Amplitude = 0.35 * 32767;
+
+uint64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void SleepUntil(uint64_t ns) {
+    timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+class AlsaAudio : public Audio {
+  public:
+    AlsaAudio(std::string device, std::string config)
+        : device_(std::move(device)), config_(std::move(config)) {
+        if (device_.empty()) {
+            const char* env = std::getenv("DAK_AUDIO_DEVICE");
+            device_ = env && *env ? env : "default";
+        }
+    }
+    ~AlsaAudio() override { Close(); }
+
+    bool Open(std::string& error) override {
+        if (pcm_) return true;
+        int rc = 0;
+        if (config_.empty()) {
+            rc = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+        } else {
+            snd_config_t* conf = nullptr;
+            snd_input_t* in = nullptr;
+            rc = snd_config_top(&conf);
+            if (rc >= 0) rc = snd_input_buffer_open(&in, config_.data(), config_.size());
+            if (rc >= 0) rc = snd_config_load(conf, in);
+            if (in) snd_input_close(in);
+            if (rc >= 0)
+                rc = snd_pcm_open_lconf(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0, conf);
+            if (conf) snd_config_delete(conf);
+        }
+        if (rc < 0) {
+            pcm_ = nullptr;
+            error = device_ + ": " + snd_strerror(rc);
+            return false;
+        }
+        rc = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, Rate,
+                                1, LatencyUs);
+        snd_pcm_uframes_t buffer = 0, period = 0;
+        if (rc >= 0) rc = snd_pcm_get_params(pcm_, &buffer, &period);
+        if (rc < 0) {
+            error = device_ + ": " + snd_strerror(rc);
+            snd_pcm_close(pcm_);
+            pcm_ = nullptr;
+            return false;
+        }
+        period_ = std::clamp<snd_pcm_uframes_t>(period, 32, 1024);
+        buffer_ = std::max(buffer, period_);
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+        return true;
+    }
+
+    void Close() override {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (pcm_) {
+            snd_pcm_drop(pcm_);
+            snd_pcm_close(pcm_);
+            pcm_ = nullptr;
+        }
+    }
+
+    void SetTone(bool on, int hz) override {
+        toneHz_.store(hz, std::memory_order_relaxed);
+        toneOn_.store(on, std::memory_order_release);
+    }
+
+    void Beep(int hz, int ms) override {
+        beepHz_.store(hz, std::memory_order_relaxed);
+        beepOn_.store(pcm_ != nullptr, std::memory_order_release);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
+        beepOn_.store(false, std::memory_order_release);
+    }
+
+  private:
+    void Run() {
+        std::vector<int16_t> samples(period_);
+        double phase = 0, gain = 0;
+        uint64_t start = NowNs();
+        uint64_t written = 0;
+        // Two periods ahead of the clock keep the device fed without adding latency.
+        const uint64_t ahead = 2 * period_;
+        while (!stop_.load(std::memory_order_relaxed)) {
+            if (written > ahead) SleepUntil(start + (written - ahead) * 1000000000ull / Rate);
+            bool beep = beepOn_.load(std::memory_order_acquire);
+            bool on = beep || toneOn_.load(std::memory_order_acquire);
+            int hz = beep ? beepHz_.load(std::memory_order_relaxed)
+                          : toneHz_.load(std::memory_order_relaxed);
+            double step = 2 * M_PI * std::clamp(hz, 20, 8000) / Rate;
+            for (auto& s : samples) {
+                gain = on ? std::min(1.0, gain + 1 / RampSamples)
+                          : std::max(0.0, gain - 1 / RampSamples);
+                s = static_cast<int16_t>(std::lround(Amplitude * gain * std::sin(phase)));
+                phase += step;
+                if (phase > 2 * M_PI) phase -= 2 * M_PI;
+            }
+            if (gain == 0 && !on) phase = 0;
+            snd_pcm_sframes_t rc = snd_pcm_writei(pcm_, samples.data(), samples.size());
+            if (rc < 0) {
+                rc = snd_pcm_recover(pcm_, static_cast<int>(rc), 1);
+                if (rc < 0) return;  // the device is gone: silent from now on
+                start = NowNs();
+                written = 0;
+                continue;
+            }
+            written += static_cast<uint64_t>(rc);
+            // Far behind the clock (the device blocked, the machine stalled): start afresh.
+            uint64_t due = (NowNs() - start) * Rate / 1000000000ull;
+            if (due > written + buffer_) {
+                start = NowNs();
+                written = 0;
+            }
+        }
+    }
+
+    std::string device_, config_;
+    snd_pcm_t* pcm_ = nullptr;
+    snd_pcm_uframes_t period_ = 256, buffer_ = 1024;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> toneOn_{false}, beepOn_{false};
+    std::atomic<int> toneHz_{800}, beepHz_{750};
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> MakeAlsaAudio(const std::string& device, const std::string& config) {
+    return std::make_unique<AlsaAudio>(device, config);
+}
+
+}  // namespace dak

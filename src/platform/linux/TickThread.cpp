@@ -1,0 +1,96 @@
+// The tick thread: an absolute-time grid on the monotonic clock, real-time priority when
+// the system grants it. A late tick runs at once, so the grid catches up and never drifts.
+#include "platform/TickThread.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace dak {
+
+namespace {
+
+uint64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// Beyond this the machine was stopped or suspended: the missed ticks are dropped instead of
+// being keyed in one burst.
+constexpr uint64_t MaxCatchUpNs = 50000000;
+
+class LinuxTickThread : public TickThread {
+  public:
+    ~LinuxTickThread() override { Stop(); }
+
+    bool Start(std::function<void()> tick, std::string& notice) override {
+        if (thread_.joinable()) return true;
+        tick_ = std::move(tick);
+        stop_ = false;
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error& e) {
+            notice = std::string("The keyer's clock thread cannot start (") + e.what() + ")";
+            return false;
+        }
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+        int rc = pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param);
+        if (rc != 0)
+            notice = std::string("No real-time priority for the keyer (") + std::strerror(rc) +
+                     "): CW timing may waver while the machine is busy.";
+        return true;
+    }
+
+    void Stop() override {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    const TickLateness& Lateness() const override { return lateness_; }
+
+  private:
+    void Run() {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        uint64_t base = NowNs();
+        uint64_t n = 0;
+        while (!stop_.load(std::memory_order_relaxed)) {
+            ++n;
+            uint64_t deadline =
+                base + static_cast<uint64_t>(static_cast<unsigned __int128>(n) *
+                                             TickPeriodNumerator / TickPeriodDenominator);
+            timespec ts{static_cast<time_t>(deadline / 1000000000ull),
+                        static_cast<long>(deadline % 1000000000ull)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+            }
+            uint64_t now = NowNs();
+            uint64_t late = now > deadline ? now - deadline : 0;
+            ++lateness_.Ticks;
+            if (late > lateness_.MaxNs) lateness_.MaxNs = late;
+            ++lateness_.Histogram[std::min<uint64_t>(late / 1000, TickLateness::Buckets - 1)];
+            if (late > MaxCatchUpNs) {
+                base = now;
+                n = 0;
+            }
+            tick_();
+        }
+    }
+
+    std::function<void()> tick_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    TickLateness lateness_;
+};
+
+}  // namespace
+
+std::unique_ptr<TickThread> MakeLinuxTickThread() { return std::make_unique<LinuxTickThread>(); }
+
+}  // namespace dak

@@ -1,0 +1,191 @@
+// dak.cfg: the line format, every keyword's rules, and what ReadConfig does afterwards.
+#include "KeyerFixture.h"
+#include "cw/Config.h"
+#include "cw/Keyer.h"
+#include "cw/MorseTable.h"
+#include "cw/Settings.h"
+#include "support/ScreenText.h"
+
+namespace dak::test {
+namespace {
+
+class Config : public KeyerFixture {};
+
+TEST_F(Config, NumbersAndTheirRanges) {
+    struct Case {
+        const char* Line;
+        int Wpm, Weight, RepeatMax, BackupEvery, TimeLag;
+    } cases[] = {
+        {"WPM 30", 30, 50, 15, 10, -9},
+        {"WPM 30 ; fast", 35, 50, 15, 10, -9},  // the value ends in a blank: no number
+        {"wpm\t\t 25", 25, 50, 15, 10, -9},
+        {"WPM 316", 60, 50, 15, 10, -9},  // the low byte
+        {"WPM 256", 35, 50, 15, 10, -9},
+        {"WPM x", 35, 50, 15, 10, -9},
+        {"WEIGHT 0", 35, 50, 15, 10, -9},
+        {"WEIGHT 100", 35, 50, 15, 10, -9},
+        {"WEIGHT 60", 35, 60, 15, 10, -9},
+        {"CQMAX 511", 35, 50, 255, 10, -9},
+        {"CQMAX 256", 35, 50, 15, 10, -9},
+        {"SAVE 5", 35, 50, 15, 5, -9},
+        {"SAVE 0", 35, 50, 15, 10, -9},
+        {"TIMELAG -12", 35, 50, 15, 10, -12},
+        {"TIMELAG 13", 35, 50, 15, 10, -9},
+        {"TIMELAG 99999999999999", 35, 50, 15, 10, -9},
+    };
+    for (const auto& c : cases) {
+        Configure(std::string(c.Line) + "\n");
+        const auto& s = Settings();
+        EXPECT_EQ(s.Wpm, c.Wpm) << c.Line;
+        EXPECT_EQ(s.Weight, c.Weight) << c.Line;
+        EXPECT_EQ(s.RepeatMax, c.RepeatMax) << c.Line;
+        EXPECT_EQ(s.BackupEvery, c.BackupEvery) << c.Line;
+        EXPECT_EQ(s.TimeLag, c.TimeLag) << c.Line;
+        Settings().Weight = 50;  // the keyer's default, which ReadConfig does not reset
+    }
+}
+
+TEST_F(Config, TextsFlagsAndPorts) {
+    Configure(
+        "; a comment line\n"
+        "CQ2 CQ $M\n"
+        "mycall ja1zzz\n"
+        "CQ3 CQ TEST $M\n"
+        "f1_a cq de $M\n"
+        "F0_A never\n"
+        "F8_Bxyz Bank b eight\n"
+        "TONE off\n"
+        "ZERO T\n"
+        "PROV 25\n"
+        "BAUD 9600\n"
+        "TNC COM2\n"
+        "CWPORT COM2\n"
+        "PADDLE LPT2\n"
+        "LOOP 2.5\n"
+        "VLOOP 2.5x\n"
+        "REVERSE ON\n"
+        "REVERSE ON\n"
+        "BAK /var/Backup\n"
+        "PTTDELAY 0\n"
+        "PTTHOLD 350\n");
+    const auto& s = Settings();
+    EXPECT_EQ(s.Cq2Text, "CQ ");  // "$M" before MYCALL: the empty call
+    EXPECT_EQ(s.Cq3Text, "CQ TEST JA1ZZZ");
+    EXPECT_EQ(s.MyCall, "JA1ZZZ");
+    EXPECT_EQ(s.Messages[0][1], "cq de JA1ZZZ");  // "$M" replaced after the file
+    EXPECT_EQ(s.Messages[1][8], "Bank b eight");
+    EXPECT_TRUE(s.Messages[0][0].empty());
+    EXPECT_FALSE(s.Tone);
+    EXPECT_EQ(s.CutZero, 'T');
+    EXPECT_EQ(s.MyQth, "25");
+    EXPECT_EQ(s.BaudCode, 7);
+    EXPECT_TRUE(s.BaudFromConfig);
+    EXPECT_EQ(s.TncPort, 2);
+    EXPECT_EQ(s.PortKind, 12);
+    EXPECT_EQ(s.KeyPort, 0x2F8 + 4);
+    EXPECT_EQ(s.PaddlePort, 0x278 + 1);
+    EXPECT_DOUBLE_EQ(s.CwLoopSeconds, 2.5);
+    EXPECT_DOUBLE_EQ(s.VoiceLoopSeconds, 8.0);
+    EXPECT_EQ(s.PaddleCodeA, 1);  // swapped twice
+    EXPECT_EQ(s.BackupDir, "/var/Backup/");
+    EXPECT_TRUE(s.PttEnabled);
+    EXPECT_EQ(s.PttDelayMs, 200);
+    EXPECT_EQ(s.PttHoldMs, 350);
+    KeyerAccess k;
+    EXPECT_EQ(k->PttDelayTicks, 232);
+    EXPECT_EQ(k->PttHoldTicks, 407);
+}
+
+TEST_F(Config, ToneNeedsExactlyOff) {
+    Configure("TONE OFF \n");  // trailing blank
+    EXPECT_TRUE(Settings().Tone);
+}
+
+TEST_F(Config, PortNamesAndDevicePaths) {
+    struct Case {
+        const char* Line;
+        int Kind;
+        const char* Device;
+    } cases[] = {
+        {"CWPORT LPT1", 1, ""},
+        {"CWPORT lpt3", 3, ""},
+        {"CWPORT COM4", 14, ""},
+        {"CWPORT LPT5", 0, ""},
+        {"CWPORT COM", 0, ""},
+        {"CWPORT /dev/ttyUSB0", 11, "/dev/ttyUSB0"},
+        {"CWPORT /dev/parport1", 1, "/dev/parport1"},
+    };
+    for (const auto& c : cases) {
+        Settings().PortKind = 0;
+        Settings().KeyDevice.clear();
+        Configure(std::string(c.Line) + "\n");
+        EXPECT_EQ(Settings().PortKind, c.Kind) << c.Line;
+        EXPECT_EQ(Settings().KeyDevice, c.Device) << c.Line;
+    }
+}
+
+TEST_F(Config, VoiceSlotsStoreTheFileOnlyWhenItOpens) {
+    WriteFile("cq.raw", "xx");
+    Configure("VF1_A CQ-1 cq.raw\nVF2_B Exch missing.raw\nVF3_A\n");
+    const auto& v = Settings().VoiceSlots;
+    EXPECT_EQ(v[0][1].Label, "CQ-1");
+    EXPECT_EQ(v[0][1].FileName, "cq.raw");
+    EXPECT_EQ(v[1][2].Label, "Exch");
+    EXPECT_EQ(v[1][2].FileName, "");
+    EXPECT_EQ(v[0][3].Label, "");
+}
+
+TEST_F(Config, SendBuffersHoldTheCqTexts) {
+    Configure("F1_A CQ $M\nMYCALL K1AA\nPTTDELAY 10\n");
+    KeyerAccess k;
+    // "(" + "CQ K1AA" + ")@" and the end code, in buffers 1 and 2 alike.
+    std::string text = "(CQ K1AA)@";
+    for (int b = 1; b <= 2; ++b) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            auto entry = MorseTable()[static_cast<uint8_t>(text[i])];
+            EXPECT_TRUE(std::equal(entry.begin(), entry.end(), k->SendBuffer[b].begin() + 16 * i))
+                << b << " " << i;
+        }
+        EXPECT_EQ(k->SendBuffer[b][16 * text.size()], CodeEnd);
+    }
+}
+
+TEST_F(Config, NoticeLineIsShownForFourSeconds) {
+    Configure("!Good luck in the contest ; not shown\n");
+    EXPECT_NE(ScreenDump().find("Good luck in the contest "), std::string::npos);
+    EXPECT_EQ(ScreenDump().find("not shown"), std::string::npos);
+    EXPECT_GE(Platform_.Time.SleptMs, 4000u);
+}
+
+TEST_F(Config, PortThatCannotOpenKeysNothingAndSaysSoOnce) {
+    KeyLinesFactory() = [](const KeyLinePort&, std::string& error) {
+        error = "Permission denied";
+        return std::unique_ptr<KeyLines>();
+    };
+    KeyerNotice();
+    WriteFile("dak.cfg", "CWPORT COM1\n");
+    ReadConfig();
+    std::string notice = KeyerNotice();
+    EXPECT_NE(notice.find("/dev/ttyS0"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Permission denied"), std::string::npos) << notice;
+    EXPECT_EQ(KeyerNotice(), "");
+    SendText("E");  // the keyer runs with lines that go nowhere
+    EXPECT_GT(RunUntilIdle(), 0u);
+}
+
+TEST_F(Config, NumberConversions) {
+    EXPECT_EQ(ConfigNumber("  42"), 42);
+    EXPECT_EQ(ConfigNumber("-7"), -7);
+    EXPECT_FALSE(ConfigNumber("42 "));
+    EXPECT_FALSE(ConfigNumber(""));
+    EXPECT_FALSE(ConfigNumber("-"));
+    EXPECT_EQ(ConfigReal("2.5"), 2.5);
+    EXPECT_EQ(ConfigReal("3"), 3.0);
+    EXPECT_EQ(ConfigReal("1E1"), 10.0);
+    EXPECT_FALSE(ConfigReal("inf"));
+    EXPECT_FALSE(ConfigReal("."));
+    EXPECT_FALSE(ConfigReal("1e99999"));
+}
+
+}  // namespace
+}  // namespace dak::test
