@@ -180,24 +180,18 @@ void WriteCabrillo(const std::string& path, const std::vector<QsoRecord>& qsos, 
     out.Finish();
 }
 
-// Returns how many records were left out.
-size_t WriteAdif(const std::string& path, const std::vector<QsoRecord>& all, int year,
-                 const MemoStore& memos, const std::string& myCall) {
+void WriteAdif(const std::string& path, const std::vector<QsoRecord>& all, int year,
+               const MemoStore& memos, const std::string& myCall) {
     OutputFile out(path);
     AppendAdifHeader(out.Text);
     std::string_view station = IsCallsign(myCall) ? std::string_view(myCall) : "";
-    size_t leftOut = 0;
     for (const auto& r : all) {
-        if (!IsContestQso(r, year)) {
-            ++leftOut;
-            continue;
-        }
+        if (!IsContestQso(r, year)) continue;
         AppendAdifRecord(out.Text, r, year, memos, station);
         CountProgress();
         out.Spill();
     }
     out.Finish();
-    return leftOut;
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -209,11 +203,69 @@ int YearWritten(const std::string& path) {
     return static_cast<int>(std::chrono::year_month_day{days}.year());
 }
 
-std::string ModeText(LogMode mode) { return mode == LogMode::Phone ? "phone" : "CW"; }
-
 int Refuse(const std::string& message) {
     SayError("quentar: " + message);
     return QuentarRefused;
+}
+
+// "1 record", "2 records".
+std::string Count(size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// What the contest formats need of the whole log, found before anything is asked.
+struct ContestPlan {
+    std::vector<QsoRecord> All;       // every whole record
+    std::vector<QsoRecord> Cabrillo;  // the contest QSOs of the chosen mode
+    size_t Unfit = 0;                 // records no contest file can carry
+    size_t OtherMode = 0;             // QSOs of the mode the Cabrillo entry is not for
+    int Year = 0;
+    std::string MyCall;
+    LogMode Mode = LogMode::None;
+};
+
+// Fills plan; returns an exit status when the run must stop, else -1.
+int PlanContest(const QuentarOptions& options, File& bin, ContestPlan& plan, size_t& leftover) {
+    const std::string& binPath = bin.Name();
+    plan.All = ReadRecords(bin, leftover);
+    plan.Year = options.Year != 0 ? options.Year : YearWritten(binPath);
+    if (plan.Year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
+    plan.MyCall = options.Call.empty() ? MyCallFromConfigFile("dak.cfg") : options.Call;
+    for (const auto& r : plan.All)
+        if (!IsContestQso(r, plan.Year)) ++plan.Unfit;
+    if (!options.Cabrillo) return -1;
+
+    plan.Mode = options.Mode != LogMode::None ? options.Mode : ModeOfLog(plan.All);
+    if (plan.Mode == LogMode::Both)
+        return Refuse(binPath +
+                      " holds CW and phone QSOs: choose one contest with --mode=CW "
+                      "or --mode=SSB");
+    if (plan.Mode == LogMode::None)
+        return Refuse(binPath + " holds no QSO: choose the contest with --mode=CW or --mode=SSB");
+    if (plan.MyCall.empty())
+        return Refuse(
+            "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give "
+            "--call=CALL");
+    if (!IsCallsign(plan.MyCall))
+        return Refuse("MYCALL of dak.cfg is no callsign (\"" + plan.MyCall +
+                      "\"): give --call=CALL");
+    for (const auto& r : plan.All) {
+        if (!IsContestQso(r, plan.Year)) continue;
+        if (IsPhone(r.Mode) == (plan.Mode == LogMode::Phone))
+            plan.Cabrillo.push_back(r);
+        else
+            ++plan.OtherMode;
+    }
+    return -1;
+}
+
+void ReportLeftOut(const ContestPlan& plan, bool cabrillo) {
+    if (plan.Unfit > 0)
+        Say(Count(plan.Unfit, "record") +
+            " with a band, date, time or callsign the file cannot carry left out\n");
+    if (cabrillo && plan.OtherMode > 0)
+        Say(Count(plan.OtherMode, plan.Mode == LogMode::Phone ? "CW QSO" : "phone QSO") +
+            " of the other contest left out\n");
 }
 
 int Run(const QuentarOptions& options) {
@@ -232,45 +284,11 @@ int Run(const QuentarOptions& options) {
         SayLineEnd();
         return 0;
     }
-    std::string binPath = bin.Name();
 
-    // The contest formats look at the whole log before anything is asked or written.
-    std::vector<QsoRecord> contestQsos;
-    size_t leftover = 0, leftOut = 0;
-    int year = options.Year;
-    std::string myCall;
-    LogMode mode = LogMode::None;
-    std::vector<QsoRecord> all;
+    size_t leftover = 0;
+    ContestPlan plan;
     if (options.Cabrillo || options.Adif) {
-        all = ReadRecords(bin, leftover);
-        if (year == 0) year = YearWritten(binPath);
-        if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
-        myCall = options.Call.empty() ? MyCallFromConfigFile("dak.cfg") : options.Call;
-    }
-    if (options.Cabrillo) {
-        mode = options.Mode != LogMode::None ? options.Mode : ModeOfLog(all);
-        if (mode == LogMode::Both)
-            return Refuse(binPath +
-                          " holds CW and phone QSOs: choose one contest with "
-                          "--mode=CW or --mode=SSB");
-        if (mode == LogMode::None)
-            return Refuse(binPath +
-                          " holds no QSO: choose the contest with --mode=CW or "
-                          "--mode=SSB");
-        if (myCall.empty())
-            return Refuse(
-                "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give "
-                "--call=CALL");
-        if (!IsCallsign(myCall))
-            return Refuse("MYCALL of dak.cfg is no callsign (\"" + myCall +
-                          "\"): give --call=CALL");
-        for (const auto& r : all) {
-            if (!IsContestQso(r, year)) {
-                ++leftOut;
-            } else if (IsPhone(r.Mode) == (mode == LogMode::Phone)) {
-                contestQsos.push_back(r);
-            }
-        }
+        if (int status = PlanContest(options, bin, plan, leftover); status >= 0) return status;
     }
 
     std::vector<Output> outputs;
@@ -281,7 +299,6 @@ int Run(const QuentarOptions& options) {
         if (!MayWrite(o.Path)) return 0;
 
     MemoStore memos = OpenMemos(base, lowerCase);
-    size_t adifLeftOut = 0;
     for (const auto& o : outputs) {
         Say("creating ... " + o.Path);
         SayLineEnd();
@@ -289,28 +306,18 @@ int Run(const QuentarOptions& options) {
         if (o.What == Output::Text) {
             leftover = WriteTextLog(bin, o.Path, memos);
         } else if (o.What == Output::Cabrillo) {
-            WriteCabrillo(o.Path, contestQsos, mode, year, myCall, options.Categories);
+            WriteCabrillo(o.Path, plan.Cabrillo, plan.Mode, plan.Year, plan.MyCall,
+                          options.Categories);
         } else {
-            adifLeftOut = WriteAdif(o.Path, all, year, memos, myCall);
+            WriteAdif(o.Path, plan.All, plan.Year, memos, plan.MyCall);
         }
         SayLineEnd();
-        if (o.What == Output::Cabrillo && leftOut > 0)
-            Say(std::to_string(leftOut) +
-                " records with a band, date, time or callsign the file cannot carry were "
-                "left out\n");
-        if (o.What == Output::Cabrillo && contestQsos.size() + leftOut < all.size())
-            Say(std::to_string(all.size() - contestQsos.size() - leftOut) + " " +
-                (mode == LogMode::Phone ? "CW" : "phone") + " QSOs are not part of the " +
-                ModeText(mode) + " contest and were left out\n");
-        if (o.What == Output::Adif && adifLeftOut > 0)
-            Say(std::to_string(adifLeftOut) +
-                " records with a band, date, time or callsign the file cannot carry were "
-                "left out\n");
+        if (o.What != Output::Text) ReportLeftOut(plan, o.What == Output::Cabrillo);
     }
-    bin.Close();
     if (leftover > 0)
-        Say(binPath + " ends in " + std::to_string(leftover) +
-            " bytes that are no whole record; they were not converted\n");
+        Say(bin.Name() + " ends in " + Count(leftover, "byte") +
+            " that are no whole record; they were not converted\n");
+    bin.Close();
     Say("completed  :-)");
     SayLineEnd();
     return 0;

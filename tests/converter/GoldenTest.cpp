@@ -20,6 +20,7 @@ using test::ReadFile;
 struct GoldenCase {
     const char* Name;
     std::vector<std::string> Outputs;
+    std::vector<std::string> Said = {};  // console lines the run must show
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.Name; }
@@ -36,6 +37,8 @@ TEST_P(Golden, OutputsMatchTheGoldenFiles) {
     test::FakeConsole console;
     ASSERT_EQ(RunQuentar({"--text", "--cabrillo", "--adif", "--year=2024", c.Name}, console), 0)
         << console.Err;
+    for (const auto& line : c.Said)
+        EXPECT_NE(console.Out.find(line + "\n"), std::string::npos) << line << console.Out;
     bool update = std::getenv("QUENTAR_GOLDEN_UPDATE") != nullptr;
     for (const auto& ext : c.Outputs) {
         std::string name = c.Name + ext;
@@ -57,7 +60,12 @@ TEST_P(Golden, OutputsMatchTheGoldenFiles) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Golden,
                          ::testing::Values(GoldenCase{"LOG", {".TXT", ".log", ".adi"}},
                                            GoldenCase{"PH", {".TXT", ".log", ".adi"}},
-                                           GoldenCase{"ODD", {".TXT", ".log", ".adi"}}),
+                                           GoldenCase{"ODD",
+                                                      {".TXT", ".log", ".adi"},
+                                                      {"3 records with a band, date, time or "
+                                                       "callsign the file cannot carry left out",
+                                                       "ODD.bin ends in 13 bytes that are no "
+                                                       "whole record; they were not converted"}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // What the golden CW log must show, independently of the files: the lines the converter

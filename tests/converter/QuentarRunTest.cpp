@@ -217,7 +217,8 @@ TEST_F(QuentarRun, CabrilloNeedsOneModeAndACallsign) {
     EXPECT_EQ(log.Tags["CALLSIGN"], "DL1TST");
     ASSERT_EQ(log.Qsos.size(), 2u);
     EXPECT_EQ(log.Qsos[1][7], "VE3XN");
-    EXPECT_NE(Console.Out.find("1 phone QSOs are not part of the CW contest"), std::string::npos);
+    EXPECT_NE(Console.Out.find("1 phone QSO of the other contest left out\n"), std::string::npos)
+        << Console.Out;
 
     Console.Keys = {'y'};
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=ssb", "--call=JA1ZZZ", "LOG"}), 0);
