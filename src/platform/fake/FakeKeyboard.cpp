@@ -24,7 +24,11 @@ KeyCode FakeKeyboard::ReadKey() {
 void FakeKeyboard::WaitForInput(int) {
     ++Waits;
     if (!keys_.empty()) return;
-    if (OnEmpty) OnEmpty();
+    // A copy runs, so a hook may replace or clear itself while it runs.
+    if (OnEmpty) {
+        auto hook = OnEmpty;
+        hook();
+    }
     if (keys_.empty()) EndProgram(99, "fake keyboard: out of keys");
 }
 
