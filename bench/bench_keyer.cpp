@@ -1,0 +1,137 @@
+// The keyer's costs and its clock: KeyerTick alone, the real tick thread's lateness against
+// its grid, and the keyed length of a dit at 35 WPM as the real thread produces it.
+// The lateness runs take --benchmark_filter=Lateness and the environment's
+// DAK_BENCH_SECONDS (default 2; 20 for the full measurement).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "cw/Keyer.h"
+#include "cw/MorseTable.h"
+#include "cw/Settings.h"
+#include "platform/KeyLines.h"
+#include "platform/TickThread.h"
+
+namespace {
+
+using namespace dak;
+
+void Fresh() {
+    ResetSettings();
+    ResetKeyer();
+    BuildBuiltInMorse();
+    SetSpeed(35);
+}
+
+void BM_KeyerTickSending(benchmark::State& state) {
+    Fresh();
+    for (auto _ : state) {
+        if (!SendActive()) SendText("CQ TEST DE JA1ZZZ");
+        KeyerTick();
+    }
+}
+BENCHMARK(BM_KeyerTickSending);
+
+void BM_KeyerTickIdle(benchmark::State& state) {
+    Fresh();
+    for (auto _ : state) KeyerTick();
+}
+BENCHMARK(BM_KeyerTickIdle);
+
+int Seconds() {
+    const char* s = std::getenv("DAK_BENCH_SECONDS");
+    int n = s ? std::atoi(s) : 2;
+    return std::clamp(n, 1, 60);
+}
+
+uint64_t Percentile(const TickLateness& l, double p) {
+    uint64_t want = static_cast<uint64_t>(l.Ticks * p), seen = 0;
+    for (size_t us = 0; us < l.Histogram.size(); ++us) {
+        seen += l.Histogram[us];
+        if (seen > want) return us;
+    }
+    return l.Histogram.size();
+}
+
+// Keeps every core busy while the lateness is measured.
+struct Load {
+    std::atomic<bool> Stop{false};
+    std::vector<std::thread> Threads;
+    explicit Load(bool on) {
+        if (!on) return;
+        unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            Threads.emplace_back([this] {
+                volatile uint64_t x = 0;
+                while (!Stop.load(std::memory_order_relaxed)) x = x + 1;
+            });
+    }
+    ~Load() {
+        Stop = true;
+        for (auto& t : Threads) t.join();
+    }
+};
+
+// A line recording the tick at every key-down and key-up, to measure the dit as keyed.
+struct DitLines : KeyLines {
+    std::vector<std::pair<uint64_t, bool>> Edges;
+    void WriteKeying(uint8_t v) override {
+        auto now = std::chrono::steady_clock::now().time_since_epoch();
+        Edges.emplace_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(),
+                           v & 1);
+    }
+    void WritePtt(uint8_t) override {}
+};
+
+void Lateness(benchmark::State& state, bool loaded) {
+    UseLinuxKeyer();
+    for (auto _ : state) {
+        Fresh();
+        auto lines = std::make_unique<DitLines>();
+        DitLines* dits = lines.get();
+        dits->Edges.reserve(200000);
+        UseKeyLines(std::move(lines));
+        dits->Edges.clear();
+        Load load(loaded);
+        auto thread = TickThreadFactory()();
+        std::string notice;
+        thread->Start(KeyerTick, notice);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds());
+        while (std::chrono::steady_clock::now() < end) {
+            if (!SendActive()) SendText("EEEEEEEEEEEEEEEEEEEE");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        thread->Stop();
+        const TickLateness& l = thread->Lateness();
+        state.counters["p50_us"] = static_cast<double>(Percentile(l, 0.50));
+        state.counters["p99_us"] = static_cast<double>(Percentile(l, 0.99));
+        state.counters["max_us"] = static_cast<double>(l.MaxNs) / 1000.0;
+        state.counters["ticks"] = static_cast<double>(l.Ticks);
+        state.counters["realtime"] = notice.empty() ? 1 : 0;
+        // Each dit should key 40 ticks of 858.2 us; the error against that, in ticks.
+        std::vector<double> errors;
+        for (size_t i = 1; i < dits->Edges.size(); ++i)
+            if (dits->Edges[i - 1].second && !dits->Edges[i].second) {
+                double ns = static_cast<double>(dits->Edges[i].first - dits->Edges[i - 1].first);
+                errors.push_back(std::abs(ns - 40 * 858210.8) / 858210.8);
+            }
+        std::sort(errors.begin(), errors.end());
+        if (!errors.empty()) {
+            state.counters["dit_err_p99_ticks"] = errors[errors.size() * 99 / 100];
+            state.counters["dits"] = static_cast<double>(errors.size());
+        }
+        UseKeyLines(nullptr);
+    }
+}
+
+void BM_LatenessIdle(benchmark::State& state) { Lateness(state, false); }
+void BM_LatenessLoaded(benchmark::State& state) { Lateness(state, true); }
+BENCHMARK(BM_LatenessIdle)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LatenessLoaded)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
