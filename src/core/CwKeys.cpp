@@ -1,34 +1,101 @@
-// Until the keyer and the messages are built, the CW keys do nothing.
+// The entry-field keys of the keyer, the stored messages and the voice memory.
 #include "core/CwKeys.h"
+
+#include "core/Dupe.h"
+#include "core/LogLine.h"
+#include "core/RunState.h"
+#include "cw/Config.h"
+#include "cw/Keyer.h"
+#include "cw/KeyerDevices.h"
+#include "cw/Messages.h"
+#include "cw/MorseTable.h"
+#include "screen/Screen.h"
+#include "voice/VoiceMemory.h"
 
 namespace dak {
 
-void CwSendMessage(int, QsoRecord&) {}
-void CwEditOrRecord(int, QsoRecord&) {}
-void CwSwitchBank() {}
-void CwStartCqLoop(QsoRecord&, bool) {}
-void CwVoiceTrigger() {}
-void CwTogglePtt() {}
-void CwToggleSidetone() {}
-void CwSpeedUp() {}
-void CwSpeedDown() {}
+namespace {
+bool IsDupeNow(const QsoRecord& record) { return DupeCheck(record); }
+
+bool VoiceAnswers() { return VoiceMemory().Active && Run().ContestMode == 0; }
+}  // namespace
+
+void CwSendMessage(int number, QsoRecord& record) { FunctionKeyMessage(number, record); }
+
+void CwEditOrRecord(int number, QsoRecord&) {
+    if (Run().ContestMode == 1) {
+        EditMessage(number);
+    } else {
+        RecordVoice(number);
+    }
+}
+
+void CwSwitchBank() { SwitchBank(Run().CurrentQso); }
+void CwStartCqLoop(QsoRecord& record, bool stopOnTyping) { StartCqLoop(record, stopOnTyping); }
+void CwVoiceTrigger() { VoiceTriggerPulse(); }
+void CwTogglePtt() { TogglePtt(); }
+void CwToggleSidetone() { ToggleSidetoneShown(38, 3); }
+void CwSpeedUp() { SpeedUpShown(42, 3); }
+void CwSpeedDown() { SpeedDownShown(42, 3); }
+
+// Keyboard sending, the CW functions menu and the paddle are not built yet.
 void CwKeyboardMode(QsoRecord&) {}
 void CwMenu() {}
 void CwSwapPaddles() {}
-void CwAnswer(QsoRecord&, EntryField) {}
-void CwExchangeComplete(QsoRecord&) {}
-bool CwStopAll(EntryField) { return false; }
-void CwTypingStarted() {}
-void CwCallEdited(QsoRecord&) {}
-void CwRefreshAnswer(QsoRecord&) {}
-bool CwAnswerPass(QsoRecord&) { return false; }
-void CwFieldStarted() {}
-void CwDrawMessageBar() {}
-void CwShowSpeed() {}
 
-void CwLoadDefaults() {}
-void CwInstallKeyer() {}
-void CwReadConfig() {}
-void CwRemoveKeyer() {}
+void CwAnswer(QsoRecord& record, EntryField field) {
+    if (field == EntryField::Call) {
+        SendAnswer(record, DupeCheck(record), VoiceAnswers());
+    } else {
+        SendMessage(1, 2, record);
+    }
+}
+
+void CwExchangeComplete(QsoRecord& record) { SendMessage(1, 3, record); }
+
+bool CwStopAll(EntryField field) { return EscapeStopsSending(field == EntryField::Call); }
+
+void CwTypingStarted(char typed) { StopOnTyping(typed); }
+
+void CwCallEdited(QsoRecord& record) {
+    if (CallCell() != 0) UpdateCallCells(record);
+}
+
+void CwRefreshAnswer(QsoRecord& record) {
+    if (CwMessages().AnswerPending) RefreshExchangeMessage(record, IsDupeNow);
+}
+
+bool CwAnswerPass(QsoRecord& record) {
+    if (!CwMessages().AnswerPending || CallCell() != 0) return false;
+    // The callsign part of the answer has gone out: the rest follows for the callsign as it
+    // stands now, and a callsign corrected into a dupe gets the dupe message instead.
+    if (!RefreshExchangeMessage(record, IsDupeNow)) return true;
+    ShowDupe(record);
+    record.Clear();
+    ShowCall(record);
+    ShowExchange(record);
+    Run().CallPos = 1;
+    Run().ExchPos = 1;
+    CwMessages().AnswerPending = false;
+    return false;
+}
+
+void CwFieldStarted() { CwMessages().AnswerPending = false; }
+void CwDrawMessageBar() { DrawMessageBar(Run().CurrentQso); }
+void CwShowSpeed() { ShowToneAndSpeed(); }
+
+void CwLoadDefaults() { LoadMorseDefaults(); }
+void CwInstallKeyer() { InstallKeyer(); }
+
+void CwReadConfig() {
+    ReadConfig();
+    std::string notice = KeyerNotice();
+    if (!notice.empty()) {
+        WriteLine(notice);
+        Delay(2000);
+    }
+}
+
+void CwRemoveKeyer() { RemoveKeyer(); }
 
 }  // namespace dak

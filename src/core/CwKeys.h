@@ -26,7 +26,7 @@ void CwExchangeComplete(QsoRecord& record);
 // Esc: true when it stopped sending or playing (the field then does nothing more).
 bool CwStopAll(EntryField field);
 // Typing into the callsign field stops a CQ loop started with stop-on-typing.
-void CwTypingStarted();
+void CwTypingStarted(char typed);
 // After each callsign key: the callsign being sent follows the edit.
 void CwCallEdited(QsoRecord& record);
 // Keys marked to refresh a pending answer first.

@@ -57,7 +57,7 @@ bool IsDataChar(EntryField field, uint8_t c) {
 }
 
 void TypeChar(FieldRun& run, char c) {
-    if (run.Field == EntryField::Call) CwTypingStarted();
+    if (run.Field == EntryField::Call) CwTypingStarted(c);
     char* data = FieldData(run);
     int size = FieldSize(run);
     int& pos = FieldPos(run);

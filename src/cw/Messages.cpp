@@ -78,7 +78,7 @@ void UpdateCallCells(const QsoRecord& record) {
     }
 }
 
-bool RefreshExchangeMessage(const QsoRecord& record, const DupeCheck& isDupe) {
+bool RefreshExchangeMessage(const QsoRecord& record, const DupeTest& isDupe) {
     {
         KeyerAccess k;
         if (!k->SendActive || k->ActiveBuffer != 0) return false;

@@ -21,7 +21,7 @@ struct MessageState {
 MessageState& CwMessages();
 void ResetCwMessages();
 
-using DupeCheck = std::function<bool(const QsoRecord&)>;
+using DupeTest = std::function<bool(const QsoRecord&)>;
 
 // The sent power as three characters (or "KW"), with the cut-number letters.
 std::string PowerText(const QsoRecord& record);
@@ -44,7 +44,7 @@ void UpdateCallCells(const QsoRecord& record);
 // While the answer is in flight: message 2 (8 for a dupe now) regenerated for the record
 // and reloaded without restarting. Returns the dupe verdict; does nothing (false) when the
 // keyer is not sending.
-bool RefreshExchangeMessage(const QsoRecord& record, const DupeCheck& isDupe);
+bool RefreshExchangeMessage(const QsoRecord& record, const DupeTest& isDupe);
 void StartCqLoop(const QsoRecord& record, bool stopOnTyping);
 // A callsign character typed with the CQ loop set to stop on typing: the loop stops and
 // CqStopOnTyping goes off. True when it stopped something.
