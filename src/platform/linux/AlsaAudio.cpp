@@ -22,6 +22,10 @@ constexpr unsigned LatencyUs = 6000;  // the device's buffer: key-down to tone s
 constexpr double RampSamples = Rate * 0.003;
 constexpr double Amplitude = 0.35 * 32767;
 
+// The library's own diagnostics go to stderr, which is the logger's screen; the operator
+// is told of a missing device once, in the program's own words, instead.
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
 uint64_t NowNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -47,6 +51,7 @@ class AlsaAudio : public Audio {
 
     bool Open(std::string& error) override {
         if (pcm_) return true;
+        snd_lib_error_set_handler(QuietAlsaErrors);
         int rc = 0;
         if (config_.empty()) {
             rc = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
