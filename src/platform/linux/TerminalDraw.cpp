@@ -157,6 +157,11 @@ void TerminalBackend::PlaceCursor(const VideoBuffer& video) {
 }
 
 void TerminalBackend::Present(VideoBuffer& video) {
+    if (fd_ < 0) {  // the terminal was given back: drawing is over, nothing may pile up
+        video.PendingBells = 0;
+        video.ClearDirty();
+        return;
+    }
     last_ = &video;
     if (TakeResize()) CheckSize();
     if (!small_) {
