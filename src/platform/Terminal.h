@@ -16,7 +16,7 @@ struct TerminalDevices {
 
 // Takes over the controlling terminal: full screen on the alternate screen, every key raw
 // (Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as keys). False, with a one-line reason in
-// error, when there is no usable terminal.
+// error (without the program name), when there is no usable terminal.
 bool StartTerminal(int codePage, TerminalDevices& out, std::string& error);
 // The same on a descriptor the caller opened (a pseudo-terminal, or a plain file to draw
 // into); the descriptor stays the caller's.

@@ -134,7 +134,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     Run.OwnsFd = ownsFd;
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') {
-        error = "dak: TERM is not set";
+        error = "TERM is not set";
         CloseRun();
         return false;
     }
@@ -150,7 +150,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     if (!Run.Out || !Run.In) {
         if (!Run.Out && outFd >= 0) close(outFd);
         if (!Run.In && inFd >= 0) close(inFd);
-        error = std::string("dak: cannot use the terminal: ") + std::strerror(errno);
+        error = std::string("cannot use the terminal: ") + std::strerror(errno);
         CloseRun();
         return false;
     }
@@ -170,7 +170,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
 
     Run.Screen = newterm(term, Run.Out, Run.In);
     if (Run.Screen == nullptr) {
-        error = std::string("dak: unknown terminal type \"") + term + "\"";
+        error = std::string("unknown terminal type \"") + term + "\"";
         RestoreSignals();
         CloseRun();
         return false;
@@ -229,7 +229,7 @@ bool TakeResize() {
 bool StartTerminal(int codePage, TerminalDevices& out, std::string& error) {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("dak: needs a terminal: /dev/tty: ") + std::strerror(errno);
+        error = std::string("needs a terminal: /dev/tty: ") + std::strerror(errno);
         return false;
     }
     return Start(fd, true, codePage, out, error);
