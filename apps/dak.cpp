@@ -1,6 +1,5 @@
 // dak: the contest logger on the terminal it was started in.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     dak::Services& p = dak::Platform();
-    const char* codePage = std::getenv("DAK_CODEPAGE");
-    p.CodePage = codePage && std::string(codePage) == "437" ? 437 : 932;
+    p.CodePage = dak::CodePageFromEnvironment();
     dak::TerminalDevices devices;
     std::string error;
     if (!dak::StartTerminal(p.CodePage, devices, error)) {

@@ -336,6 +336,7 @@ std::string StripExtension(const std::string& name) {
 }
 
 int RunQuentar(const std::vector<std::string>& args, Console& console) {
+    SetReportName("quentar");
     UseConsole(console);
     int status;
     try {
@@ -345,10 +346,8 @@ int RunQuentar(const std::vector<std::string>& args, Console& console) {
         SayError("quentar: not enough memory for this log");
         status = ExitIoError;
     } catch (const ProgramExit& e) {
-        std::string message = e.Message;
-        if (message.rfind("dak:", 0) == 0) message.replace(0, 4, "quentar:");
         SayLineEnd();
-        if (!message.empty()) SayError(message);
+        if (!e.Message.empty()) SayError(e.Message);
         status = e.Status;
     }
     console.Flush();

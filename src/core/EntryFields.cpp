@@ -375,7 +375,7 @@ const Binding KeyTable[] = {
     {{0x5D00}, Both | Refresh, PartialAllBands},
     {{0x1A40}, Both | Refresh, Positional},
     {{0x0B00}, Both | Refresh, PositionalAllBands},
-    {{0x0D5E, 0x1600, 0x5100, 0x6700}, Both | Refresh, SuperCheck},
+    {{0x0D5E, 0x1600, 0x5100, 0x6700, 0x51E0}, Both | Refresh, SuperCheck},
     {{0x1200, 0xA100}, Both | NotInEdit, SuperCheck2},
     {{0x4300}, Both | Refresh, StateCheck},
     {{0x2C00}, Both | Refresh, MapCmd},

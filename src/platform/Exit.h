@@ -20,4 +20,8 @@ constexpr int ExitLogNotOpened = 9;
 
 [[noreturn]] void EndProgram(int status, std::string message = {});
 
+// The name the one-line reports start with ("dak" unless the converter sets its own).
+void SetReportName(std::string name);
+const std::string& ReportName();
+
 }  // namespace dak

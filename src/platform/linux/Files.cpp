@@ -43,7 +43,7 @@ void InjectFileFault(int nth, int error) {
 
 void FatalIoError(const std::string& operation, const std::string& path, int error) {
     EndProgram(ExitIoError,
-               "dak: I/O error: " + operation + " " + path + ": " + std::strerror(error));
+               ReportName() + ": I/O error: " + operation + " " + path + ": " + std::strerror(error));
 }
 
 File::File(File&& other) noexcept
