@@ -346,9 +346,9 @@ KeyerAccess::~KeyerAccess() {
     DriveLines(lines);
 }
 
-void KeyerTick() {
+bool KeyerTick() {
     LineState lines;
-    bool changed, voiceStart;
+    bool changed, voiceStart, sending;
     {
         std::lock_guard<std::mutex> lock(KeyerMutex());
         TickCounter().fetch_add(1, std::memory_order_relaxed);
@@ -359,9 +359,11 @@ void KeyerTick() {
         voiceStart = k.VoiceStartWanted;
         k.VoiceStartWanted = false;
         lines = LinesOf(k);
+        sending = k.SendActive;
     }
     if (changed) DriveLines(lines);
     if (voiceStart && VoiceLink().StartPlayback) VoiceLink().StartPlayback();
+    return sending;
 }
 
 uint64_t KeyerTickCount() { return TickCounter().load(std::memory_order_relaxed); }

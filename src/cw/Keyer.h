@@ -77,7 +77,8 @@ class KeyerAccess {
 };
 
 // The timer tick: one element code, then the lines.
-void KeyerTick();
+// One tick of the keyer; true while it is sending (its next ticks must be on time).
+bool KeyerTick();
 uint64_t KeyerTickCount();  // ticks since ResetKeyer
 
 // Timing. Speeds outside 1..60 are ignored.

@@ -27,7 +27,10 @@ class TickThread {
     virtual ~TickThread() = default;
     // Starts calling tick on the grid. Returns false when no thread could be started; notice
     // tells the operator once of anything worth knowing (no real-time priority, no thread).
-    virtual bool Start(std::function<void()> tick, std::string& notice) = 0;
+    // tick returns true while the next ticks must start on time to the microsecond (the key
+    // line is in use): the thread then wakes a little early and waits out the rest awake,
+    // since waking from an idle processor can take longer than a tick.
+    virtual bool Start(std::function<bool()> tick, std::string& notice) = 0;
     // Stops the thread and waits for it; the tick is not called afterwards.
     virtual void Stop() = 0;
     virtual const TickLateness& Lateness() const = 0;

@@ -25,12 +25,14 @@ uint64_t NowNs() {
 // Beyond this the machine was stopped or suspended: the missed ticks are dropped instead of
 // being keyed in one burst.
 constexpr uint64_t MaxCatchUpNs = 50000000;
+// While the key line is in use the thread wakes this much before its grid point.
+constexpr uint64_t AwakeAheadNs = 250000;
 
 class LinuxTickThread : public TickThread {
   public:
     ~LinuxTickThread() override { Stop(); }
 
-    bool Start(std::function<void()> tick, std::string& notice) override {
+    bool Start(std::function<bool()> tick, std::string& notice) override {
         if (thread_.joinable()) return true;
         tick_ = std::move(tick);
         stop_ = false;
@@ -61,16 +63,19 @@ class LinuxTickThread : public TickThread {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         uint64_t base = NowNs();
         uint64_t n = 0;
+        bool precise = false;
         while (!stop_.load(std::memory_order_relaxed)) {
             ++n;
             uint64_t deadline =
                 base + static_cast<uint64_t>(static_cast<unsigned __int128>(n) *
                                              TickPeriodNumerator / TickPeriodDenominator);
-            timespec ts{static_cast<time_t>(deadline / 1000000000ull),
-                        static_cast<long>(deadline % 1000000000ull)};
+            uint64_t wake = precise && deadline > AwakeAheadNs ? deadline - AwakeAheadNs : deadline;
+            timespec ts{static_cast<time_t>(wake / 1000000000ull),
+                        static_cast<long>(wake % 1000000000ull)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
             }
             uint64_t now = NowNs();
+            while (precise && now < deadline) now = NowNs();
             uint64_t late = now > deadline ? now - deadline : 0;
             ++lateness_.Ticks;
             if (late > lateness_.MaxNs) lateness_.MaxNs = late;
@@ -79,11 +84,11 @@ class LinuxTickThread : public TickThread {
                 base = now;
                 n = 0;
             }
-            tick_();
+            precise = tick_();
         }
     }
 
-    std::function<void()> tick_;
+    std::function<bool()> tick_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     TickLateness lateness_;
