@@ -1,6 +1,7 @@
 // Rates are not rebuilt from the log: they count only the QSOs of this run.
 #include "core/Rates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -40,8 +41,11 @@ void ShowRate(int row, bool known, double rate) {
     MoveCursor(16, row);
     WriteText(std::string(5, ' '));
     MoveCursor(16, row);
+    // The field ends at the "/hr" label: from 1000 /hr on (a burst of QSOs within seconds)
+    // the decimal gives way so the value keeps to its five columns.
+    double shown = std::min(known ? rate : 0.0, 99999.0);
     char text[32];
-    std::snprintf(text, sizeof text, "%3.1f", known ? rate : 0.0);
+    std::snprintf(text, sizeof text, shown < 999.95 ? "%3.1f" : "%.0f", shown);
     WriteText(text);
 }
 }  // namespace

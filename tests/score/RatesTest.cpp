@@ -50,6 +50,16 @@ TEST_F(RatesTest, StampsInTheSameSecondKeepTheLastRate) {
     EXPECT_EQ(Last10(), "666.7");
 }
 
+TEST_F(RatesTest, BurstRatesKeepClearOfTheLabel) {
+    DrawDataLabels();
+    for (int i = 0; i < 10; ++i) LogAt(i / 2);  // ten QSOs within four seconds: 9000 /hr
+    EXPECT_EQ(Last10(), "9000 ");
+    EXPECT_EQ(ScreenText(17, 76, 78), "/hr");
+    for (int i = 0; i < 9; ++i) LogAt(4);
+    LogAt(4 + 36);  // 36 s for ten: 1000 /hr, the first value without its decimal
+    EXPECT_EQ(Last10(), "1000 ");
+}
+
 TEST_F(RatesTest, MidnightBetweenTheStamps) {
     for (int i = 0; i < 9; ++i) {
         Platform.Time.Local = {2024, 2, 17, 23, 59, 30};
