@@ -410,8 +410,8 @@ AdifFile ReadAdif(const std::string& file, std::string& error) {
             error = "a tag without >";
             return adif;
         }
-        std::string spec = file.substr(lt + 1, gt - lt - 1);
-        std::string name = Upper(spec.substr(0, spec.find(':')));
+        std::string tag = file.substr(lt + 1, gt - lt - 1);
+        std::string name = Upper(tag.substr(0, tag.find(':')));
         pos = gt + 1;
         if (name == "EOH") {
             if (!inHeader) {
@@ -437,12 +437,12 @@ AdifFile ReadAdif(const std::string& file, std::string& error) {
             current.clear();
             continue;
         }
-        size_t colon = spec.find(':');
+        size_t colon = tag.find(':');
         if (colon == std::string::npos) {
             error = "field " + name + " without a length";
             return adif;
         }
-        std::string length = spec.substr(colon + 1);
+        std::string length = tag.substr(colon + 1);
         length = length.substr(0, length.find(':'));
         if (!AllDigits(length)) {
             error = "field " + name + " has a bad length";

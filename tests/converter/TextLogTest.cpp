@@ -6,23 +6,14 @@
 #include "FormatReaders.h"
 #include "converter/MemoStore.h"
 #include "converter/TextLog.h"
+#include "support/Records.h"
 
 namespace dak {
 namespace {
 
+// The converter tests log on 14 MHz with 1 kW unless they say otherwise.
 QsoRecord Qso(std::string_view call, std::string_view exchange, int band = 3, int time = 1200) {
-    QsoRecord r;
-    r.Month = 2;
-    r.Day = 17;
-    r.TimeHhmm = static_cast<int16_t>(time);
-    r.SetCall(call);
-    r.SetExchange(exchange);
-    r.RcvdS = 8;
-    r.Band = static_cast<uint8_t>(band);
-    r.Mode = 1;
-    r.Power = 10;
-    r.Points = 3;
-    return r;
+    return test::MakeQso(call, exchange, band, time, 10);
 }
 
 std::string Memos(std::initializer_list<std::string_view> texts) {

@@ -10,26 +10,11 @@
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
+#include "support/Records.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
-
-inline QsoRecord MakeQso(const std::string& call, const std::string& exchange, int band = 1,
-                         int time = 1200) {
-    QsoRecord r;
-    r.Month = 2;
-    r.Day = 17;
-    r.TimeHhmm = static_cast<int16_t>(time);
-    r.SetCall(call);
-    r.SetExchange(exchange);
-    r.RcvdS = 8;
-    r.Band = static_cast<uint8_t>(band);
-    r.Mode = 1;
-    r.Power = 9;
-    r.Points = 3;
-    return r;
-}
 
 class CoreTest : public ::testing::Test {
 protected:
