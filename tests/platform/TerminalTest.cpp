@@ -74,8 +74,11 @@ TEST_F(TerminalTest, DrawsTextAndShiftJisAsUtf8AndThenOnlyWhatChanged) {
     Put(video_, 1, 3, 0x0E, "\x01\x06\x02\x07\x1a\x7f\x93");
     video_.MarkAllDirty();
     devices_.Screen->Present(video_);
-    std::string out = pty_.ReadUntil(
-        [](const std::string& s) { return s.find("\xe8\xaa\x9e") != std::string::npos; });
+    // The rows may arrive in several reads: wait for the last glyph of each.
+    std::string out = pty_.ReadUntil([](const std::string& s) {
+        return s.find("\xe8\xaa\x9e") != std::string::npos &&
+               s.find("\xe2\x94\x90") != std::string::npos;
+    });
     std::string text = test::WithoutEscapes(out);
     EXPECT_NE(text.find("DAK"), std::string::npos);
     EXPECT_NE(text.find("日本語"), std::string::npos);
