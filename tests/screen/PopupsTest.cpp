@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "support/ScreenText.h"
@@ -49,6 +51,8 @@ struct FieldCase {
     const char* Result;
     int CursorColumn;  // window-relative, after the keys
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.Name; }
 
 class EditFieldCases : public ::testing::TestWithParam<FieldCase> {};
 
