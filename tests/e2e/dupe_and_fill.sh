@@ -7,9 +7,10 @@ start_dak /cw E2E
 wait_for "August 20, 1999" 20
 keys Space
 wait_for "DATA Window"
-keys W1AW Space MA Enter
+qso W1AW MA
 wait_for "599MA  3.5 *e"
-keys W1AW Enter
+text W1AW
+keys Enter
 # The earlier QSO on row 24, over the log window's lower border.
 for i in $(seq 50); do row 24 | grep -q "W1AW" && break; sleep 0.1; done
 row 24 | grep -q "W1AW.*599MA.*3.5" || fail "row 24 does not show the earlier QSO: $(row 24)"
@@ -18,7 +19,8 @@ sleep 0.3
 row 24 | grep -q "W1AW" && fail "row 24 still shows the dupe"
 keys b
 wait_for "Zones 7MHz"
-keys W1AW Space
+text W1AW
+keys Space
 sleep 0.5
 [ "$(cols 23 21 22)" = "MA" ] || fail "exchange not filled in: $(row 23)"
 keys Enter
@@ -27,10 +29,6 @@ cols 17 55 79 | grep -q "3.5    1   1" || fail "DATA 3.5: $(row 17)"
 cols 18 55 79 | grep -q "7    1   1" || fail "DATA 7: $(row 18)"
 row 22 | grep -q "ALL    2   2" || fail "DATA ALL: $(row 22)"
 row 23 | grep -q "SCR       12" || fail "DATA SCR: $(row 23)"
-keys M-x
-wait_for "Hit ESC to cancel"
-keys Space
-status=$(wait_exit)
-[ "$status" = 1 ] || fail "exit status $status"
+confirmed_exit
 [ "$(stat -c %s E2E.bin)" = 54 ] || fail "E2E.bin is not two records"
 echo ok

@@ -64,3 +64,24 @@ cols() {
     line=$(row "$1")
     echo "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
 }
+
+# confirmed_exit [SECONDS]: Alt-X, any key at the question; fails unless dak ends with 1.
+confirmed_exit() {
+    local status
+    keys M-x
+    wait_for "Hit ESC to cancel"
+    keys Space
+    status=$(wait_exit "${1:-15}")
+    [ "$status" = 1 ] || fail "exit status $status, expected 1"
+}
+
+# text TEXT: typed as it stands (never read as a tmux key name such as "DC" or "IC").
+text() { tm send-keys -t dak -l -- "$1"; }
+
+# qso CALL EXCHANGE: one QSO typed the usual way: callsign, Space, exchange, Enter.
+qso() {
+    text "$1"
+    keys Space
+    text "$2"
+    keys Enter
+}

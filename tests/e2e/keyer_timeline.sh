@@ -29,12 +29,10 @@ keys Space
 wait_for "DATA Window"
 keys F1
 sleep 10  # "CQ TEST JA1ZZZ" is about 150 units of 48 ms at 25 WPM
-keys W1AW Tab
+text W1AW
+keys Tab
 sleep 6
-keys M-x
-wait_for "Hit ESC to cancel"
-keys Space
-wait_exit 20 >/dev/null
+confirmed_exit 20
 
 # Key-down and key-up times of DTR, then marks and gaps in dit units, then text.
 decoded=$(awk '

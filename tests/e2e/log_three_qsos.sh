@@ -5,21 +5,18 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 start_dak /cw
 wait_for "File name"
-keys TEST Enter
+text TEST
+keys Enter
 wait_for "August 20, 1999" 20
 keys Space
 wait_for "States/Prov"
 for q in "W1AW CT" "K2XX NY" "VE3ABC ON"; do
     set -- $q
-    keys "$1" Space "$2" Enter
+    qso "$1" "$2"
     wait_for "$1"
 done
 sleep 0.3
-keys M-x
-wait_for "Hit ESC to cancel"
-keys Space
-status=$(wait_exit)
-[ "$status" = 1 ] || fail "exit status $status, expected 1"
+confirmed_exit
 [ -f TEST.bin ] || fail "no TEST.bin"
 [ -f TEST.bak ] || fail "no TEST.bak"
 size=$(stat -c %s TEST.bin)
@@ -56,10 +53,6 @@ row 21 | grep -q "K2XX" || fail "row 21: $(row 21)"
 row 22 | grep -q "VE3ABC" || fail "row 22: $(row 22)"
 keys Space
 wait_for "States/Prov"
-keys M-x
-wait_for "Hit ESC to cancel"
-keys Space
-status=$(wait_exit)
-[ "$status" = 1 ] || fail "second exit status $status"
+confirmed_exit
 [ "$(stat -c %s TEST.bin)" = 81 ] || fail "second run changed the log"
 echo "ok"
