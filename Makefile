@@ -39,8 +39,11 @@ fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B build-fuzz -DDAK_FUZZ=ON -DDAK_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
+# The keyer's clock asks for real-time priority; the capability lets a normal user have it.
 install: build
 	@cmake --install $(BUILD)
+	@command -v setcap >/dev/null && setcap cap_sys_nice+ep $(PREFIX)/bin/dak 2>/dev/null \
+	  || echo "install: dak runs without real-time priority for users other than root (no setcap)"
 
 clean:
 	@rm -rf build build-asan build-tsan build-fuzz
