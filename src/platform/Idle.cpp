@@ -1,6 +1,7 @@
 // The registry of idle handlers.
 #include "platform/Idle.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,16 @@ bool RunIdleHandlers() {
     s.Running = false;
     return worked;
 }
+
+namespace {
+std::atomic<void (*)()> ForegroundWaker{nullptr};
+}  // namespace
+
+void WakeForeground() {
+    if (auto waker = ForegroundWaker.load()) waker();
+}
+
+void SetForegroundWaker(void (*waker)()) { ForegroundWaker.store(waker); }
 
 void ResetIdleHandlers() {
     State().Handlers.clear();

@@ -13,4 +13,11 @@ void RemoveIdleHandler(int id);
 bool RunIdleHandlers();  // true when any handler did work
 void ResetIdleHandlers();
 
+// Ends the foreground's wait for input at once, from any thread (the serial service thread,
+// the rig thread, the keyer): new work is then handled without waiting for a key or a
+// timeout. Safe in a signal handler. Does nothing until a waker is installed.
+void WakeForeground();
+// The terminal layer installs how the waiting foreground is reached (nullptr removes it).
+void SetForegroundWaker(void (*waker)());
+
 }  // namespace dak

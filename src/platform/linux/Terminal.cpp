@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Idle.h"
 #include "platform/linux/Cp932Glyph.h"
 #include "platform/linux/TerminalBackend.h"
 
@@ -56,6 +57,16 @@ void OnFatalSignal(int sig) {
     }
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+void WakeWaitingForeground() {
+    int saved = errno;
+    if (Restore.WakeWrite >= 0) {
+        char c = 1;
+        ssize_t ignored = write(Restore.WakeWrite, &c, 1);
+        (void)ignored;
+    }
+    errno = saved;
 }
 
 void OnResize(int) {
@@ -112,6 +123,7 @@ void RestoreSignals() {
     for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
     sigaction(SIGWINCH, &Run.OldResize, nullptr);
     Restore.Fd = -1;
+    SetForegroundWaker(nullptr);
     Restore.WakeWrite = -1;
 }
 
@@ -157,6 +169,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     // The handlers go in before curses starts: curses installs its own only where none is.
     if (pipe2(Run.Wake, O_CLOEXEC | O_NONBLOCK) != 0) Run.Wake[0] = Run.Wake[1] = -1;
     Restore.WakeWrite = Run.Wake[1];
+    SetForegroundWaker(WakeWaitingForeground);
     ResizeFlag = 0;
     struct sigaction fatal {};
     fatal.sa_handler = OnFatalSignal;
