@@ -498,4 +498,6 @@ void SeedKeyerRandomFromClock() {
     SeedKeyerRandom(static_cast<uint32_t>(now ^ (now >> 32)));
 }
 
+void WakeKeyerClock() {}
+
 }  // namespace dak

@@ -80,6 +80,10 @@ class KeyerAccess {
 // One tick of the keyer; true while it is sending (its next ticks must be on time).
 bool KeyerTick();
 uint64_t KeyerTickCount();  // ticks since ResetKeyer
+// Tells the keyer's clock that the foreground handed the keyer work (a text to send, PTT,
+// the paddle): a clock that sleeps for want of work starts again on its grid. Not built yet:
+// the clock never sleeps, so there is nothing to wake.
+void WakeKeyerClock();
 
 // Timing. Speeds outside 1..60 are ignored.
 void SetSpeed(int wpm);
