@@ -9,6 +9,7 @@
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "core/Unbuilt.h"
@@ -412,12 +413,23 @@ void PlaceCursor(EntryField field) {
     MoveCursor(column, Run().EntryRow);
 }
 
+// The entry line follows the radio to another band between keys, but never while an
+// exchange is being typed: the change waits until that field is free.
+void FollowRadio(QsoRecord& record, EntryField field) {
+    bool exchangeBusy = field == EntryField::Exchange &&
+                        (record.Exchange[0] != ' ' || record.Exchange[1] != ' ' ||
+                         record.Exchange[2] != ' ');
+    int band = RigFollowPass(record.Band, exchangeBusy, Screen().EditMode);
+    if (band >= 0) SetEntryBand(record, band);
+}
+
 // The wait of a field: link messages are handled between keys; in the callsign field a
 // finished answer leaves the field (returns 0).
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         if (IdleKeyReady()) return ReadKeyCode();
         EntryLinkPass();
+        FollowRadio(record, field);
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
         PlaceCursor(field);
         IdleWait(1);
@@ -500,9 +512,15 @@ void EnterQso(QsoRecord& record) {
 }
 
 void ChangeBand(QsoRecord& record, int direction) {
-    MarkAttribute(false);
     int band = record.Band < BandCount ? record.Band : 0;
     band = (band + (direction > 0 ? 1 : BandCount - 1)) % BandCount;
+    SetEntryBand(record, band);
+    // A logged QSO moved to another band in edit mode says nothing about the radio.
+    if (!Screen().EditMode) RigBandChosen(band, Run().ContestMode);
+}
+
+void SetEntryBand(QsoRecord& record, int band) {
+    MarkAttribute(false);
     record.Band = static_cast<uint8_t>(band);
     ShowBand(record);
     record.Power = Run().BandPower[static_cast<size_t>(band)];

@@ -25,7 +25,11 @@ void ExchangeField(QsoRecord& record);
 // One key of a field (used by the fields and by tests): returns true when the field ends.
 bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key);
 
+// The band keys: one band up or down, with the radio sent there.
 void ChangeBand(QsoRecord& record, int direction);
+// The entry line to band 0..5 as the band keys change it (power, Zones window, hint), the
+// radio left where it is.
+void SetEntryBand(QsoRecord& record, int band);
 void ChoosePower(QsoRecord& record);
 
 }  // namespace dak

@@ -3,6 +3,7 @@
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
+#include "core/RigLink.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
 #include "platform/Exit.h"
@@ -67,6 +68,7 @@ void DrawMainScreen() {
     WriteAt(34, 3, 15, "INS ST  " + IntText(Settings().Wpm, 2) + " WPM");
     ShowInsertMode();
     CwShowSpeed();
+    RigLink().Shown.clear();  // the frequency is drawn again at the next pass
     SetTextWindow(33, 14, 53, 24);
     DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
     SelectLogWindow();

@@ -7,6 +7,7 @@
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
+#include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
@@ -120,6 +121,11 @@ int RunDak(const std::vector<std::string>& args) {
     r.PrevCall = std::string(10, ' ');
     PacketInit();
     InstallIdleHook();
+    // The radio's poll thread ends with the program, whichever way it ends.
+    struct RigRun {
+        RigRun() { StartRigLink(); }
+        ~RigRun() { StopRigLink(); }
+    } rigRun;
     QsoLoop();
     lf.LogFile.Close();
     return 0;

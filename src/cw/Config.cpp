@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "cw/Keyer.h"
@@ -79,6 +80,33 @@ void ApplyPort(std::string_view value, std::string_view original) {
     }
 }
 
+// RIG model [device or host:port [speed]]: a line that does not read whole is ignored, as
+// every bad value is, and no radio is used.
+void ApplyRig(const std::string& value) {
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while ((pos = value.find_first_not_of(" \t", pos)) != std::string::npos) {
+        size_t end = value.find_first_of(" \t", pos);
+        words.push_back(value.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end;
+    }
+    auto whole = [](const std::string& w, int low, int high, int& out) {
+        if (w.empty() || w.size() > 7 || w.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        int n = std::stoi(w);
+        if (n < low || n > high) return false;
+        out = n;
+        return true;
+    };
+    int model = 0, speed = 0;
+    if (words.empty() || words.size() > 3 || !whole(words[0], 1, 9999999, model)) return;
+    if (words.size() == 3 && !whole(words[2], 300, 4000000, speed)) return;
+    auto& s = Settings();
+    s.RigModel = model;
+    s.RigPath = words.size() >= 2 ? Cut(words[1], 255) : std::string();
+    s.RigSpeed = speed;
+}
+
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     auto& s = Settings();
     int bank = 0, number = 0;
@@ -104,6 +132,10 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     if (key == "CQ2" || key == "CQ3") {
         std::string text = Cut(ReplaceAll(rawValue, "$M", s.MyCall), 70);
         (key == "CQ2" ? s.Cq2Text : s.Cq3Text) = text;
+        return;
+    }
+    if (key == "RIG") {
+        ApplyRig(rawValue);
         return;
     }
     if (key == "BAK") {

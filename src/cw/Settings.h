@@ -46,6 +46,11 @@ struct SettingsRecord {
     uint16_t BackupEvery = 10;
     std::string SubFileName = "DAK.SUB";  // 25
     std::string SpcFileName = "DAK.SPC";  // 25
+    // The transceiver (RIG): the radio-control library's model (0: no radio), the device
+    // or host:port, and the serial speed (0: the model's own).
+    int RigModel = 0;
+    std::string RigPath;
+    int RigSpeed = 0;
 };
 
 SettingsRecord& Settings();

@@ -1,0 +1,42 @@
+// A radio for tests: its frequency is what the test tunes it to, it can stop answering, and
+// it records every frequency it was sent to. Safe to use from the poll thread and the test.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Rig.h"
+
+namespace dak {
+
+struct FakeRigState {
+    std::mutex Mutex;
+    double Hz = 14025000.0;
+    bool Answering = true;  // false: opens and reads fail, as a radio switched off
+    int Opens = 0;
+    std::vector<double> SetTo;
+
+    void Tune(double hz);
+    void SetAnswering(bool on);
+    std::vector<double> Sets();
+    int OpenCount();
+};
+
+class FakeRig : public Rig {
+  public:
+    explicit FakeRig(std::shared_ptr<FakeRigState> state) : state_(std::move(state)) {}
+    bool Open(std::string& error) override;
+    void Close() override;
+    bool ReadFrequency(double& hz) override;
+    bool SetFrequency(double hz) override;
+
+  private:
+    std::shared_ptr<FakeRigState> state_;
+    bool open_ = false;
+};
+
+// Installs a RigFactory that hands out radios on this state.
+void UseFakeRig(std::shared_ptr<FakeRigState> state);
+
+}  // namespace dak
