@@ -32,8 +32,9 @@ test-asan:
 test-tsan:
 	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DDAK_TSAN=ON -DDAK_BENCH=OFF"
 
+# Every benchmark program, then a table of each result against the target in its name.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@scripts/bench-report $(BUILD)/bench
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B build-fuzz -DDAK_FUZZ=ON -DDAK_BENCH=OFF >/dev/null

@@ -1,5 +1,6 @@
 // Converting a 100,000-record log with memos, against reading the same bytes: the text
-// log alone, and the Cabrillo and ADIF files together.
+// log alone (under 200 ms), and the Cabrillo and ADIF files together (under 500 ms). The
+// two plain reads are the floor the conversions are measured against, without a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,13 +70,13 @@ void Convert(benchmark::State& state, std::vector<std::string> args) {
     state.SetItemsProcessed(state.iterations() * Records);
 }
 
-void BM_ConvertTextLog(benchmark::State& state) { Convert(state, {"BENCH"}); }
-BENCHMARK(BM_ConvertTextLog)->Unit(benchmark::kMillisecond);
+void BM_ConvertTextLog100k_Target200ms(benchmark::State& state) { Convert(state, {"BENCH"}); }
+BENCHMARK(BM_ConvertTextLog100k_Target200ms)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertCabrilloAndAdif(benchmark::State& state) {
+void BM_ConvertCabrilloAndAdif100k_Target500ms(benchmark::State& state) {
     Convert(state, {"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "BENCH"});
 }
-BENCHMARK(BM_ConvertCabrilloAndAdif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertCabrilloAndAdif100k_Target500ms)->Unit(benchmark::kMillisecond);
 
 // The floor: reading the log and the memo file, and nothing else.
 void BM_ReadTheSameBytes(benchmark::State& state) {

@@ -1,10 +1,17 @@
-// Loading a contest-sized log, and one key typed into the callsign field with that log.
+// Loading a contest-sized log at start (under 30 ms), and a callsign typed into the
+// callsign field with that log behind it.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "core/EntryFields.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "platform/KeyTranslator.h"
+#include "platform/Services.h"
+#include "platform/Terminal.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
 
@@ -38,7 +45,7 @@ void OpenBenchLog() {
     OpenLog();
 }
 
-void BM_LoadQsoList10k(benchmark::State& state) {
+void BM_LoadQsoList10k_Target30ms(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     WriteLog(10000);
@@ -49,27 +56,50 @@ void BM_LoadQsoList10k(benchmark::State& state) {
     }
     ResetLogFiles();
 }
-BENCHMARK(BM_LoadQsoList10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadQsoList10k_Target30ms)->Unit(benchmark::kMillisecond);
 
-void BM_KeyIntoCallsignField10k(benchmark::State& state) {
+// A callsign typed into the callsign field as the operator types it: each key read by the
+// field loop, handled, and the entry line drawn through curses (into a terminal that
+// discards its output) before the next key, with a 10,000-QSO log behind it. One iteration
+// is four characters and the Space that leaves the field; typing must never wait, so the
+// five keys are to take under 1 ms.
+void BM_CallsignThroughTheFieldLoop10k_Target1ms(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     WriteLog(10000);
     OpenBenchLog();
     LoadQsoList();
     ResetRunState();
-    SetTextWindow(2, 3, 31, 23);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    std::FILE* sink = std::fopen("/dev/null", "r+");
+    TerminalDevices devices;
+    std::string error;
+    if (!sink || !StartTerminalOn(fileno(sink), 932, devices, error)) {
+        state.SkipWithError(error.c_str());
+        if (sink) std::fclose(sink);
+        return;
+    }
+    Platform().Screen = devices.Screen;
+    Video().MarkAllDirty();
     QsoRecord& q = Run().CurrentQso;
-    q.Clear();
-    const KeyCode keys[] = {KeyCodeForChar('W'), KeyCodeForChar('1'), KeyCodeForChar('A'),
-                            KeyCodeForChar('W'), Key::Ctrl('W')};
+    const char* calls[] = {"W1AW", "K3LR", "N1MM", "W9XY"};
     size_t i = 0;
     for (auto _ : state) {
-        HandleFieldKey(q, EntryField::Call, keys[i++ % 5]);
+        q.Clear();
+        Run().CallPos = 1;
+        platform.Keys.Type(calls[i++ % 4]);
+        platform.Keys.Push(KeyCodeForChar(' '));
+        CallField(q);
         benchmark::DoNotOptimize(Video().Bytes.data());
     }
+    state.SetItemsProcessed(state.iterations() * 5);
+    Platform().Screen = &platform.Screen;
+    StopTerminal();
+    std::fclose(sink);
     ResetLogFiles();
 }
-BENCHMARK(BM_KeyIntoCallsignField10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallsignThroughTheFieldLoop10k_Target1ms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

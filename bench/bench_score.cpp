@@ -61,7 +61,7 @@ Setup& World() {
     return setup;
 }
 
-void BM_DupeCheck10000(benchmark::State& state) {
+void BM_DupeCheck10000_Target50us(benchmark::State& state) {
     World();
     QsoRecord q;
     q.Clear();
@@ -69,15 +69,15 @@ void BM_DupeCheck10000(benchmark::State& state) {
     q.Band = 3;
     for (auto _ : state) benchmark::DoNotOptimize(DupeCheck(q));
 }
-BENCHMARK(BM_DupeCheck10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DupeCheck10000_Target50us)->Unit(benchmark::kMicrosecond);
 
-void BM_Recalculate10000(benchmark::State& state) {
+void BM_Recalculate10000_Target2ms(benchmark::State& state) {
     World();
     for (auto _ : state) Recalculate();
 }
-BENCHMARK(BM_Recalculate10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Recalculate10000_Target2ms)->Unit(benchmark::kMicrosecond);
 
-void BM_MultWindowAndTotals(benchmark::State& state) {
+void BM_MultWindowAndTotals_Target20us(benchmark::State& state) {
     World();
     Recalculate();
     QsoRecord q;
@@ -88,6 +88,6 @@ void BM_MultWindowAndTotals(benchmark::State& state) {
         ShowTotals();
     }
 }
-BENCHMARK(BM_MultWindowAndTotals)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultWindowAndTotals_Target20us)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

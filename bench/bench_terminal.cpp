@@ -52,16 +52,16 @@ void EntryLineFlush(benchmark::State& state, int codePage, const std::string& a,
     std::fclose(sink);
 }
 
-void BM_EntryLineAscii(benchmark::State& state) {
+void BM_EntryLineAscii_Target50us(benchmark::State& state) {
     EntryLineFlush(state, 932, "JA1ABC    599 CA  14 CW  100W ", "W1AW/7    579 ON  21 CW  500W ");
 }
-BENCHMARK(BM_EntryLineAscii);
+BENCHMARK(BM_EntryLineAscii_Target50us);
 
-void BM_EntryLineShiftJis(benchmark::State& state) {
+void BM_EntryLineShiftJis_Target50us(benchmark::State& state) {
     std::string a = dak::Sjis("交信記録を保存しました。次へ進"),
                 b = dak::Sjis("重複局です。もう一度確認して下");
     EntryLineFlush(state, 932, a.substr(0, 30), b.substr(0, 30));
 }
-BENCHMARK(BM_EntryLineShiftJis);
+BENCHMARK(BM_EntryLineShiftJis_Target50us);
 
 }  // namespace

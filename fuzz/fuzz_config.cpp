@@ -1,9 +1,9 @@
-// dak.cfg lines of any bytes, then what start-up does with the result: the CQ texts laid
-// out, every message expanded and keyed.
+// dak.cfg of any bytes, read from the file as start-up reads it: every setting must end in
+// its range whatever the file says, then the CQ texts and one message (chosen by the input)
+// are laid out and keyed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "converter/QsoRecord.h"
 #include "cw/Config.h"
@@ -12,9 +12,40 @@
 #include "cw/MorseTable.h"
 #include "cw/Settings.h"
 #include "screen/Screen.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+void CheckRanges() {
+    const auto& s = dak::Settings();
+    Check(s.Wpm >= 1 && s.Wpm <= 60);
+    Check(s.Weight >= 1 && s.Weight <= 99);
+    Check(s.RepeatMax >= 1);
+    Check(s.BackupEvery >= 1);
+    Check(s.BaudCode <= 9);
+    Check(s.TncPort == 1 || s.TncPort == 2);
+    Check(s.TimeLag >= -12 && s.TimeLag <= 12);
+    Check(s.PttDelayMs >= 1 && s.PttHoldMs >= 1);
+    Check(s.MyCall.size() <= 32 && s.MyQth.size() <= 255);
+    Check(s.Cq2Text.size() <= 70 && s.Cq3Text.size() <= 70);
+    Check(s.BackupDir.empty() || s.BackupDir.back() == '/');
+    for (const auto& bank : s.Messages)
+        for (const auto& m : bank) Check(m.size() <= 100);
+    for (const auto& bank : s.VoiceSlots)
+        for (const auto& v : bank) Check(v.Label.size() <= 7 && v.FileName.size() <= 32);
+    Check(s.MessageBank <= 2 && s.VoiceBank <= 2);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dak;
+    static test::TempDir dir;
+    static test::TestPlatform platform;
     static bool once = [] {
         ResetScreen();
         BuildBuiltInMorse();
@@ -23,27 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     ResetSettings();
     ResetKeyer();
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        ApplyConfigLine(text.substr(start, std::min<size_t>(end - start, 255)));
-        start = end + 1;
-    }
-    const auto& s = Settings();
-    LoadSendBuffer(1, s.Cq2Text + "@");
-    LoadSendBuffer(2, s.Cq3Text + "@");
+    test::WriteFile("dak.cfg", std::string(reinterpret_cast<const char*>(data), size));
+    ReadConfig();
+    CheckRanges();
+
     QsoRecord record;
     record.SetCall("JA1AB");
     record.Power = static_cast<uint8_t>(size % 12);
-    for (int b = 1; b <= 2; ++b)
-        for (int n = 1; n <= 9; ++n) {
-            SendMessage(b, n, record);
-            for (int i = 0; i < 3000 && SendActive(); ++i) KeyerTick();
-        }
-    StartCqLoop(record, false);
+    int bank = 1 + static_cast<int>(size % 2), number = 1 + static_cast<int>(size / 2 % 9);
+    SendMessage(bank, number, record);
     for (int i = 0; i < 20000 && SendActive(); ++i) KeyerTick();
+    StopSending();
+    StartCqLoop(record, false);
+    for (int i = 0; i < 5000 && SendActive(); ++i) KeyerTick();
     StopSending();
     return 0;
 }

@@ -65,6 +65,9 @@ private:
 
 // The copy of a shipped data file to use: the current directory's, else the installed one.
 std::string FindDataFile(const std::string& name);
+// Tests: the folder the installed data files are looked for in (empty: the built-in one),
+// so a test's outcome does not depend on whether the program was ever installed.
+void SetInstalledDataDir(const std::string& folder);
 
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
 void InjectFileFault(int nth, int error);

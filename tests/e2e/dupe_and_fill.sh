@@ -12,17 +12,15 @@ wait_for "599MA  3.5 *e"
 text W1AW
 keys Enter
 # The earlier QSO on row 24, over the log window's lower border.
-for i in $(seq 50); do row 24 | grep -q "W1AW" && break; sleep 0.1; done
+wait_row 24 "W1AW"
 row 24 | grep -q "W1AW.*599MA.*3.5" || fail "row 24 does not show the earlier QSO: $(row 24)"
 keys Space
-sleep 0.3
-row 24 | grep -q "W1AW" && fail "row 24 still shows the dupe"
+wait_row_without 24 "W1AW"
 keys b
 wait_for "Zones 7MHz"
 text W1AW
 keys Space
-sleep 0.5
-[ "$(cols 23 21 22)" = "MA" ] || fail "exchange not filled in: $(row 23)"
+wait_cols 23 21 22 "MA"
 keys Enter
 wait_for "599MA  7   *e"
 cols 17 55 79 | grep -q "3.5    1   1" || fail "DATA 3.5: $(row 17)"

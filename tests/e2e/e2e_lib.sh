@@ -35,6 +35,29 @@ wait_for() {
     return 1
 }
 
+# until SECONDS WHAT COMMAND...: polls COMMAND until it succeeds; fails naming WHAT.
+until_ok() {
+    local limit=$1 what=$2 i
+    shift 2
+    for ((i = 0; i < limit * 10; i++)); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+row_has() { row "$1" | grep -qF -- "$2"; }
+row_lacks() { ! row "$1" | grep -qF -- "$2"; }
+cols_are() { [ "$(cols "$1" "$2" "$3")" = "$4" ]; }
+size_is() { [ "$(stat -c %s "$1" 2>/dev/null || echo none)" = "$2" ]; }
+
+# wait_row ROW TEXT / wait_row_without ROW TEXT / wait_cols ROW FIRST LAST TEXT /
+# wait_size FILE BYTES: the screen or file state a test needs next, with a deadline.
+wait_row() { until_ok "${3:-15}" "row $1 to show '$2'" row_has "$1" "$2"; }
+wait_row_without() { until_ok "${3:-15}" "row $1 to lose '$2'" row_lacks "$1" "$2"; }
+wait_cols() { until_ok "${5:-15}" "row $1 columns $2..$3 to read '$4'" cols_are "$1" "$2" "$3" "$4"; }
+wait_size() { until_ok "${3:-15}" "$1 to hold $2 bytes" size_is "$1" "$2"; }
+
 wait_exit() {
     local limit=${1:-15} i
     for ((i = 0; i < limit * 10; i++)); do
@@ -50,6 +73,17 @@ keys() { tm send-keys -t dak "$@"; }
 
 # row N of the screen (1-based)
 row() { screen_text | sed -n "${1}p"; }
+
+# skip REASON: a test that cannot run here steps aside (77), except in CI (CI=true), where a
+# test that does not run is a failure with its reason: CI installs what every test needs.
+skip() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: cannot run in CI: $*" >&2
+        exit 1
+    fi
+    echo "skip: $*"
+    exit 77
+}
 
 fail() {
     echo "FAIL: $*" >&2

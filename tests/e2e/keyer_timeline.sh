@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The running program keys the first serial port: F1 sends the CQ message and Tab the answer
 # with the typed callsign; the DTR timeline, recorded with strace, decodes back to the texts.
-# Skipped (77) where there is no strace or no serial port to key.
+# Skipped (77) where there is no strace or no serial port to key; in CI that is a failure.
 source "$(dirname "$0")/e2e_lib.sh"
 
-command -v strace >/dev/null || { echo "skip: no strace"; exit 77; }
-[ -w /dev/ttyS0 ] || { echo "skip: /dev/ttyS0 is not writable"; exit 77; }
+command -v strace >/dev/null || skip "no strace (scripts/bootstrap installs it)"
+[ -w /dev/ttyS0 ] || skip "/dev/ttyS0 is not writable"
 
 cat > dak.cfg <<'CFG'
 MYCALL JA1ZZZ

@@ -10,12 +10,15 @@ keys Enter
 wait_for "August 20, 1999" 20
 keys Space
 wait_for "States/Prov"
+n=0
 for q in "W1AW CT" "K2XX NY" "VE3ABC ON"; do
     set -- $q
     qso "$1" "$2"
-    wait_for "$1"
+    n=$((n + 1))
+    # Logged: the QSO is on the row above the entry line, and in the log file.
+    wait_row 22 "$1"
+    wait_size TEST.bin $((n * 27))
 done
-sleep 0.3
 confirmed_exit
 [ -f TEST.bin ] || fail "no TEST.bin"
 [ -f TEST.bak ] || fail "no TEST.bak"

@@ -89,7 +89,12 @@ TEST_F(ShippedTable, HasNoAmbiguousAbbreviations) {
 TEST(StateTableFile, MissingFileIsReportedAndEndsTheProgramWithStatusZero) {
     test::TestPlatform platform;
     test::TempDir dir;
-    if (FindDataFile("tamr.dat") != "tamr.dat") GTEST_SKIP() << "an installed tamr.dat exists";
+    // An installed copy would be found: the installed folder is an empty one here.
+    SetInstalledDataDir(dir.Path());
+    ASSERT_EQ(FindDataFile("tamr.dat"), "tamr.dat");
+    struct Restore {
+        ~Restore() { SetInstalledDataDir(""); }
+    } restore;
     try {
         LoadStateTable();
         ADD_FAILURE() << "the program went on without tamr.dat";

@@ -231,9 +231,19 @@ void TextReader::Close() { file_.Close(); }
 
 TextReader::~TextReader() = default;
 
+namespace {
+std::string& InstalledDataDir() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void SetInstalledDataDir(const std::string& folder) { InstalledDataDir() = folder; }
+
 std::string FindDataFile(const std::string& name) {
     if (FileExists(name)) return name;
-    std::string installed = std::string(DAK_DATA_DIR) + "/" + name;
+    const std::string& folder = InstalledDataDir();
+    std::string installed = (folder.empty() ? std::string(DAK_DATA_DIR) : folder) + "/" + name;
     if (FileExists(installed)) return installed;
     return name;
 }
