@@ -3,11 +3,8 @@
 # with its dummy radio on 127.0.0.1; the daemon killed and started again is found again.
 source "$(dirname "$0")/e2e_lib.sh"
 
-if ! command -v rigctld >/dev/null || ! command -v rigctl >/dev/null; then
-    [ "${CI:-}" = true ] && fail "rigctld and rigctl are needed (scripts/bootstrap installs them)"
-    echo "skip: no rigctld"
-    exit 77
-fi
+command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
+    skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
 
 PORT=$((20000 + $$ % 20000))
 RIGD=
