@@ -9,12 +9,16 @@
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/OperationMenu.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "core/Unbuilt.h"
+#include "cw/Settings.h"
+#include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
+#include "screen/AuxWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -192,7 +196,7 @@ void MinuteEarlierCmd(FieldRun& run) {
 }
 
 void TimeEntryCmd(FieldRun& run) {
-    DirectTimeEntry(run.Record);
+    EnterTime(run.Record, Run().EntryRow);
     ShowTime(run.Record);
     QsoClock().ManualTime = run.Record.TimeHhmm;
 }
@@ -261,15 +265,16 @@ void SuperCheck2(FieldRun& run) {
     ToggleSuperCheck2(run.Record);
 }
 void StateCheck(FieldRun& run) { EntryShowStateCheck(run.Record); }
-void MapCmd(FieldRun&) { ShowWorkedMap(); }
-void HelpCmd(FieldRun&) { ShowHelpPages(); }
-void TextPageCmd(FieldRun&) { ShowTextPage(); }
+void MapCmd(FieldRun&) { ShowWorkedGrid(); }
+void MapPagesCmd(FieldRun&) { ShowStateMapPages(); }
+void HelpCmd(FieldRun&) { HelpPages(Screen().EditMode); }
+void TextPageCmd(FieldRun&) { ShowTextPage(Settings().SubFileName); }
 void ScratchCmd(FieldRun& run) {
-    ScratchSheet();
+    ScratchSheet(run.Record);
     ShowCall(run.Record);
     ShowExchange(run.Record);
 }
-void MemoryLeftCmd(FieldRun&) { MemoryLeft(); }
+void MemoryLeftCmd(FieldRun&) { ShowMemoryLeft(); }
 void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
 void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
 void BackupCmd(FieldRun&) { BackupCopy(); }
@@ -380,6 +385,7 @@ const Binding KeyTable[] = {
     {{0x1200, 0xA100}, Both | NotInEdit, SuperCheck2},
     {{0x4300}, Both | Refresh, StateCheck},
     {{0x2C00}, Both | Refresh, MapCmd},
+    {{0x3200}, Both | Refresh, MapPagesCmd},
     {{0x2300, 0x2368, 0x4FE0}, Both | Refresh, HelpCmd},
     {{0x0C5F, 0x735F}, Both | Refresh, TextPageCmd},
     {{0x1F00}, Both | Refresh, ScratchCmd},

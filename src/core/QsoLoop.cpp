@@ -11,8 +11,10 @@
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
+#include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "screen/AuxWindows.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -68,8 +70,10 @@ int RunDak(const std::vector<std::string>& args) {
     ResetScreen();
     InitVideo();
     InitFrameChars();
+    InitDialogState();
     InitVoiceDefaults();
     CwLoadDefaults();
+    ResetStateMaps();
     ResetPopups();
     lf.LogName.clear();
     EntryResetLinkBuffer();

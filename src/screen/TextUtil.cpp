@@ -1,6 +1,6 @@
 #include "screen/TextUtil.h"
 
-#include <cctype>
+#include <cmath>
 
 namespace dak {
 
@@ -10,21 +10,56 @@ std::string IntText(long value, int width) {
     return s;
 }
 
+std::string ByteText(uint8_t value) { return std::to_string(value); }
+
+std::string RealText(double value) {
+    if (!std::isfinite(value)) return "0.0";
+    double whole = std::trunc(value);
+    // Beyond the range of a long the figure means nothing on a 3-column label anyway.
+    if (std::fabs(whole) > 1e15) whole = 0;
+    std::string text = std::to_string(static_cast<long long>(whole));
+    if (value < 0 && whole == 0) text = "-0";
+    int digit = static_cast<int>(std::trunc(std::fabs(value - whole) * 10));
+    return text.substr(0, 3) + "." + static_cast<char>('0' + digit % 10);
+}
+
+std::string OnOffText(bool on) { return on ? "On" : "Off"; }
+
 std::string ZeroPadded(long value, int width) {
     std::string s = std::to_string(value < 0 ? -value : value);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
     return value < 0 ? "-" + s : s;
 }
 
-long TextToInt(std::string_view text) {
-    long v = 0;
+int TextToInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > 1000000000L) break;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
     }
-    return v;
+    if (i == text.size()) return 0;
+    long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        v = v * 10 + (text[i] - '0');
+        if (v > 32768) return 0;
+    }
+    if (negative) v = -v;
+    return v > 32767 ? 0 : static_cast<int>(v);
+}
+
+std::string ReplaceChar(char oldChar, std::string_view replacement, std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        if (c == oldChar) {
+            s += replacement;
+        } else {
+            s += c;
+        }
+    }
+    return s;
 }
 
 std::string UpperText(std::string_view text) {
@@ -35,7 +70,9 @@ std::string UpperText(std::string_view text) {
     return s;
 }
 
-std::string RepeatChar(char c, int count) { return std::string(static_cast<size_t>(count > 0 ? count : 0), c); }
+std::string RepeatChar(char c, int count) {
+    return std::string(static_cast<size_t>(count > 0 ? count : 0), c);
+}
 
 std::string Padded(std::string_view text, size_t width) {
     std::string s(text.substr(0, width));

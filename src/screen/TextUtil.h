@@ -1,6 +1,7 @@
 // Small text helpers used by every screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,17 @@ namespace dak {
 
 // value in decimal, right-aligned in width columns (no padding when width is 0).
 std::string IntText(long value, int width = 0);
+std::string ByteText(uint8_t value);
+// The integer part (at most 3 characters), ".", and the first decimal digit, both truncated.
+std::string RealText(double value);
+std::string OnOffText(bool on);
 // value with leading zeros to width digits.
 std::string ZeroPadded(long value, int width);
-// The decimal number at the start of text; 0 when it holds no digits.
-long TextToInt(std::string_view text);
+// text as a signed 16-bit decimal after leading blanks; 0 when it is empty, holds anything
+// else, or does not fit in 16 bits.
+int TextToInt(std::string_view text);
+// Every oldChar of text replaced by replacement (which may be empty or longer).
+std::string ReplaceChar(char oldChar, std::string_view replacement, std::string_view text);
 std::string UpperText(std::string_view text);
 std::string RepeatChar(char c, int count);
 // text cut to width bytes, or blank padded to it.

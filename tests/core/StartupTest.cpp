@@ -62,10 +62,10 @@ TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
 
 TEST_F(StartupTest, RestartShowsTheLogAndContinuesItsBandAndPower) {
     Platform.Keys.Push(Key::Space);
-    Platform.Keys.Push({Key::Alt('P'), Key::Esc});  // nothing bound yet: the field goes on
-    Platform.Keys.Push(KeyCodeForChar('b'));        // 3.5 -> 7 MHz
+    Platform.Keys.Push(Key::Alt('P'));         // nothing bound yet: the field goes on
+    Platform.Keys.Push({Key::Esc, Key::Esc});  // the operation menu, left without a choice
+    Platform.Keys.Push(KeyCodeForChar('b'));   // 3.5 -> 7 MHz
     Qso("W1AW", "CT");
-    Platform.Keys.Push(Key::Esc);
     Exit();
     EXPECT_EQ(RunToEnd({"cont"}), ExitConfirmed);
     ResetLogFiles();

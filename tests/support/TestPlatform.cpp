@@ -9,6 +9,7 @@
 
 #include "platform/Idle.h"
 #include "platform/Services.h"
+#include "screen/AuxWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -25,6 +26,7 @@ TestPlatform::TestPlatform(int codePage) {
     ResetIdleHandlers();
     ResetScreen();
     ResetPopups();
+    InitDialogState();
     ResetQsoClock();
 }
 
