@@ -9,6 +9,7 @@
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/PartialCheck.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "core/Unbuilt.h"
@@ -41,7 +42,9 @@ char* FieldData(FieldRun& run) {
     return run.Field == EntryField::Call ? run.Record.Call.data() : run.Record.Exchange.data();
 }
 int FieldSize(const FieldRun& run) { return run.Field == EntryField::Call ? 10 : 3; }
-int& FieldPos(const FieldRun& run) { return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos; }
+int& FieldPos(const FieldRun& run) {
+    return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos;
+}
 
 void ShowField(FieldRun& run) {
     if (run.Field == EntryField::Call) {
@@ -251,13 +254,29 @@ void Escape(FieldRun& run) {
 
 // --- windows and other operations ---------------------------------------------------------
 
-void PartialByField(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, false); }
-void PartialAllBands(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, true); }
-void Positional(FieldRun& run) { PositionalPartialCheck(run.Record, false); }
-void PositionalAllBands(FieldRun& run) { PositionalPartialCheck(run.Record, true); }
+void PartialCheckOn(FieldRun& run, bool allBands) {
+    PartialChecks().AllBands = allBands;
+    if (run.Field == EntryField::Exchange) {
+        PartialByExchange(run.Record);
+    } else {
+        PartialByCall(run.Record);
+    }
+}
+void PositionalOn(FieldRun& run, bool allBands) {
+    PartialChecks().AllBands = allBands;
+    PartialByPosition(run.Record);
+}
+void PartialByField(FieldRun& run) { PartialCheckOn(run, false); }
+void PartialAllBands(FieldRun& run) { PartialCheckOn(run, true); }
+void Positional(FieldRun& run) { PositionalOn(run, false); }
+void PositionalAllBands(FieldRun& run) { PositionalOn(run, true); }
 void SuperCheck(FieldRun& run) { SuperCheckPartial(run.Record); }
 void SuperCheck2(FieldRun& run) {
     ToggleSuperCheck2(run.Record);
+    if (SuperCheck2Open()) return;
+    // The log lines the window covered come back.
+    SetTextWindow(2, 3, 31, 23);
+    ShowRecentQsos();
 }
 void StateCheck(FieldRun& run) { EntryShowStateCheck(run.Record); }
 void MapCmd(FieldRun&) { ShowWorkedMap(); }
@@ -291,6 +310,11 @@ void EditModeCmd(FieldRun& run) {
     r.CallPos = 1;
     r.ExchPos = 1;
     RunEditMode(run.Record);
+    if (SuperCheck2Open()) {
+        SetTextWindow(2, 3, 31, 23);
+        ShowRecentQsos();
+        RedrawSuperCheck2(run.Record);
+    }
     ShowCursor();
     r.CallPos = callPos;
     r.ExchPos = exchPos;

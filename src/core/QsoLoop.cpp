@@ -8,6 +8,7 @@
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
 #include "core/RunState.h"
+#include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "geo/StateTable.h"
@@ -45,10 +46,10 @@ void LogOneQso() {
     ScrollLogLine(r.EntryRow);
     EntryShowTotals();
     ShowStateHint(q);
+    // The scroll moved the window's frame with the log lines: it is drawn again, empty.
     if (SuperCheck2Open()) {
         q.Clear();
-        RefreshSuperCheck2(q);
-        RefreshSuperCheck2(q);
+        RedrawSuperCheck2(q);
     }
     r.QsoDone = false;
     ++r.LoggedCount;

@@ -65,6 +65,9 @@ private:
 
 // The copy of a shipped data file to use: the current directory's, else the installed one.
 std::string FindDataFile(const std::string& name);
+// The list of active contest callsigns that the distribution ships, used for super check
+// partial when the station has no list of its own.
+std::string DistributionCallList();
 
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
 void InjectFileFault(int nth, int error);
