@@ -42,9 +42,7 @@ char* FieldData(FieldRun& run) {
     return run.Field == EntryField::Call ? run.Record.Call.data() : run.Record.Exchange.data();
 }
 int FieldSize(const FieldRun& run) { return run.Field == EntryField::Call ? 10 : 3; }
-int& FieldPos(const FieldRun& run) {
-    return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos;
-}
+int& FieldPos(const FieldRun& run) { return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos; }
 
 void ShowField(FieldRun& run) {
     if (run.Field == EntryField::Call) {

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
+#include "core/EntryHooks.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "platform/Exit.h"
@@ -91,8 +91,7 @@ std::string BaseName() {
     const std::string& name = LogFiles().LogName;
     size_t slash = name.find_last_of('/');
     size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        return name.substr(0, dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(0, dot);
     return name;
 }
 
@@ -108,8 +107,7 @@ std::string TrimmedCall(const QsoRecord& record) {
 std::string BaseCall(std::string_view trimmedCall) {
     size_t slash = trimmedCall.find('/');
     // A "/" at positions 1..4 belongs to a prefix and stays; later it starts a suffix.
-    if (slash != std::string_view::npos && slash >= 4)
-        return std::string(trimmedCall.substr(0, slash));
+    if (slash != std::string_view::npos && slash >= 4) return std::string(trimmedCall.substr(0, slash));
     return std::string(trimmedCall);
 }
 
@@ -203,8 +201,7 @@ void AppendQso(const QsoRecord& record) {
 void ShowRecentQsos() {
     size_t n = LogRecordCount();
     if (n >= 20) {
-        for (int row = 1; row <= 20; ++row)
-            ShowLogLine(row, ReadLogRecord(n - 20 + static_cast<size_t>(row - 1)));
+        for (int row = 1; row <= 20; ++row) ShowLogLine(row, ReadLogRecord(n - 20 + static_cast<size_t>(row - 1)));
     } else {
         for (size_t i = 0; i < n; ++i) ShowLogLine(static_cast<int>(21 - n + i), ReadLogRecord(i));
     }
@@ -219,8 +216,7 @@ void RotateLogToBackup() {
     lf.LogFile.Sync();
     lf.LogFile.Close();
     RenameFile(lf.LogFileName, backup);
-    if (!lf.LogFile.Create(lf.LogFileName))
-        FatalIoError("create", lf.LogFileName, lf.LogFile.LastError());
+    if (!lf.LogFile.Create(lf.LogFileName)) FatalIoError("create", lf.LogFileName, lf.LogFile.LastError());
 }
 
 void WriteQsoList() {
@@ -294,8 +290,7 @@ void BackupCopy() {
     if (memoIn.OpenRead(MemoFileName()) != OpenResult::Ok)
         FatalIoError("open", MemoFileName(), memoIn.LastError());
     MemoRecord record{};
-    while (memoIn.Read(record.data(), record.size()) == record.size())
-        memoOut.Write(record.data(), record.size());
+    while (memoIn.Read(record.data(), record.size()) == record.size()) memoOut.Write(record.data(), record.size());
     memoOut.Sync();
     memoOut.Close();
     memoIn.Close();
