@@ -8,6 +8,7 @@
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
 #include "core/RunState.h"
+#include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "geo/StateTable.h"
