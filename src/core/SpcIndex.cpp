@@ -1,7 +1,8 @@
 // Every entry is filed under each of its 1-, 2- and 3-character grams, so the entries that
 // contain a key all sit in the posting run of the key's rarest gram. Bytes are folded into
-// 63 classes (callsign characters keep a class each); a fold only merges runs, and the
-// caller tests every candidate with the exact rule, so the results never change.
+// 40 classes (callsign characters keep a class each); a fold only merges runs, and the
+// caller tests every candidate with the exact rule, so the results never change. The gram
+// table is dense (41 cubed slots) so that building it stays in the cache.
 #include "core/SpcIndex.h"
 
 #include <array>
@@ -12,8 +13,8 @@ namespace dak {
 
 namespace {
 
-constexpr int ClassBits = 6;
-constexpr uint32_t GramCount = 1u << (3 * ClassBits);  // class 0 = no character
+constexpr uint32_t ClassCount = 41;  // class 0 = no character
+constexpr uint32_t GramCount = ClassCount * ClassCount * ClassCount;
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
     std::array<uint8_t, 256> classes{};
@@ -25,7 +26,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
         } else if (c == '/') {
             classes[c] = 37;
         } else {
-            classes[c] = static_cast<uint8_t>(38 + c % 26);
+            classes[c] = static_cast<uint8_t>(38 + c % 3);
         }
     }
     return classes;
@@ -37,7 +38,7 @@ uint32_t Class(char c) { return Classes[static_cast<uint8_t>(c)]; }
 uint32_t Gram(std::string_view text, size_t at, size_t length) {
     uint32_t g = 0;
     for (size_t k = 0; k < 3; ++k) {
-        g = (g << ClassBits) | (k < length ? Class(text[at + k]) : 0);
+        g = g * ClassCount + (k < length ? Class(text[at + k]) : 0);
     }
     return g;
 }
