@@ -71,6 +71,7 @@ int RunDak(const std::vector<std::string>& args) {
     InitVoiceDefaults();
     CwLoadDefaults();
     ResetPopups();
+    ResetSuperChecks();  // the SuperCheck2 window starts closed
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
