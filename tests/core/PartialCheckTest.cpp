@@ -75,6 +75,21 @@ TEST(MatchPattern, PositionsOfThePattern) {
         EXPECT_EQ(MatchPattern(c.Pattern, c.Text), c.Match) << c.Pattern << " / " << c.Text;
 }
 
+// Every byte other than A..Z, 0..9, "#", "." and "*" stands for any character, present or not.
+TEST(MatchPattern, EveryOtherByteMatchesAnything) {
+    std::string others = " !\"$%&'()+,-/:;<=>?@[\\]^_`{|}~abcz";
+    others += std::string("\0\x01\x0a\x0d\x1b\x7f\x81\xa0\xe0\xff", 10);
+    for (char c : others) {
+        int byte = static_cast<unsigned char>(c);
+        for (const char* text : {"XA", "5A",
+                                 "\xff"
+                                 "A"})
+            EXPECT_TRUE(MatchPattern(std::string(1, c) + "A", text)) << byte << " / " << text;
+        EXPECT_TRUE(MatchPattern(std::string(1, c), "")) << byte;
+        EXPECT_FALSE(MatchPattern(std::string(1, c) + "A", "AB")) << byte;  // the next still counts
+    }
+}
+
 TEST(PartialKeys, CallAndExchangeKeys) {
     QsoRecord r;
     r.Clear();
