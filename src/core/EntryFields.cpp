@@ -10,6 +10,7 @@
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/OperationMenu.h"
+#include "core/PartialCheck.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
@@ -256,13 +257,29 @@ void Escape(FieldRun& run) {
 
 // --- windows and other operations ---------------------------------------------------------
 
-void PartialByField(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, false); }
-void PartialAllBands(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, true); }
-void Positional(FieldRun& run) { PositionalPartialCheck(run.Record, false); }
-void PositionalAllBands(FieldRun& run) { PositionalPartialCheck(run.Record, true); }
+void PartialCheckOn(FieldRun& run, bool allBands) {
+    PartialChecks().AllBands = allBands;
+    if (run.Field == EntryField::Exchange) {
+        PartialByExchange(run.Record);
+    } else {
+        PartialByCall(run.Record);
+    }
+}
+void PositionalOn(FieldRun& run, bool allBands) {
+    PartialChecks().AllBands = allBands;
+    PartialByPosition(run.Record);
+}
+void PartialByField(FieldRun& run) { PartialCheckOn(run, false); }
+void PartialAllBands(FieldRun& run) { PartialCheckOn(run, true); }
+void Positional(FieldRun& run) { PositionalOn(run, false); }
+void PositionalAllBands(FieldRun& run) { PositionalOn(run, true); }
 void SuperCheck(FieldRun& run) { SuperCheckPartial(run.Record); }
 void SuperCheck2(FieldRun& run) {
     ToggleSuperCheck2(run.Record);
+    if (SuperCheck2Open()) return;
+    // The log lines the window covered come back.
+    SetTextWindow(2, 3, 31, 23);
+    ShowRecentQsos();
 }
 void StateCheck(FieldRun& run) { EntryShowStateCheck(run.Record); }
 void MapCmd(FieldRun&) { ShowWorkedGrid(); }
@@ -297,6 +314,11 @@ void EditModeCmd(FieldRun& run) {
     r.CallPos = 1;
     r.ExchPos = 1;
     RunEditMode(run.Record);
+    if (SuperCheck2Open()) {
+        SetTextWindow(2, 3, 31, 23);
+        ShowRecentQsos();
+        RedrawSuperCheck2(run.Record);
+    }
     ShowCursor();
     r.CallPos = callPos;
     r.ExchPos = exchPos;

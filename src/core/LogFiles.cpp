@@ -246,10 +246,9 @@ void SaveLog(const QsoRecord& record) {
     ReopenLog();
     ClosePopup();
     EntryShowMultWindow(LogFiles().LastQso);
-    if (SuperCheck2Open()) RefreshSuperCheck2(record);
     SetTextWindow(2, 3, 31, 23);
     ShowRecentQsos();
-    if (SuperCheck2Open()) RefreshSuperCheck2(record);
+    RedrawSuperCheck2(record);
     SetTextWindow(2, 3, 31, 23);
     MoveCursor(1, 21);
     ShowCursor();

@@ -9,6 +9,7 @@
 #include "core/MainScreen.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
+#include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
@@ -48,10 +49,10 @@ void LogOneQso() {
     ScrollLogLine(r.EntryRow);
     EntryShowTotals();
     ShowStateHint(q);
+    // The scroll moved the window's frame with the log lines: it is drawn again, empty.
     if (SuperCheck2Open()) {
         q.Clear();
-        RefreshSuperCheck2(q);
-        RefreshSuperCheck2(q);
+        RedrawSuperCheck2(q);
     }
     r.QsoDone = false;
     ++r.LoggedCount;
@@ -75,6 +76,7 @@ int RunDak(const std::vector<std::string>& args) {
     CwLoadDefaults();
     ResetStateMaps();
     ResetPopups();
+    ResetSuperChecks();  // the SuperCheck2 window starts closed
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();

@@ -7,10 +7,6 @@
 namespace dak {
 
 void RunEditMode(QsoRecord& record);  // browse and correct logged QSOs
-void PartialCheck(QsoRecord& record, bool byExchange, bool allBands);
-void PositionalPartialCheck(QsoRecord& record, bool allBands);
-void SuperCheckPartial(QsoRecord& record);
-void ToggleSuperCheck2(QsoRecord& record);
 void PacketTerminal();
 void PacketMenu();
 void ShowAnnouncements();

@@ -68,6 +68,9 @@ std::string FindDataFile(const std::string& name);
 // Tests: the folder the installed data files are looked for in (empty: the built-in one),
 // so a test's outcome does not depend on whether the program was ever installed.
 void SetInstalledDataDir(const std::string& folder);
+// The list of active contest callsigns that the distribution ships, used for super check
+// partial when the station has no list of its own.
+std::string DistributionCallList();
 
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
 void InjectFileFault(int nth, int error);

@@ -13,6 +13,9 @@
 #ifndef DAK_DATA_DIR
 #define DAK_DATA_DIR "/usr/local/share/dak"
 #endif
+#ifndef DAK_CALL_LIST
+#define DAK_CALL_LIST "/usr/share/hamradio-files/MASTER.SCP"
+#endif
 
 namespace dak {
 namespace {
@@ -247,5 +250,7 @@ std::string FindDataFile(const std::string& name) {
     if (FileExists(installed)) return installed;
     return name;
 }
+
+std::string DistributionCallList() { return DAK_CALL_LIST; }
 
 }  // namespace dak
