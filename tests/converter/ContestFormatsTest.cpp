@@ -450,5 +450,30 @@ TEST(ConfigCall, StationKeywordsForTheCabrilloHeader) {
                                 {"POWER", "QRP"}, {"ASSISTED", "ASSISTED"}}));
 }
 
+// The Cabrillo lines shipped commented out in dak.cfg, taken in, fill every header text
+// with values a Cabrillo file takes.
+TEST(ConfigCall, ShippedExamplesAreKeywordsTheConverterKnows) {
+    std::istringstream in(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/dak.cfg"));
+    std::string config;
+    int examples = 0;
+    for (std::string line; std::getline(in, line);) {
+        for (const char* keyword :
+             {";OPERATORS ", ";CLUB ", ";NAME ", ";ADDRESS", ";EMAIL ", ";CATEGORY-"})
+            if (line.rfind(keyword, 0) == 0) {
+                config += line.substr(1) + "\n";
+                ++examples;
+            }
+    }
+    StationConfig s = StationFromConfig(config);
+    EXPECT_GE(examples, 10);
+    for (const std::string* text : {&s.Operators, &s.Club, &s.Name, &s.City, &s.StateProvince,
+                                    &s.PostalCode, &s.Country, &s.Email})
+        EXPECT_FALSE(text->empty()) << config;
+    EXPECT_FALSE(s.Address.empty());
+    ASSERT_FALSE(s.Categories.empty());
+    for (const auto& [tag, value] : s.Categories)
+        EXPECT_NE(CategoryValue(tag, value), "") << tag << " " << value;
+}
+
 }  // namespace
 }  // namespace dak
