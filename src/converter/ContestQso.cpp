@@ -2,7 +2,7 @@
 #include "converter/ContestQso.h"
 
 #include <array>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "converter/Subdivisions.h"
@@ -131,20 +131,35 @@ int BandEdgeKhz(uint8_t band) {
     return band < BandCount ? Khz[band] : 0;
 }
 
+// A callsign of up to 10 letters, digits and "/" (as a record holds it) and its band in
+// one number: 6 bits a character, 3 for the band.
+static uint64_t CallOnBand(const QsoRecord& r) {
+    uint64_t key = r.Band;
+    for (char c : r.CallText()) {
+        auto b = static_cast<unsigned char>(Capital(c));
+        unsigned code = b == ' ' ? 0 : b == '/' ? 37 : IsDigit(b) ? b - '0' + 1 : b - 'A' + 11;
+        key = key << 6 | code;
+    }
+    return key;
+}
+
 Score ContestScore(const std::vector<QsoRecord>& records, int year) {
     Score s;
-    std::set<std::pair<int, std::string>> worked;  // band and callsign
-    std::set<std::pair<int, std::string>> mults;   // band and code
+    std::unordered_set<uint64_t> worked;
+    worked.reserve(records.size());
+    std::array<std::array<bool, MultiplierCount + 1>, BandCount> mults{};
     for (const auto& r : records) {
         if (FaultsOf(r, year) != FaultNone) continue;
-        if (!worked.emplace(r.Band, ContestCall(r)).second) {
+        if (!worked.insert(CallOnBand(r)).second) {
             ++s.Dupes;
             continue;
         }
         ++s.Qsos;
-        mults.emplace(r.Band, ContestExchange(r));
+        bool& workedHere =
+            mults[r.Band][static_cast<size_t>(SubdivisionOf(r.ExchangeText()).Index)];
+        if (!workedHere) ++s.Mults;
+        workedHere = true;
     }
-    s.Mults = static_cast<long>(mults.size());
     return s;
 }
 

@@ -3,10 +3,10 @@
 // sponsor counts one NL and a separate NU, so the exports follow the sponsor.
 #include "converter/Subdivisions.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
-#include <unordered_map>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 namespace dak {
 namespace {
@@ -57,22 +57,46 @@ constexpr std::array<Form, 36> CanadianForms = {{
 }  // namespace
 
 Subdivision SubdivisionOf(std::string_view exchange) {
-    static const std::unordered_map<std::string_view, Subdivision> forms = [] {
-        std::unordered_map<std::string_view, Subdivision> m;
-        for (const auto& f : UsForms) m[f.Text] = {Country::Usa, f.Code};
-        for (const auto& f : UsAliases) m[f.Text] = {Country::Usa, f.Code};
-        for (const auto& f : CanadianForms) m[f.Text] = {Country::Canada, f.Code};
-        return m;
+    // The forms as 32-bit keys of their (at most 4) characters, sorted for a binary search:
+    // every record of a log is looked up several times.
+    struct Entry {
+        uint32_t Key;
+        Subdivision Where;
+    };
+    auto key = [](std::string_view text) {
+        uint32_t k = 0;
+        for (char c : text) k = k << 8 | static_cast<uint8_t>(c);
+        return k;
+    };
+    static const std::vector<Entry> table = [&key] {
+        std::vector<Entry> t;
+        std::vector<std::string_view> codes;
+        auto index = [&codes](std::string_view code) {
+            auto at = std::find(codes.begin(), codes.end(), code);
+            if (at == codes.end()) at = codes.insert(codes.end(), code);
+            return static_cast<int>(at - codes.begin()) + 1;
+        };
+        for (const auto& f : UsForms)
+            t.push_back({key(f.Text), {Country::Usa, f.Code, index(f.Code)}});
+        for (const auto& f : CanadianForms)
+            t.push_back({key(f.Text), {Country::Canada, f.Code, index(f.Code)}});
+        for (const auto& f : UsAliases)
+            t.push_back({key(f.Text), {Country::Usa, f.Code, index(f.Code)}});
+        std::sort(t.begin(), t.end(), [](const Entry& a, const Entry& b) { return a.Key < b.Key; });
+        return t;
     }();
     // The logger reads at most 4 characters, up to the first blank.
     char token[4];
     size_t n = 0;
     for (char c : exchange) {
         if (c == ' ' || n == sizeof token) break;
-        token[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        token[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    auto it = forms.find(std::string_view(token, n));
-    return it == forms.end() ? Subdivision{} : it->second;
+    if (n == 0) return {};
+    uint32_t k = key(std::string_view(token, n));
+    auto it = std::lower_bound(table.begin(), table.end(), k,
+                               [](const Entry& e, uint32_t value) { return e.Key < value; });
+    return it != table.end() && it->Key == k ? it->Where : Subdivision{};
 }
 
 }  // namespace dak

@@ -12,7 +12,11 @@ enum class Country { None, Usa, Canada };
 struct Subdivision {
     Country Where = Country::None;
     std::string_view Code;  // today's two-letter code; empty when the exchange is none
+    int Index = 0;          // 1..MultiplierCount, one for each code; 0 when none
 };
+
+// The states and DC, then the provinces and territories.
+constexpr int MultiplierCount = 62;
 
 // The exchange as logged (blank padded, any case, its first 4 characters up to a blank,
 // as the logger reads it): every abbreviation the shipped tamr.dat accepts, today's codes
