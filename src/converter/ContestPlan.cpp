@@ -141,8 +141,11 @@ std::vector<std::string> RecordReport(const ContestPlan& plan,
         for (const auto& file : plan.Files)
             if (IsPhone(r.Mode) == (file.Mode == LogMode::Phone))
                 where.push_back("an X-QSO: line in " + file.Path);
-        if (IsDamaged(faults))
-            for (const auto& path : adif) where.push_back("left out of " + path);
+        if (IsDamaged(faults) && !adif.empty()) {
+            std::string left = "left out of " + adif[0];
+            for (size_t k = 1; k < adif.size(); ++k) left += " and " + adif[k];
+            where.push_back(left);
+        }
         if (where.empty()) continue;
         std::string line = "record " + std::to_string(i + 1) + ": " + FaultText(r, faults) + ": ";
         for (size_t k = 0; k < where.size(); ++k) line += (k == 0 ? "" : ", ") + where[k];

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"ODD",
                                  {".TXT", ".log", ".adi", ".adx"},
                                  {"record 1: band, report and power out of range: an X-QSO: "
-                                  "line in ODD.log, left out of ODD.adi, left out of ODD.adx",
+                                  "line in ODD.log, left out of ODD.adi and ODD.adx",
                                   "ODD.bin ends in 13 bytes that are no whole record; they "
                                   "were not converted"}}),
     [](const auto& info) { return std::string(info.param.Name); });
