@@ -1,5 +1,5 @@
 // Converting a 100,000-record log with memos, against reading the same bytes: the text
-// log alone, and the Cabrillo and ADIF files together.
+// log alone, the Cabrillo and ADIF files together, and the XML form of ADIF alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,6 +76,11 @@ void BM_ConvertCabrilloAndAdif(benchmark::State& state) {
     Convert(state, {"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "BENCH"});
 }
 BENCHMARK(BM_ConvertCabrilloAndAdif)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertAdx(benchmark::State& state) {
+    Convert(state, {"--adx", "--year=2024", "--call=DL1TST", "BENCH"});
+}
+BENCHMARK(BM_ConvertAdx)->Unit(benchmark::kMillisecond);
 
 // The floor: reading the log and the memo file, and nothing else.
 void BM_ReadTheSameBytes(benchmark::State& state) {

@@ -77,9 +77,12 @@ void Collect(AdifFields& f, const QsoRecord& r, int year, const MemoStore& memos
         std::string_view memo = memos.Text(r.MemoNo);
         f.Comment = AsciiComment(memo);
         if (!f.Comment.empty()) f.Add("COMMENT", f.Comment);
-        if (intl) {
+        // A memo of ASCII alone says all it has in COMMENT.
+        bool ascii = std::all_of(memo.begin(), memo.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (intl && !ascii) {
             f.CommentIntl = IntlComment(memo);
-            if (f.CommentIntl != f.Comment) f.Add("COMMENT_INTL", f.CommentIntl);
+            f.Add("COMMENT_INTL", f.CommentIntl);
         }
     }
 }
@@ -99,21 +102,15 @@ void AdiField(std::string& out, std::string_view name, std::string_view data) {
 }
 
 void XmlText(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '&' && c != '<' && c != '>') continue;
+        out.append(text.data() + start, i - start);
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
+        start = i + 1;
     }
+    out.append(text.data() + start, text.size() - start);
 }
 
 void AdxField(std::string& out, std::string_view name, std::string_view data) {
