@@ -1,6 +1,7 @@
 // Converting a 100,000-record log with memos, against reading the same bytes: the text
-// log alone (under 200 ms), and the Cabrillo and ADIF files together (under 500 ms). The
-// two plain reads are the floor the conversions are measured against, without a target.
+// log alone (under 200 ms), the Cabrillo and ADIF files together (under 500 ms), and the
+// XML form of ADIF alone (under 500 ms). The two plain reads are the floor the conversions
+// are measured against, without a target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,6 +78,11 @@ void BM_ConvertCabrilloAndAdif100k_Target500ms(benchmark::State& state) {
     Convert(state, {"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "BENCH"});
 }
 BENCHMARK(BM_ConvertCabrilloAndAdif100k_Target500ms)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertAdx100k_Target500ms(benchmark::State& state) {
+    Convert(state, {"--adx", "--year=2024", "--call=DL1TST", "BENCH"});
+}
+BENCHMARK(BM_ConvertAdx100k_Target500ms)->Unit(benchmark::kMillisecond);
 
 // The floor: reading the log and the memo file, and nothing else.
 void BM_ReadTheSameBytes(benchmark::State& state) {

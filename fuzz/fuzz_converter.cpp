@@ -1,7 +1,7 @@
 // The converter's inputs as arbitrary bytes: the first two bytes say how much of the rest
-// is the binary log, the remainder is the memo file. Every output keeps its shape: one
-// text line per whole record, a config call only of its own line, files the formats'
-// rules allow.
+// is the binary log, the remainder is the memo file (and, read as dak.cfg, the station's
+// keywords). Every output keeps its shape: one text line per whole record, a config call
+// only of its own line, an ADI file of ASCII alone, Cabrillo lines of printable ASCII.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,22 +37,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lineEnds != records) __builtin_trap();
 
     std::vector<QsoRecord> cw;
-    std::string adif;
+    std::string adif, adx;
     AppendAdifHeader(adif);
+    AppendAdxHeader(adx);
     const auto* p = reinterpret_cast<const uint8_t*>(bin.data());
     for (size_t i = 0; i < records; ++i) {
         QsoRecord r = QsoRecord::Decode(p + i * QsoRecord::Size);
-        if (!IsContestQso(r, 2024)) continue;
-        AppendAdifRecord(adif, r, 2024, memos, "DL1TST");
         if (!IsPhone(r.Mode)) cw.push_back(r);
         std::string line = CabrilloQsoLine(r, 2024, "DL1TST");
         for (unsigned char c : line)
             if (c < 0x20 || c > 0x7E) __builtin_trap();
+        unsigned faults = FaultsOf(r, 2024);
+        if ((line.rfind("X-QSO: ", 0) == 0) != (faults != FaultNone)) __builtin_trap();
+        if (FaultText(r, faults).empty() != (faults == FaultNone)) __builtin_trap();
+        if (!IsContestQso(r, 2024)) continue;
+        AppendAdifRecord(adif, r, 2024, memos, "DL1TST");
+        AppendAdxRecord(adx, r, 2024, memos, "DL1TST");
     }
-    std::string cabrillo = CabrilloLog(cw, LogMode::Cw, 2024, "DL1TST", {});
+    AppendAdxEnd(adx);
+    for (unsigned char c : adif)
+        if (c >= 0x80) __builtin_trap();
+    CabrilloStation station;
+    station.Call = "DL1TST";
+    std::string cabrillo = CabrilloLog(cw, LogMode::Cw, 2024, station);
     if (cabrillo.rfind("START-OF-LOG: 3.0\r\n", 0) != 0) __builtin_trap();
+    Score score = ContestScore(cw, 2024);
+    if (score.Qsos + score.Dupes > static_cast<long>(cw.size()) || score.Mults > score.Qsos)
+        __builtin_trap();
 
-    std::string call = MyCallFromConfig(mem);
-    if (call.size() > 32 || call.find('\n') != std::string::npos) __builtin_trap();
+    StationConfig config = StationFromConfig(mem);
+    if (config.MyCall.size() > 32 || config.MyCall.find('\n') != std::string::npos)
+        __builtin_trap();
+    if (config.Address.size() > MaxAddressLines) __builtin_trap();
     return 0;
 }

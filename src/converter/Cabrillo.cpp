@@ -15,17 +15,21 @@ namespace {
 struct CategoryTag {
     std::string_view Tag;
     std::vector<std::string_view> Values;
+    std::string CabrilloCategories::*Field;
 };
 
 const std::array<CategoryTag, 6>& CategoryTags() {
     static const std::array<CategoryTag, 6> tags = {{
-        {"OPERATOR", {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}},
-        {"ASSISTED", {"ASSISTED", "NON-ASSISTED"}},
-        {"BAND", {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"}},
-        {"POWER", {"HIGH", "LOW", "QRP"}},
+        {"OPERATOR", {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}, &CabrilloCategories::Operator},
+        {"ASSISTED", {"ASSISTED", "NON-ASSISTED"}, &CabrilloCategories::Assisted},
+        {"BAND", {"ALL", "160M", "80M", "40M", "20M", "15M", "10M"}, &CabrilloCategories::Band},
+        {"POWER", {"HIGH", "LOW", "QRP"}, &CabrilloCategories::Power},
         {"STATION",
-         {"FIXED", "MOBILE", "PORTABLE", "ROVER", "EXPEDITION", "HQ", "SCHOOL", "DISTRIBUTED"}},
-        {"TRANSMITTER", {"ONE", "TWO", "LIMITED", "UNLIMITED", "SWL"}},
+         {"FIXED", "MOBILE", "PORTABLE", "ROVER", "EXPEDITION", "HQ", "SCHOOL", "DISTRIBUTED"},
+         &CabrilloCategories::Station},
+        {"TRANSMITTER",
+         {"ONE", "TWO", "LIMITED", "UNLIMITED", "SWL"},
+         &CabrilloCategories::Transmitter},
     }};
     return tags;
 }
@@ -57,6 +61,12 @@ std::string CategoryValue(std::string_view tag, std::string_view value) {
     return {};
 }
 
+std::string* CategoryField(CabrilloCategories& categories, std::string_view tag) {
+    for (const auto& t : CategoryTags())
+        if (t.Tag == tag) return &(categories.*t.Field);
+    return nullptr;
+}
+
 std::string PowerCategory(const std::vector<QsoRecord>& records) {
     int watts = 0;
     for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
@@ -68,7 +78,7 @@ std::string PowerCategory(const std::vector<QsoRecord>& records) {
 void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall) {
     // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
     // its separating blank; all numbers are written digit by digit.
-    char head[30] = "QSO:       CW 0000-00-00 0000";
+    char head[30] = "QSO:     ? CW 0000-00-00 0000";
     auto digits = [&head](int at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             head[at + i] = static_cast<char>('0' + value % 10);
@@ -81,14 +91,16 @@ void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::stri
     digits(19, r.Month % 100, 2);
     digits(22, r.Day % 100, 2);
     digits(25, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
+    if (FaultsOf(r, year) != FaultNone) out += "X-";
     out.append(head, 29);
     out += ' ';
     std::string_view power = PowerSent(r.Power);
+    std::string call = ContestCall(r);
     std::string exchange = ContestExchange(r);
     Field(out, myCall, 13);
     Field(out, SentRst(r), 3);
     Field(out, power.empty() ? "?" : power, 6);
-    Field(out, ContestCall(r), 13);
+    Field(out, call.empty() ? "?" : call, 13);
     Field(out, ReceivedRst(r), 3);
     out += exchange.empty() ? "?" : exchange;
     out += TextLineEnd;
@@ -102,7 +114,7 @@ std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCal
 }
 
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
-                          std::string_view myCall, const CabrilloCategories& categories) {
+                          int year, const CabrilloStation& station) {
     bool phone = mode == LogMode::Phone;
     auto tag = [&out](std::string_view name, std::string_view value) {
         out += name;
@@ -110,18 +122,31 @@ void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& record
         out += value;
         out += TextLineEnd;
     };
+    auto optional = [&tag](std::string_view name, std::string_view value) {
+        if (!value.empty()) tag(name, value);
+    };
+    const CabrilloCategories& c = station.Categories;
     tag("START-OF-LOG", "3.0");
     tag("CONTEST", phone ? "ARRL-DX-SSB" : "ARRL-DX-CW");
-    tag("CALLSIGN", myCall);
+    tag("CALLSIGN", station.Call);
     tag("LOCATION", "DX");
-    tag("CATEGORY-OPERATOR", categories.Operator);
-    tag("CATEGORY-ASSISTED", categories.Assisted);
-    tag("CATEGORY-BAND", categories.Band);
+    tag("CATEGORY-OPERATOR", c.Operator);
+    tag("CATEGORY-ASSISTED", c.Assisted);
+    tag("CATEGORY-BAND", c.Band);
     tag("CATEGORY-MODE", phone ? "SSB" : "CW");
-    tag("CATEGORY-POWER", categories.Power.empty() ? PowerCategory(records) : categories.Power);
-    tag("CATEGORY-STATION", categories.Station);
-    tag("CATEGORY-TRANSMITTER", categories.Transmitter);
-    tag("CLAIMED-SCORE", std::to_string(ClaimedScore(records).Total()));
+    tag("CATEGORY-POWER", c.Power.empty() ? PowerCategory(records) : c.Power);
+    tag("CATEGORY-STATION", c.Station);
+    tag("CATEGORY-TRANSMITTER", c.Transmitter);
+    tag("CLAIMED-SCORE", std::to_string(ContestScore(records, year).Total()));
+    tag("OPERATORS", station.Operators.empty() ? station.Call : station.Operators);
+    optional("CLUB", station.Club);
+    optional("NAME", station.Name);
+    for (const auto& line : station.Address) optional("ADDRESS", line);
+    optional("ADDRESS-CITY", station.City);
+    optional("ADDRESS-STATE-PROVINCE", station.StateProvince);
+    optional("ADDRESS-POSTALCODE", station.PostalCode);
+    optional("ADDRESS-COUNTRY", station.Country);
+    optional("EMAIL", station.Email);
     tag("CREATED-BY", std::string(ProgramName) + " version " + std::string(ProgramVersion));
 }
 
@@ -131,10 +156,10 @@ void AppendCabrilloEnd(std::string& out) {
 }
 
 std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,
-                        std::string_view myCall, const CabrilloCategories& categories) {
+                        const CabrilloStation& station) {
     std::string out;
-    AppendCabrilloHeader(out, records, mode, myCall, categories);
-    for (const auto& r : records) AppendCabrilloQso(out, r, year, myCall);
+    AppendCabrilloHeader(out, records, mode, year, station);
+    for (const auto& r : records) AppendCabrilloQso(out, r, year, station.Call);
     AppendCabrilloEnd(out);
     return out;
 }

@@ -2,10 +2,45 @@
 #include "converter/ContestQso.h"
 
 #include <array>
+#include <unordered_set>
+#include <utility>
 
+#include "converter/Subdivisions.h"
 #include "converter/TextLog.h"
 
 namespace dak {
+namespace {
+
+bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A blank padded field: a token of allowed bytes, then blanks only.
+bool IsToken(std::string_view field, bool slash) {
+    size_t end = field.find(' ');
+    if (end == 0) return false;
+    std::string_view token = field.substr(0, end);
+    for (char c : token) {
+        auto b = static_cast<unsigned char>(c);
+        if (!IsDigit(b) && !IsLetter(b) && !(slash && c == '/')) return false;
+    }
+    return end == std::string_view::npos ||
+           field.find_first_not_of(' ', end) == std::string_view::npos;
+}
+
+// Callsigns are letters, digits and "/", exchanges letters and digits; anything else in
+// a record (a damaged file) becomes "?" so the field stays one token.
+std::string Token(std::string_view bytes, bool slash) {
+    std::string out(bytes.substr(0, bytes.find(' ')));
+    for (char& c : out) {
+        auto b = static_cast<unsigned char>(c);
+        c = IsDigit(b) || IsLetter(b) || (slash && c == '/') ? Capital(c) : '?';
+    }
+    return out;
+}
+
+}  // namespace
 
 bool IsValidDate(int year, int month, int day) {
     static constexpr std::array<int, 12> Days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -24,28 +59,50 @@ bool IsCallsign(std::string_view call) {
     return true;
 }
 
-// Callsigns are letters, digits and "/", exchanges letters and digits; anything else in
-// a record (a damaged file) becomes "?" so the field stays one token.
-static std::string Token(std::string_view bytes, bool slash) {
-    std::string out(bytes.substr(0, bytes.find(' ')));
-    for (char& c : out) {
-        auto b = static_cast<unsigned char>(c);
-        bool letterOrDigit =
-            (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-        if (!letterOrDigit && !(slash && c == '/')) c = '?';
+unsigned FaultsOf(const QsoRecord& r, int year) {
+    unsigned f = FaultNone;
+    if (r.Band >= BandCount) f |= FaultBand;
+    if (r.Mode > 2) f |= FaultMode;  // 2 is the phone of older logs
+    if (!IsValidDate(year, r.Month, r.Day)) f |= FaultDate;
+    if (!IsValidTime(r.TimeHhmm)) f |= FaultTime;
+    if (!IsToken(r.CallText(), true)) f |= FaultCall;
+    if (r.RcvdS > 8) f |= FaultReport;
+    if (r.Power >= PowerCount) f |= FaultPower;
+    if (!IsToken(r.ExchangeText(), false))
+        f |= FaultExchange;
+    else if (SubdivisionOf(r.ExchangeText()).Where == Country::None)
+        f |= NotAMultiplier;
+    return f;
+}
+
+std::string FaultText(const QsoRecord& r, unsigned faults) {
+    static constexpr std::pair<unsigned, std::string_view> Names[] = {
+        {FaultBand, "band"},   {FaultMode, "mode"},         {FaultDate, "date"},
+        {FaultTime, "time"},   {FaultCall, "callsign"},     {FaultReport, "report"},
+        {FaultPower, "power"}, {FaultExchange, "exchange"},
+    };
+    std::vector<std::string_view> named;
+    for (const auto& [bit, name] : Names)
+        if (faults & bit) named.push_back(name);
+    std::string text;
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (i > 0) text += i + 1 == named.size() ? " and " : ", ";
+        text += named[i];
     }
-    return out;
+    if (!named.empty()) text += " out of range";
+    if (faults & NotAMultiplier) {
+        if (!text.empty()) text += "; ";
+        text += "exchange " + ContestExchange(r) + " is no state or province";
+    }
+    return text;
 }
 
 std::string ContestCall(const QsoRecord& r) { return Token(r.CallText(), true); }
 
 std::string ContestExchange(const QsoRecord& r) {
-    return Token(r.ExchangeText().substr(0, 3), false);
-}
-
-bool IsContestQso(const QsoRecord& r, int year) {
-    return r.Band < BandCount && IsValidDate(year, r.Month, r.Day) && IsValidTime(r.TimeHhmm) &&
-           !ContestCall(r).empty();
+    Subdivision where = SubdivisionOf(r.ExchangeText());
+    if (where.Where != Country::None) return std::string(where.Code);
+    return Token(r.ExchangeText(), false);
 }
 
 std::string SentRst(const QsoRecord& r) { return IsPhone(r.Mode) ? "59" : "599"; }
@@ -74,11 +131,34 @@ int BandEdgeKhz(uint8_t band) {
     return band < BandCount ? Khz[band] : 0;
 }
 
-Score ClaimedScore(const std::vector<QsoRecord>& records) {
+// A callsign of up to 10 letters, digits and "/" (as a record holds it) and its band in
+// one number: 6 bits a character, 3 for the band.
+static uint64_t CallOnBand(const QsoRecord& r) {
+    uint64_t key = r.Band;
+    for (char c : r.CallText()) {
+        auto b = static_cast<unsigned char>(Capital(c));
+        unsigned code = b == ' ' ? 0 : b == '/' ? 37 : IsDigit(b) ? b - '0' + 1 : b - 'A' + 11;
+        key = key << 6 | code;
+    }
+    return key;
+}
+
+Score ContestScore(const std::vector<QsoRecord>& records, int year) {
     Score s;
+    std::unordered_set<uint64_t> worked;
+    worked.reserve(records.size());
+    std::array<std::array<bool, MultiplierCount + 1>, BandCount> mults{};
     for (const auto& r : records) {
+        if (FaultsOf(r, year) != FaultNone) continue;
+        if (!worked.insert(CallOnBand(r)).second) {
+            ++s.Dupes;
+            continue;
+        }
         ++s.Qsos;
-        if (r.NewMult != 0) ++s.Mults;
+        bool& workedHere =
+            mults[r.Band][static_cast<size_t>(SubdivisionOf(r.ExchangeText()).Index)];
+        if (!workedHere) ++s.Mults;
+        workedHere = true;
     }
     return s;
 }

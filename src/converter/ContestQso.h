@@ -1,5 +1,6 @@
-// What the contest formats (Cabrillo, ADIF) need of a QSO record: its date with the year,
-// band, reports, power and the cleaned callsign and exchange.
+// What the contest formats (Cabrillo, ADIF) need of a QSO record: whether it can be
+// submitted, its callsign, reports, power and exchange in the formats' terms, and the
+// score the sponsor will count.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +12,43 @@
 
 namespace dak {
 
-// A record the contest formats can carry: a band of the table, a real date in the given
-// year, a time of day and a callsign. Any other record is left out of those files.
-bool IsContestQso(const QsoRecord& record, int year);
+// Why a record cannot be submitted as it stands, one bit each. A damaged record (any
+// fault but NotAMultiplier) is an X-QSO: line of the Cabrillo file and stays out of the
+// ADIF file; an exchange of plain letters that names no state or province is an X-QSO:
+// line too, but the logbook keeps the QSO.
+enum QsoFault : unsigned {
+    FaultNone = 0,
+    FaultBand = 1 << 0,
+    FaultMode = 1 << 1,
+    FaultDate = 1 << 2,
+    FaultTime = 1 << 3,
+    FaultCall = 1 << 4,
+    FaultReport = 1 << 5,
+    FaultPower = 1 << 6,
+    FaultExchange = 1 << 7,   // bytes that are no exchange, or none at all
+    NotAMultiplier = 1 << 8,  // letters and digits, but no state or province
+};
+unsigned FaultsOf(const QsoRecord& record, int year);
+inline bool IsDamaged(unsigned faults) { return (faults & ~unsigned{NotAMultiplier}) != 0; }
+// "band", "band and callsign", "exchange XX is no state or province", ...
+std::string FaultText(const QsoRecord& record, unsigned faults);
+
+// A record the ADIF file takes: nothing damaged.
+inline bool IsContestQso(const QsoRecord& record, int year) {
+    return !IsDamaged(FaultsOf(record, year));
+}
 
 bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hhmm);
 
 // The station's own callsign as the formats take it: 1..13 capitals, digits and "/".
 bool IsCallsign(std::string_view call);
-// The callsign up to its first blank; a byte that is no letter, digit or "/" becomes "?".
+// The callsign up to its first blank in capitals; a byte that is no letter, digit or "/"
+// becomes "?".
 std::string ContestCall(const QsoRecord& record);
-// Exchange characters 1..3 up to the first blank, letters and digits ("?" for any other
-// byte); empty when blank.
+// The exchange as the sponsor reads it: today's code of the state or province it stands
+// for, else its characters up to the first blank in capitals ("?" for a byte that is no
+// letter or digit); empty when blank.
 std::string ContestExchange(const QsoRecord& record);
 
 std::string SentRst(const QsoRecord& record);      // "599" on CW, "59" on phone
@@ -33,15 +58,17 @@ int PowerWatts(uint8_t power);                     // 1 .. 1000; 0 beyond the ta
 
 int BandEdgeKhz(uint8_t band);  // 1800, 3500, 7000, 14000, 21000, 28000
 
-// The score as the logger shows it: 3 points a QSO times the multipliers. The logger
-// recalculates every record's NewMult in log order before it rewrites the log (the first
-// QSO of a state on a band carries the multiplier), so the records' NewMult count is its
-// multiplier total; Points is 3 for every QSO it has counted, so the QSO count is used.
+// The score by the contest's rule, over the records of one contest (one mode): 3 points
+// for every QSO that can be submitted and is no dupe (the same callsign again on the same
+// band), times the multipliers, the states and provinces counted once on each band. The
+// logger's stored NewMult and Points play no part: they were set across both modes.
 struct Score {
-    long Qsos = 0;
+    long Qsos = 0;   // counted QSOs
+    long Dupes = 0;  // QSOs that count nothing
     long Mults = 0;
-    long Total() const { return 3 * Qsos * Mults; }
+    long Points() const { return 3 * Qsos; }
+    long Total() const { return Points() * Mults; }
 };
-Score ClaimedScore(const std::vector<QsoRecord>& records);
+Score ContestScore(const std::vector<QsoRecord>& records, int year);
 
 }  // namespace dak

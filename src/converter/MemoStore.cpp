@@ -35,7 +35,10 @@ MemoStore MemoStoreFromBytes(std::string_view bytes) {
 MemoStore LoadMemoStore(const std::string& path, bool& opened) {
     MemoStore store;
     File file;
-    opened = file.OpenRead(path) == OpenResult::Ok;
+    OpenResult result = file.OpenRead(path);
+    // A memo file that is there but cannot be read would lose every memo unnoticed.
+    if (result == OpenResult::Failed) FatalIoError("open", path, file.LastError());
+    opened = result == OpenResult::Ok;
     if (!opened) return store;
     uint64_t size = std::min<uint64_t>(file.Size(), uint64_t{MaxMemoRecords} * MemoRecordSize);
     store.Bytes.resize(static_cast<size_t>(size));

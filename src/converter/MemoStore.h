@@ -23,8 +23,8 @@ constexpr int MaxMemoRecords = 32767;
 // The store over memo file bytes already in memory (the fuzz target and the tests).
 MemoStore MemoStoreFromBytes(std::string_view bytes);
 
-// Reads the memo file at path; an empty store when it cannot be opened. A read error
-// after it was opened ends the program with the I/O error report.
+// Reads the memo file at path; an empty store when there is none. A memo file that is
+// there but cannot be opened or read ends the program with the I/O error report.
 MemoStore LoadMemoStore(const std::string& path, bool& opened);
 
 }  // namespace dak

@@ -2,15 +2,17 @@
 // overwritten, and writing each chosen output with its progress marks.
 #include "converter/Quentar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <new>
 
 #include "converter/Adif.h"
 #include "converter/Cabrillo.h"
-#include "converter/ConfigCall.h"
+#include "converter/ContestPlan.h"
 #include "converter/ContestQso.h"
 #include "converter/MemoStore.h"
+#include "converter/OutputFile.h"
 #include "converter/QuentarConsole.h"
 #include "converter/QuentarOptions.h"
 #include "converter/TextLog.h"
@@ -23,7 +25,6 @@ namespace {
 
 constexpr std::string_view Rule = "==================================================";
 constexpr size_t ChunkRecords = 4096;
-constexpr size_t FlushBytes = 1 << 18;
 
 void SayTitle() {
     Say("Binary to Text Converter for  ");
@@ -48,8 +49,10 @@ void ShowUsage() {
     SayLineEnd();
     SayJapanese("拡張子 BIN は省略できます。");
     SayLineEnd();
-    Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0)\n"
+    Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
+        "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
         "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
+        "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
         "         (--text as well writes NAME.TXT beside them)\n"
         "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
         "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n");
@@ -66,20 +69,46 @@ void ShowBanner() {
 
 struct Output {
     std::string Path;
-    enum Kind { Text, Cabrillo, Adif } What;
+    enum Kind { Text, Cabrillo, Adif, Adx } What;
+    LogMode Mode = LogMode::None;  // the contest of a Cabrillo file
 };
 
-// The log's file in the case the converter asks for, else in the case the logger writes.
-bool OpenInput(File& file, const std::string& base, bool& lowerCase) {
+// The names of every file the converter may write for base.
+bool IsOutputName(const std::string& path, const std::string& base) {
+    for (const char* suffix : {".TXT", ".log", "-CW.log", "-SSB.log", ".adi", ".adx"})
+        if (path == base + suffix) return true;
+    return false;
+}
+
+bool HasLowerCase(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+enum class Found { Log, None, IsAnOutput };
+
+// The log as the logger names it: the name as given when it has an extension of its own
+// (dak x.dat writes x.dat), else the name with the suffix the converter asks for, then the
+// one the logger writes. lowerCase tells which spelling the memo file is looked for first.
+Found OpenInput(File& file, const std::string& name, const std::string& base, bool& lowerCase) {
+    bool ownExtension = name != base && name != base + ".BIN" && name != base + ".bin";
+    bool collides = false;
+    if (ownExtension && FileExists(name)) {
+        if (IsOutputName(name, base)) {
+            collides = true;
+        } else if (file.OpenRead(name) == OpenResult::Ok) {
+            lowerCase = HasLowerCase(name.substr(base.size()));
+            return Found::Log;
+        }
+    }
     if (file.OpenRead(base + ".BIN") == OpenResult::Ok) {
         lowerCase = false;
-        return true;
+        return Found::Log;
     }
     if (file.OpenRead(base + ".bin") == OpenResult::Ok) {
         lowerCase = true;
-        return true;
+        return Found::Log;
     }
-    return false;
+    return collides ? Found::IsAnOutput : Found::None;
 }
 
 // The memo file that belongs to the log: the same case first.
@@ -101,29 +130,6 @@ bool MayWrite(const std::string& path) {
     int key = ReadOneKey();
     return key == 'Y' || key == 'y';
 }
-
-// An output file written in pieces of about FlushBytes as its text is made.
-class OutputFile {
-  public:
-    explicit OutputFile(const std::string& path) {
-        if (!file_.Create(path)) FatalIoError("create", path, file_.LastError());
-        Text.reserve(FlushBytes + 4096);
-    }
-    std::string Text;  // what is still to be written
-    void Spill() {
-        if (Text.size() < FlushBytes) return;
-        file_.Write(Text.data(), Text.size());
-        Text.clear();
-    }
-    void Finish() {
-        file_.Write(Text.data(), Text.size());
-        Text.clear();
-        file_.Close();
-    }
-
-  private:
-    File file_;
-};
 
 // Every whole record of the log, from its start; leftover gets the bytes of a record cut
 // short at the end.
@@ -163,35 +169,36 @@ size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) 
         if (carried > 0) chunk.replace(0, carried, chunk, whole * QsoRecord::Size, carried);
         if (got == 0 || have < chunk.size()) break;
     }
-    out.Finish();
+    out.Commit();
     return carried;
 }
 
-void WriteCabrillo(const std::string& path, const std::vector<QsoRecord>& qsos, LogMode mode,
-                   int year, const std::string& myCall, const CabrilloCategories& categories) {
+void WriteCabrillo(const std::string& path, const ContestPlan& plan, LogMode mode) {
+    std::vector<QsoRecord> qsos = RecordsOfMode(plan.All, mode);
     OutputFile out(path);
-    AppendCabrilloHeader(out.Text, qsos, mode, myCall, categories);
+    AppendCabrilloHeader(out.Text, qsos, mode, plan.Year, plan.Station);
     for (const auto& r : qsos) {
-        AppendCabrilloQso(out.Text, r, year, myCall);
+        AppendCabrilloQso(out.Text, r, plan.Year, plan.Station.Call);
         CountProgress();
         out.Spill();
     }
     AppendCabrilloEnd(out.Text);
-    out.Finish();
+    out.Commit();
 }
 
-void WriteAdif(const std::string& path, const std::vector<QsoRecord>& all, int year,
-               const MemoStore& memos, const std::string& myCall) {
+void WriteAdif(const std::string& path, const ContestPlan& plan, const MemoStore& memos, bool xml) {
     OutputFile out(path);
-    AppendAdifHeader(out.Text);
-    std::string_view station = IsCallsign(myCall) ? std::string_view(myCall) : "";
-    for (const auto& r : all) {
-        if (!IsContestQso(r, year)) continue;
-        AppendAdifRecord(out.Text, r, year, memos, station);
+    (xml ? AppendAdxHeader : AppendAdifHeader)(out.Text);
+    const std::string& call = plan.Station.Call;
+    std::string_view station = IsCallsign(call) ? std::string_view(call) : "";
+    for (const auto& r : plan.All) {
+        if (!IsContestQso(r, plan.Year)) continue;
+        (xml ? AppendAdxRecord : AppendAdifRecord)(out.Text, r, plan.Year, memos, station);
         CountProgress();
         out.Spill();
     }
-    out.Finish();
+    if (xml) AppendAdxEnd(out.Text);
+    out.Commit();
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -213,59 +220,9 @@ std::string Count(size_t n, const std::string& thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
-// What the contest formats need of the whole log, found before anything is asked.
-struct ContestPlan {
-    std::vector<QsoRecord> All;       // every whole record
-    std::vector<QsoRecord> Cabrillo;  // the contest QSOs of the chosen mode
-    size_t Unfit = 0;                 // records no contest file can carry
-    size_t OtherMode = 0;             // QSOs of the mode the Cabrillo entry is not for
-    int Year = 0;
-    std::string MyCall;
-    LogMode Mode = LogMode::None;
-};
-
-// Fills plan; returns an exit status when the run must stop, else -1.
-int PlanContest(const QuentarOptions& options, File& bin, ContestPlan& plan, size_t& leftover) {
-    const std::string& binPath = bin.Name();
-    plan.All = ReadRecords(bin, leftover);
-    plan.Year = options.Year != 0 ? options.Year : YearWritten(binPath);
-    if (plan.Year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
-    plan.MyCall = options.Call.empty() ? MyCallFromConfigFile("dak.cfg") : options.Call;
-    for (const auto& r : plan.All)
-        if (!IsContestQso(r, plan.Year)) ++plan.Unfit;
-    if (!options.Cabrillo) return -1;
-
-    plan.Mode = options.Mode != LogMode::None ? options.Mode : ModeOfLog(plan.All);
-    if (plan.Mode == LogMode::Both)
-        return Refuse(binPath +
-                      " holds CW and phone QSOs: choose one contest with --mode=CW "
-                      "or --mode=SSB");
-    if (plan.Mode == LogMode::None)
-        return Refuse(binPath + " holds no QSO: choose the contest with --mode=CW or --mode=SSB");
-    if (plan.MyCall.empty())
-        return Refuse(
-            "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give "
-            "--call=CALL");
-    if (!IsCallsign(plan.MyCall))
-        return Refuse("MYCALL of dak.cfg is no callsign (\"" + plan.MyCall +
-                      "\"): give --call=CALL");
-    for (const auto& r : plan.All) {
-        if (!IsContestQso(r, plan.Year)) continue;
-        if (IsPhone(r.Mode) == (plan.Mode == LogMode::Phone))
-            plan.Cabrillo.push_back(r);
-        else
-            ++plan.OtherMode;
-    }
-    return -1;
-}
-
-void ReportLeftOut(const ContestPlan& plan, bool cabrillo) {
-    if (plan.Unfit > 0)
-        Say(Count(plan.Unfit, "record") +
-            " with a band, date, time or callsign the file cannot carry left out\n");
-    if (cabrillo && plan.OtherMode > 0)
-        Say(Count(plan.OtherMode, plan.Mode == LogMode::Phone ? "CW QSO" : "phone QSO") +
-            " of the other contest left out\n");
+void SayLine(const std::string& line) {
+    Say(line);
+    SayLineEnd();
 }
 
 int Run(const QuentarOptions& options) {
@@ -278,7 +235,10 @@ int Run(const QuentarOptions& options) {
     std::string base = StripExtension(options.Name);
     File bin;
     bool lowerCase = false;
-    if (!OpenInput(bin, base, lowerCase)) {
+    Found found = OpenInput(bin, options.Name, base, lowerCase);
+    if (found == Found::IsAnOutput)
+        return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
+    if (found == Found::None) {
         Say(base + ".BIN");
         SayJapanese(" がみつかりません");
         SayLineEnd();
@@ -286,15 +246,27 @@ int Run(const QuentarOptions& options) {
     }
 
     size_t leftover = 0;
+    bool contest = options.Cabrillo || options.Adif || options.Adx;
     ContestPlan plan;
-    if (options.Cabrillo || options.Adif) {
-        if (int status = PlanContest(options, bin, plan, leftover); status >= 0) return status;
+    if (contest) {
+        std::vector<QsoRecord> records = ReadRecords(bin, leftover);
+        int year = options.Year != 0 ? options.Year : YearWritten(bin.Name());
+        if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
+        plan = PlanContest(options, std::move(records), year, base, bin.Name());
+        if (!plan.Refusal.empty()) return Refuse(plan.Refusal);
     }
 
     std::vector<Output> outputs;
     if (options.Text) outputs.push_back({base + ".TXT", Output::Text});
-    if (options.Cabrillo) outputs.push_back({base + ".log", Output::Cabrillo});
+    for (const auto& f : plan.Files) outputs.push_back({f.Path, Output::Cabrillo, f.Mode});
+    std::vector<std::string> adifPaths;
     if (options.Adif) outputs.push_back({base + ".adi", Output::Adif});
+    if (options.Adx) outputs.push_back({base + ".adx", Output::Adx});
+    for (const auto& o : outputs) {
+        if (o.Path == bin.Name())
+            return Refuse(bin.Name() + " has the name of a file quentar writes: rename the log");
+        if (o.What == Output::Adif || o.What == Output::Adx) adifPaths.push_back(o.Path);
+    }
     for (const auto& o : outputs)
         if (!MayWrite(o.Path)) return 0;
 
@@ -306,13 +278,19 @@ int Run(const QuentarOptions& options) {
         if (o.What == Output::Text) {
             leftover = WriteTextLog(bin, o.Path, memos);
         } else if (o.What == Output::Cabrillo) {
-            WriteCabrillo(o.Path, plan.Cabrillo, plan.Mode, plan.Year, plan.MyCall,
-                          options.Categories);
+            WriteCabrillo(o.Path, plan, o.Mode);
         } else {
-            WriteAdif(o.Path, plan.All, plan.Year, memos, plan.MyCall);
+            WriteAdif(o.Path, plan, memos, o.What == Output::Adx);
         }
         SayLineEnd();
-        if (o.What != Output::Text) ReportLeftOut(plan, o.What == Output::Cabrillo);
+    }
+    if (contest) {
+        for (const auto& line : plan.Notes) SayLine(line);
+        if (!plan.Files.empty() && plan.OtherMode > 0)
+            SayLine(
+                Count(plan.OtherMode, plan.OtherModeIs == LogMode::Phone ? "phone QSO" : "CW QSO") +
+                " of the other contest left out of " + plan.Files[0].Path);
+        for (const auto& line : RecordReport(plan, adifPaths)) SayLine(line);
     }
     if (leftover > 0)
         Say(bin.Name() + " ends in " + Count(leftover, "byte") +

@@ -33,15 +33,6 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-std::string* CategoryField(CabrilloCategories& c, std::string_view tag) {
-    if (tag == "OPERATOR") return &c.Operator;
-    if (tag == "ASSISTED") return &c.Assisted;
-    if (tag == "BAND") return &c.Band;
-    if (tag == "POWER") return &c.Power;
-    if (tag == "STATION") return &c.Station;
-    return &c.Transmitter;
-}
-
 // Applies one option with its value; false with o.Error set when the value cannot be used.
 bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
     std::string flag = "--" + std::string(opt.Name);
@@ -77,6 +68,7 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
             return false;
         }
         *CategoryField(o.Categories, opt.CategoryTag) = v;
+        o.CategoriesGiven.emplace_back(opt.CategoryTag);
     }
     return true;
 }
@@ -109,6 +101,10 @@ QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
             o.Adif = true;
             continue;
         }
+        if (!hasValue && word == "adx") {
+            o.Adx = true;
+            continue;
+        }
         const ValueOption* known = nullptr;
         for (const auto& v : ValueOptions)
             if (v.Name == word) known = &v;
@@ -130,7 +126,7 @@ QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
         return o;
     }
     o.Name = args[i];
-    if (!o.Cabrillo && !o.Adif) o.Text = true;
+    if (!o.Cabrillo && !o.Adif && !o.Adx) o.Text = true;
     return o;
 }
 

@@ -15,10 +15,12 @@ struct QuentarOptions {
     bool Text = false;             // write NAME.TXT (the default when no format is chosen)
     bool Cabrillo = false;         // write NAME.log
     bool Adif = false;             // write NAME.adi
+    bool Adx = false;              // write NAME.adx
     int Year = 0;                  // year of the QSOs; 0: the year the log was last written
     LogMode Mode = LogMode::None;  // the contest for a log of both modes
     std::string Call;              // the station's callsign for the contest formats
     CabrilloCategories Categories;
+    std::vector<std::string> CategoriesGiven;  // the tags the options set (they beat dak.cfg)
 };
 
 // args without the program name. Options come before the name; the first other argument

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -69,6 +70,16 @@ std::vector<std::string> SplitLines(const std::string& file, bool crlf, std::str
 }
 
 }  // namespace
+
+bool IsArrlMultiplier(const std::string& code) {
+    static const std::set<std::string> list = {
+        "CT", "MA", "ME", "NH", "RI", "VT", "NY", "NJ", "DE", "MD", "PA", "DC", "AL",
+        "FL", "GA", "KY", "NC", "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX",
+        "CA", "AZ", "ID", "MT", "NV", "OR", "UT", "WA", "WY", "MI", "OH", "WV", "IL",
+        "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND", "SD", "NB", "NS", "QC",
+        "ON", "MB", "SK", "AB", "BC", "NT", "NU", "YT", "NL", "PE"};
+    return list.count(code) != 0;
+}
 
 // The column table: month, day, time, band, call, sent report, power, received report,
 // exchange, multiplier, points, then " #CQ" and " memo" as they apply.
@@ -217,8 +228,9 @@ CabrilloLog ReadCabrillo(const std::string& file, std::string& error) {
                 error = where + "a byte outside printable ASCII";
                 return log;
             }
-        if (tag != "QSO") {
-            if (!log.Qsos.empty() && tag != "END-OF-LOG") {
+        bool qso = tag == "QSO" || tag == "X-QSO";
+        if (!qso) {
+            if ((!log.Qsos.empty() || !log.XQsos.empty()) && tag != "END-OF-LOG") {
                 error = where + "header tag after the QSOs";
                 return log;
             }
@@ -226,6 +238,7 @@ CabrilloLog ReadCabrillo(const std::string& file, std::string& error) {
                 error = where + "bad " + tag + " " + value;
                 return log;
             }
+            if (tag == "ADDRESS") log.Address.push_back(value);
             log.Tags[tag] = value;
             continue;
         }
@@ -235,8 +248,13 @@ CabrilloLog ReadCabrillo(const std::string& file, std::string& error) {
         std::vector<std::string> f;
         for (std::string w; fields >> w;) f.push_back(w);
         if (f.size() != 10) {
-            error = where + "QSO: has " + std::to_string(f.size()) + " fields, not 10";
+            error = where + tag + ": has " + std::to_string(f.size()) + " fields, not 10";
             return log;
+        }
+        // An X-QSO: line is not scored: it only has to keep the line's shape.
+        if (tag == "X-QSO") {
+            log.XQsos.push_back(f);
+            continue;
         }
         static const int starts[] = {6, 12, 15, 26, 31, 45, 49, 56, 70, 74};
         for (int k = 0; k < 10; ++k) {
@@ -273,11 +291,14 @@ CabrilloLog ReadCabrillo(const std::string& file, std::string& error) {
             error = where + "callsign";
             return log;
         }
-        for (unsigned char c : f[9])
-            if (!std::isalnum(c) && c != '?') {
-                error = where + "exchange " + f[9];
-                return log;
-            }
+        if (!IsArrlMultiplier(f[9])) {
+            error = where + "exchange " + f[9] + " is no state or province of the ARRL list";
+            return log;
+        }
+        if (!AllDigits(f[6]) && f[6] != "KW") {
+            error = where + "sent power " + f[6];
+            return log;
+        }
         std::string rstLen = f[1] == "CW" ? "599" : "59";
         if (f[5].size() != rstLen.size() || f[8].size() != rstLen.size() || f[5][0] != '5') {
             error = where + "report for mode " + f[1];
@@ -294,16 +315,29 @@ CabrilloLog ReadCabrillo(const std::string& file, std::string& error) {
         }
         log.Qsos.push_back(f);
     }
-    for (const char* required : {"CONTEST", "CALLSIGN", "CATEGORY-OPERATOR", "CATEGORY-BAND",
-                                 "CATEGORY-MODE", "CATEGORY-POWER", "CLAIMED-SCORE", "CREATED-BY"})
+    // What the ARRL DX rules ask of a DX entrant's header.
+    for (const char* required :
+         {"CONTEST", "CALLSIGN", "LOCATION", "CATEGORY-OPERATOR", "CATEGORY-ASSISTED",
+          "CATEGORY-BAND", "CATEGORY-MODE", "CATEGORY-POWER", "CATEGORY-TRANSMITTER",
+          "CLAIMED-SCORE", "OPERATORS", "CREATED-BY"})
         if (!log.Tags.count(required)) {
             error = std::string("no ") + required;
             return log;
         }
-    if (log.Tags["CONTEST"] != "ARRL-DX-CW" && log.Tags["CONTEST"] != "ARRL-DX-SSB")
-        error = "contest " + log.Tags["CONTEST"];
+    std::string contest = log.Tags["CONTEST"];
+    if (contest != "ARRL-DX-CW" && contest != "ARRL-DX-SSB")
+        error = "contest " + contest;
+    else if (log.Tags["CATEGORY-MODE"] != (contest == "ARRL-DX-CW" ? "CW" : "SSB"))
+        error = "CATEGORY-MODE " + log.Tags["CATEGORY-MODE"] + " in " + contest;
+    else if (log.Tags["LOCATION"] != "DX")
+        error = "LOCATION of a DX entrant is DX, not " + log.Tags["LOCATION"];
     else if (!AllDigits(log.Tags["CLAIMED-SCORE"]))
         error = "CLAIMED-SCORE is no number";
+    else if (log.Address.size() > 6)
+        error = "more than 6 ADDRESS lines";
+    else if (!ValidCall(log.Tags["CALLSIGN"]) ||
+             log.Tags["CALLSIGN"].find('?') != std::string::npos)
+        error = "CALLSIGN " + log.Tags["CALLSIGN"];
     return log;
 }
 
@@ -338,7 +372,7 @@ bool ValidUtf8(const std::string& s) {
 }
 
 // Checks one QSO record's fields against their ADIF data types and enumerations.
-std::string CheckAdifRecord(const std::map<std::string, std::string>& r) {
+std::string CheckAdifRecord(const std::map<std::string, std::string>& r, bool xml) {
     static const std::map<std::string, std::pair<double, double>> bands = {
         {"160M", {1.8, 2.0}},   {"80M", {3.5, 4.0}},    {"40M", {7.0, 7.3}},
         {"20M", {14.0, 14.35}}, {"15M", {21.0, 21.45}}, {"10M", {28.0, 29.7}}};
@@ -379,14 +413,20 @@ std::string CheckAdifRecord(const std::map<std::string, std::string>& r) {
     if (r.count("STATE") && !usStates.count(Upper(get("STATE"))) &&
         !provinces.count(Upper(get("STATE"))))
         return "STATE " + get("STATE");
-    if (r.count("VE_PROV") && !provinces.count(Upper(get("VE_PROV"))))
-        return "VE_PROV " + get("VE_PROV");
+    // Import-only fields are for reading old files; a program writes their successors.
+    if (r.count("VE_PROV")) return "VE_PROV is import-only (STATE replaces it)";
     if (std::string id = get("CONTEST_ID");
         !id.empty() && id != "ARRL-DX-CW" && id != "ARRL-DX-SSB")
         return "CONTEST_ID " + id;
+    // String fields are printable ASCII; the international (IntlString) fields are UTF-8
+    // and may appear only in the XML form.
     for (const auto& [name, value] : r) {
-        if (name == "COMMENT") {
-            if (!ValidUtf8(value)) return "COMMENT is not UTF-8";
+        bool intl = name.size() > 5 && name.compare(name.size() - 5, 5, "_INTL") == 0;
+        if (intl) {
+            if (!xml) return name + " is an international field, which ADI files cannot hold";
+            if (!ValidUtf8(value)) return name + " is not UTF-8";
+            for (unsigned char c : value)
+                if (c < 0x20 || c == 0x7F) return name + " holds a control byte";
         } else {
             for (unsigned char c : value)
                 if (c < 0x20 || c > 0x7E) return name + " holds a byte outside printable ASCII";
@@ -399,6 +439,11 @@ std::string CheckAdifRecord(const std::map<std::string, std::string>& r) {
 
 AdifFile ReadAdif(const std::string& file, std::string& error) {
     AdifFile adif;
+    for (unsigned char c : file)
+        if (c >= 0x80) {
+            error = "a byte outside ASCII: an ADI file is ASCII";
+            return adif;
+        }
     size_t pos = 0;
     bool inHeader = !file.empty() && file[0] != '<';
     std::map<std::string, std::string> current;
@@ -428,7 +473,7 @@ AdifFile ReadAdif(const std::string& file, std::string& error) {
                 error = "<EOR> in the header";
                 return adif;
             }
-            std::string why = CheckAdifRecord(current);
+            std::string why = CheckAdifRecord(current, false);
             if (!why.empty()) {
                 error = "record " + std::to_string(adif.Records.size() + 1) + ": " + why;
                 return adif;
@@ -464,6 +509,132 @@ AdifFile ReadAdif(const std::string& file, std::string& error) {
         error = "no <EOH>";
     else if (!current.empty())
         error = "fields after the last <EOR>";
+    else if (!adif.Header.count("ADIF_VER"))
+        error = "no ADIF_VER in the header";
+    return adif;
+}
+
+namespace {
+
+// A small XML reader for the ADX layout: elements, text with the five predefined
+// entities, no attributes beyond the prolog, no comments.
+class XmlCursor {
+  public:
+    XmlCursor(const std::string& text, std::string& error) : t_(text), error_(error) {}
+
+    void SkipBlanks() {
+        while (pos_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[pos_]))) ++pos_;
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return pos_ >= t_.size();
+    }
+    bool Fail(const std::string& why) {
+        if (error_.empty()) error_ = why + " at byte " + std::to_string(pos_);
+        return false;
+    }
+    // The next tag: "<NAME>" gives NAME, "</NAME>" gives "/NAME".
+    bool Tag(std::string& name) {
+        SkipBlanks();
+        if (pos_ >= t_.size() || t_[pos_] != '<') return Fail("a tag expected");
+        size_t gt = t_.find('>', pos_);
+        if (gt == std::string::npos) return Fail("a tag without >");
+        name = t_.substr(pos_ + 1, gt - pos_ - 1);
+        pos_ = gt + 1;
+        std::string bare = name[0] == '/' ? name.substr(1) : name;
+        if (bare.empty()) return Fail("an empty tag");
+        for (unsigned char c : bare)
+            if (!std::isalnum(c) && c != '_') return Fail("a bad element name " + name);
+        return true;
+    }
+    bool Expect(const std::string& name) {
+        std::string got;
+        if (!Tag(got)) return false;
+        return got == name || Fail("<" + name + "> expected, <" + got + "> found");
+    }
+    bool PeekClose(const std::string& name) {
+        SkipBlanks();
+        return t_.compare(pos_, name.size() + 3, "</" + name + ">") == 0;
+    }
+    // Text up to the next "<", with its entities resolved.
+    bool Text(std::string& out) {
+        out.clear();
+        while (pos_ < t_.size() && t_[pos_] != '<') {
+            char c = t_[pos_];
+            if (c == '>') return Fail("a bare > in text");
+            if (c != '&') {
+                out += c;
+                ++pos_;
+                continue;
+            }
+            static const std::pair<const char*, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool known = false;
+            for (const auto& [entity, ch] : entities)
+                if (t_.compare(pos_, std::strlen(entity), entity) == 0) {
+                    out += ch;
+                    pos_ += std::strlen(entity);
+                    known = true;
+                    break;
+                }
+            if (!known) return Fail("a bare & in text");
+        }
+        return true;
+    }
+    // A sequence of <NAME>text</NAME> fields up to </closing>.
+    bool Fields(const std::string& closing, std::map<std::string, std::string>& fields) {
+        while (!PeekClose(closing)) {
+            std::string name, text, end;
+            if (!Tag(name)) return false;
+            if (name[0] == '/') return Fail("</" + name.substr(1) + "> without its start");
+            if (!Text(text) || !Tag(end)) return false;
+            if (end != "/" + name) return Fail("<" + name + "> closed by <" + end + ">");
+            std::string upper = Upper(name);
+            if (fields.count(upper)) return Fail("field " + upper + " twice");
+            fields[upper] = text;
+        }
+        return Expect("/" + closing);
+    }
+    size_t Pos() const { return pos_; }
+    void Skip(size_t n) { pos_ += n; }
+
+  private:
+    const std::string& t_;
+    std::string& error_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+AdifFile ReadAdx(const std::string& file, std::string& error) {
+    AdifFile adif;
+    if (!ValidUtf8(file)) {
+        error = "the file is not UTF-8";
+        return adif;
+    }
+    const std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    if (file.compare(0, prolog.size(), prolog) != 0) {
+        error = "no XML prolog naming UTF-8";
+        return adif;
+    }
+    XmlCursor x(file, error);
+    x.Skip(prolog.size());
+    if (!x.Expect("ADX") || !x.Expect("HEADER") || !x.Fields("HEADER", adif.Header) ||
+        !x.Expect("RECORDS"))
+        return adif;
+    while (!x.PeekClose("RECORDS")) {
+        std::map<std::string, std::string> record;
+        if (!x.Expect("RECORD") || !x.Fields("RECORD", record)) return adif;
+        std::string why = CheckAdifRecord(record, true);
+        if (!why.empty()) {
+            error = "record " + std::to_string(adif.Records.size() + 1) + ": " + why;
+            return adif;
+        }
+        adif.Records.push_back(record);
+    }
+    if (!x.Expect("/RECORDS") || !x.Expect("/ADX")) return adif;
+    if (!x.AtEnd())
+        error = "something after </ADX>";
     else if (!adif.Header.count("ADIF_VER"))
         error = "no ADIF_VER in the header";
     return adif;

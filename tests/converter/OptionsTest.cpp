@@ -51,6 +51,10 @@ TEST(QuentarArgs, FormatsAndValues) {
     EXPECT_EQ(o.Name, "LOG");
 
     EXPECT_TRUE(ParseQuentarArgs({"--text", "--adif", "LOG"}).Text);
+    QuentarOptions adx = ParseQuentarArgs({"--adx", "LOG"});
+    EXPECT_TRUE(adx.Adx);
+    EXPECT_FALSE(adx.Text || adx.Adif || adx.Cabrillo);
+    EXPECT_EQ(o.CategoriesGiven, (std::vector<std::string>{"POWER", "BAND"}));  // over dak.cfg
 }
 
 TEST(QuentarArgs, ValuesThatCannotBeUsed) {

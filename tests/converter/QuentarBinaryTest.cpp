@@ -109,7 +109,7 @@ TEST(QuentarBinary, RefusalAndIoErrorGiveTheirStatus) {
     std::filesystem::create_directory("LOG.TXT");
     r = Quentar("LOG");
     EXPECT_EQ(r.Status, 3);
-    EXPECT_EQ(ReadFile("err").rfind("quentar: I/O error: create LOG.TXT", 0), 0u);
+    EXPECT_EQ(ReadFile("err").rfind("quentar: I/O error: rename LOG.TXT.new", 0), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "FakeConsole.h"
 #include "FormatReaders.h"
@@ -184,9 +185,10 @@ TEST_F(QuentarRun, RecordCutShortIsReportedAndTheWholeOnesConverted) {
 
 TEST_F(QuentarRun, FileErrorEndsWithTheIoReport) {
     WriteFile("LOG.BIN", Bin(Many(2)));
-    std::filesystem::create_directory("LOG.TXT");  // nothing can be created there
+    std::filesystem::create_directory("LOG.TXT");  // nothing can be given that name
     EXPECT_EQ(Run({"LOG"}), ExitIoError);
-    EXPECT_EQ(Console.Err.rfind("quentar: I/O error: create LOG.TXT: ", 0), 0u) << Console.Err;
+    EXPECT_EQ(Console.Err.rfind("quentar: I/O error: rename LOG.TXT.new: ", 0), 0u) << Console.Err;
+    EXPECT_FALSE(std::filesystem::exists("LOG.TXT.new"));
 
     std::filesystem::remove("LOG.TXT");
     Console.Err.clear();
@@ -198,15 +200,52 @@ TEST_F(QuentarRun, FileErrorEndsWithTheIoReport) {
     EXPECT_EQ(Console.Err.rfind("quentar: I/O error: read LOG.BIN: ", 0), 0u) << Console.Err;
 }
 
-TEST_F(QuentarRun, CabrilloNeedsOneModeAndACallsign) {
-    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0), Qso("VE3XN", "ON")}));
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
-    EXPECT_NE(Console.Err.find("holds CW and phone QSOs"), std::string::npos) << Console.Err;
-    EXPECT_FALSE(std::filesystem::exists("LOG.log"));
+// A full disk (or any failed operation) at any point of a run that writes every format:
+// each file is either complete or absent under its name, and no temporary file is left.
+TEST_F(QuentarRun, AFailedWriteLeavesNoHalfWrittenFile) {
+    std::vector<QsoRecord> log = Many(30);
+    log[3].Mode = 0;
+    log[4].MemoNo = 1;
+    WriteFile("LOG.BIN", Bin(log));
+    auto m = EncodeMemo("QSB");
+    WriteFile("LOG.MEM", std::string(m.begin(), m.end()));
+    const std::vector<std::string> args = {"--text",      "--cabrillo",    "--adif", "--adx",
+                                           "--year=2024", "--call=DL1TST", "LOG"};
+    const std::vector<std::string> outputs = {"LOG.TXT", "LOG-CW.log", "LOG-SSB.log", "LOG.adi",
+                                              "LOG.adx"};
+    ASSERT_EQ(Run(args), 0) << Console.Err;
+    std::map<std::string, std::string> complete;
+    for (const auto& o : outputs) complete[o] = ReadFile(o);
+    // Far more operations than one run makes, so the last runs see no fault at all.
+    int failures = 0, lastStatus = -1;
+    bool lastComplete = false;
+    for (int nth = 1; nth <= 120; ++nth) {
+        for (const auto& o : outputs) std::filesystem::remove(o);
+        InjectFileFault(nth, ENOSPC);
+        lastStatus = Run(args);
+        InjectFileFault(0, 0);
+        lastComplete = true;
+        for (const auto& o : outputs) {
+            bool there = std::filesystem::exists(o);
+            lastComplete = lastComplete && there;
+            if (there) EXPECT_EQ(ReadFile(o), complete[o]) << o << " " << nth;
+            EXPECT_FALSE(std::filesystem::exists(o + ".new")) << o << " " << nth;
+        }
+        if (lastStatus != 0) {
+            EXPECT_EQ(lastStatus, ExitIoError) << nth;
+            ++failures;
+        }
+    }
+    EXPECT_EQ(lastStatus, 0);
+    EXPECT_TRUE(lastComplete);
+    EXPECT_GT(failures, 20);  // every open, write, sync, close and rename of each file
+}
 
-    Console.Err.clear();
+TEST_F(QuentarRun, CabrilloNeedsACallsign) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0), Qso("VE3XN", "ON")}));
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), QuentarRefused);
     EXPECT_NE(Console.Err.find("no callsign"), std::string::npos) << Console.Err;
+    EXPECT_FALSE(std::filesystem::exists("LOG.log"));
 
     WriteFile("dak.cfg", "; station\nMYCALL dl1tst\n");
     Console.Out.clear();
@@ -217,7 +256,8 @@ TEST_F(QuentarRun, CabrilloNeedsOneModeAndACallsign) {
     EXPECT_EQ(log.Tags["CALLSIGN"], "DL1TST");
     ASSERT_EQ(log.Qsos.size(), 2u);
     EXPECT_EQ(log.Qsos[1][7], "VE3XN");
-    EXPECT_NE(Console.Out.find("1 phone QSO of the other contest left out\n"), std::string::npos)
+    EXPECT_NE(Console.Out.find("1 phone QSO of the other contest left out of LOG.log\n"),
+              std::string::npos)
         << Console.Out;
 
     Console.Keys = {'y'};
@@ -234,6 +274,121 @@ TEST_F(QuentarRun, CabrilloNeedsOneModeAndACallsign) {
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "EMPTY"}), QuentarRefused);
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "EMPTY"}), QuentarRefused);
     EXPECT_NE(Console.Err.find("MYCALL of dak.cfg is no callsign"), std::string::npos);
+}
+
+// A log of both modes, as the logger stores it (its NewMult marks set across the modes):
+// one Cabrillo file for each contest, with the score that contest counts, and the ADIF
+// file with every QSO either way.
+TEST_F(QuentarRun, BothModesGiveOneCabrilloFilePerContest) {
+    std::vector<QsoRecord> log = {Qso("W1AW", "CT"), Qso("K6XX", "CAL"), Qso("VE2IM", "PQ"),
+                                  Qso("K6XX", "CA", 0), Qso("VO1AA", "NF", 0)};
+    for (auto& r : log) r.NewMult = 1;
+    log[3].NewMult = 0;  // CA had been worked on this band in CW
+    WriteFile("LOG.BIN", Bin(log));
+    WriteFile("dak.cfg", "MYCALL DL1TST\n");
+    ASSERT_EQ(Run({"--cabrillo", "--adif", "--year=2024", "LOG"}), 0) << Console.Err;
+    EXPECT_NE(Console.Out.find("LOG.BIN holds CW and phone QSOs: one Cabrillo file for each "
+                               "contest, LOG-CW.log and LOG-SSB.log\n"),
+              std::string::npos)
+        << Console.Out;
+    EXPECT_FALSE(std::filesystem::exists("LOG.log"));
+    std::string error;
+    auto cw = test::ReadCabrillo(ReadFile("LOG-CW.log"), error);
+    ASSERT_EQ(error, "");
+    auto ssb = test::ReadCabrillo(ReadFile("LOG-SSB.log"), error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(cw.Tags["CONTEST"], "ARRL-DX-CW");
+    EXPECT_EQ(cw.Tags["CLAIMED-SCORE"], "27");  // 3 QSOs, 9 points, CT CA QC on 20 m
+    EXPECT_EQ(ssb.Tags["CONTEST"], "ARRL-DX-SSB");
+    EXPECT_EQ(ssb.Tags["CLAIMED-SCORE"], "12");  // 2 QSOs, 6 points, CA NL on 20 m
+    ASSERT_EQ(ssb.Qsos.size(), 2u);
+    EXPECT_EQ(ssb.Qsos[1][9], "NL");
+    auto adif = test::ReadAdif(ReadFile("LOG.adi"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(adif.Records.size(), 5u);
+}
+
+// Each record that cannot be submitted is named on the console by its number in the log.
+TEST_F(QuentarRun, RecordsThatCannotBeSubmittedAreListed) {
+    std::vector<QsoRecord> log = {Qso("W1AW", "CT"), Qso("W2XX", "NY"), Qso("K3LR", "ZZ"),
+                                  Qso("", "PA")};
+    log[1].Band = 7;
+    log[1].RcvdS = 10;
+    WriteFile("LOG.BIN", Bin(log));
+    ASSERT_EQ(Run({"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "LOG"}), 0);
+    EXPECT_NE(Console.Out.find(
+                  "record 2: band and report out of range: an X-QSO: line in LOG.log, left out "
+                  "of LOG.adi\n"
+                  "record 3: exchange ZZ is no state or province: an X-QSO: line in LOG.log\n"
+                  "record 4: callsign out of range: an X-QSO: line in LOG.log, left out of "
+                  "LOG.adi\n"),
+              std::string::npos)
+        << Console.Out;
+    std::string error;
+    auto cabrillo = test::ReadCabrillo(ReadFile("LOG.log"), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(cabrillo.Qsos.size(), 1u);
+    EXPECT_EQ(cabrillo.XQsos.size(), 3u);
+    EXPECT_EQ(cabrillo.Tags["CLAIMED-SCORE"], "3");
+    auto adif = test::ReadAdif(ReadFile("LOG.adi"), error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(adif.Records.size(), 2u);  // ZZ is a QSO all the same, without a STATE
+    EXPECT_EQ(adif.Records[1]["SRX_STRING"], "ZZ");
+    EXPECT_EQ(adif.Records[1].count("STATE"), 0u);
+}
+
+// The log "dak x.dat" writes is x.dat with x.mem beside it; the outputs are x.TXT ...
+TEST_F(QuentarRun, ConvertsTheLogUnderTheNameTheLoggerGaveIt) {
+    auto r = Qso("W1AW", "CT");
+    r.MemoNo = 1;
+    WriteFile("x.dat", Bin({r}));
+    auto m = EncodeMemo("from x.mem");
+    WriteFile("x.mem", std::string(m.begin(), m.end()));
+    ASSERT_EQ(Run({"--text", "--adif", "--year=2024", "x.dat"}), 0) << Console.Err;
+    EXPECT_NE(ReadFile("x.TXT").find("3 from x.mem\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile("x.adi").find("<COMMENT:10>from x.mem "), std::string::npos);
+
+    // A log named like one of the outputs would be overwritten by it.
+    WriteFile("y.log", Bin({r}));
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--call=DL1TST", "y.log"}), QuentarRefused);
+    EXPECT_NE(Console.Err.find("y.log has the name of a file quentar writes"), std::string::npos)
+        << Console.Err;
+    EXPECT_EQ(ReadFile("y.log"), Bin({r}));
+}
+
+TEST_F(QuentarRun, CabrilloHeaderFromDakCfgAndTheOptions) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
+    WriteFile("dak.cfg",
+              "MYCALL JA1ZZZ\nNAME Taro Yamada\nADDRESS 1-2-3 Chuo\nEMAIL ja1zzz@example.jp\n"
+              "ADDRESS-CITY " +
+                  Sjis("東京") + "\nCATEGORY-POWER LOW\nCATEGORY-BAND 20M\n");
+    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "--category-band=ALL", "LOG"}), 0) << Console.Err;
+    std::string error;
+    auto log = test::ReadCabrillo(ReadFile("LOG.log"), error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(log.Tags["NAME"], "Taro Yamada");
+    EXPECT_EQ(log.Tags["EMAIL"], "ja1zzz@example.jp");
+    EXPECT_EQ(log.Tags["CATEGORY-POWER"], "LOW");  // dak.cfg over the power sent
+    EXPECT_EQ(log.Tags["CATEGORY-BAND"], "ALL");   // the option over dak.cfg
+    EXPECT_EQ(log.Tags.count("ADDRESS-CITY"), 0u);
+    EXPECT_NE(Console.Out.find("ADDRESS-CITY of dak.cfg holds characters a Cabrillo file cannot "
+                               "carry (ASCII only): left out\n"),
+              std::string::npos)
+        << Console.Out;
+
+    WriteFile("dak.cfg", "MYCALL JA1ZZZ\n");
+    Console.Keys = {'y'};
+    Console.Out.clear();
+    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), 0);
+    EXPECT_NE(Console.Out.find("the sponsor asks for your NAME, ADDRESS and EMAIL in the Cabrillo "
+                               "header: put them in dak.cfg\n"),
+              std::string::npos)
+        << Console.Out;
+
+    WriteFile("dak.cfg", "MYCALL JA1ZZZ\nCATEGORY-POWER 1KW\n");
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
+    EXPECT_NE(Console.Err.find("CATEGORY-POWER of dak.cfg does not take \"1KW\""),
+              std::string::npos);
 }
 
 TEST_F(QuentarRun, YearFromTheLogsModificationTime) {

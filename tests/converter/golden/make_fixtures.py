@@ -6,10 +6,14 @@ recalculation: the first QSO of a state on a band carries the multiplier, one QS
 logged while calling CQ and has a memo, one memo was edited twice (the record points at
 the latest text), one memo is Japanese, one MemoNo lies beyond the memo file.
 PH: a phone log of 5 QSOs.
+MIX: a log of both modes as the logger leaves it, with the exchanges typed in the
+logger's own Canadian codes and in tamr.dat's aliases, a dupe, an exchange that is no
+multiplier, a Japanese memo and one with the characters XML escapes; its NewMult marks
+are the logger's, set across both modes.
 ODD: records the tables do not cover (as a QSO from the link or a damaged file may
 carry), 13 bytes of a record cut short at the end of the log and a memo record cut
 short at the end of the memo file.
-Run it in this folder; it rewrites the six fixture files.
+Run it in this folder; it rewrites the eight fixture files.
 """
 import struct
 
@@ -68,6 +72,27 @@ PH_LOG = [
 ]
 PH_MEMOS = ['first QSO of the phone weekend']
 
+MIX_LOG = [
+    # month, day, time, call, S, exchange, band, mode, power, points, new mult, memo, cq
+    (2, 17, 10, 'K1AR', 8, 'CON', 1, 1, KW, 3, 1, 0, 0),
+    (2, 17, 20, 'VE2IM', 8, 'PQ', 1, 1, KW, 3, 1, 0, 0),
+    (2, 17, 30, 'VO1AA', 8, 'NF', 3, 1, KW, 3, 1, 0, 1),
+    (2, 17, 31, 'VO2AA', 7, 'LAB', 3, 1, KW, 3, 1, 0, 1),
+    (2, 17, 40, 'K6XX', 8, 'CAL', 5, 1, KW, 3, 1, 2, 0),
+    (2, 17, 41, 'W5XX', 8, 'TEX', 5, 1, KW, 3, 1, 0, 0),
+    (2, 17, 50, 'VY1AA', 8, 'YUK', 3, 1, KW, 3, 1, 0, 0),
+    (2, 17, 51, 'VE8AA', 8, 'NWT', 3, 1, KW, 3, 1, 0, 0),
+    (2, 17, 52, 'VY2ZM', 8, 'PEI', 3, 1, KW, 3, 1, 0, 0),
+    (2, 17, 53, 'K1AR', 8, 'MAS', 3, 1, KW, 3, 1, 0, 0),
+    (2, 17, 54, 'K1AR', 8, 'MA', 3, 1, KW, 3, 0, 0, 0),
+    (2, 17, 55, 'W9ZZ', 8, 'XX', 3, 1, KW, 3, 0, 0, 0),
+    (2, 18, 1000, 'K6XX', 8, 'CA', 5, 0, 7, 3, 0, 0, 1),
+    (2, 18, 1001, 'VE3EJ', 6, 'ONT', 5, 0, 7, 3, 1, 1, 1),
+    (2, 18, 1002, 'K1AR', 8, 'CT', 1, 0, 7, 3, 0, 0, 0),
+    (2, 18, 1003, 'VE7CC', 8, 'BC', 5, 0, 7, 0, 1, 0, 0),
+]
+MIX_MEMOS = ['同じ局、2回目の呼び出し', 'loud & clear <59>']
+
 ODD_LOG = [
     (2, 17, 5, 'W1AW', 9, 'CT', 6, 1, 11, 4, 1, 2, 1),
     (0, 0, -5, 'K3\x07LR', 8, 'P\nA', 255, 1, 255, 255, 0, -1, 0),
@@ -91,5 +116,6 @@ def write(name, rows, memos, tail=b'', memo_tail=b'', cw=True):
 
 write('LOG', CW_LOG, CW_MEMOS)
 write('PH', PH_LOG, PH_MEMOS)
+write('MIX', MIX_LOG, MIX_MEMOS, cw=False)
 # The second memo record is cut short: its length byte says 20, 5 bytes are left.
 write('ODD', ODD_LOG, ['cut\r\nshort'], tail=bytes(range(1, 14)), memo_tail=b'\x14trunc')
