@@ -8,6 +8,7 @@
 #include "platform/KeyLines.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
+#include "platform/VoiceDevice.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     p.Keys = devices.Keys;
     p.Time = &dak::SystemClock();
     dak::UseLinuxKeyer();
+    dak::UseLinuxVoiceDevice();
     int status = 0;
     std::string message;
     try {

@@ -17,7 +17,6 @@
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
-#include "voice/VoiceMemory.h"
 
 namespace dak {
 
@@ -235,10 +234,6 @@ void ExchangeComplete(FieldRun& run) {
 }
 
 void Escape(FieldRun& run) {
-    if (VoiceMemory().Playing) {
-        StopVoice();
-        return;
-    }
     if (CwStopAll(run.Field)) return;
     if (Screen().EditMode) {
         Entry().EditEscaped = true;

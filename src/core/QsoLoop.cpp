@@ -16,7 +16,7 @@
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
-#include "voice/VoiceMemory.h"
+#include "core/VoiceKeys.h"
 
 namespace dak {
 
@@ -67,7 +67,7 @@ int RunDak(const std::vector<std::string>& args) {
     ResetScreen();
     InitVideo();
     InitFrameChars();
-    InitVoiceDefaults();
+    InitVoiceMemory();
     CwLoadDefaults();
     ResetPopups();
     lf.LogName.clear();

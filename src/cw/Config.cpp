@@ -181,7 +181,7 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
             if (VoiceLink().StartSoundCard) {
                 VoiceLink().StartSoundCard();
             } else {
-                WriteLine("Invalid or non-existant BLASTER environment variable");
+                WriteLine("No sound device for the voice memory: voice messages are off.");
                 Delay(1000);
             }
         }
