@@ -25,6 +25,12 @@ void PlaySlotOf(int bank, int n) {
     if (PlaybackActive()) WakeKeyerClock();
 }
 
+// The tick reads the keyer's copy of the setting, which every hold on the keyer refreshes.
+void SetSoundCard(bool on) {
+    Settings().SoundCard = on;
+    KeyerAccess refresh;
+}
+
 }  // namespace
 
 void InitVoiceMemory() {
@@ -52,17 +58,17 @@ void RecordVoiceSlot(int n, const QsoRecord& record) {
 void StartVoiceCard() {
     std::string error;
     if (StartSoundCard(error)) {
-        Settings().SoundCard = true;
+        SetSoundCard(true);
         return;
     }
-    WriteLine("No sound device for the voice memory (" + error + "): voice messages are off.");
+    WriteLine("No sound device for the voice memory (" + error + ").");
     Delay(1000);
 }
 
 void SwitchVoiceOff() {
     if (!Settings().SoundCard) return;
     StopVoice();
-    Settings().SoundCard = false;
+    SetSoundCard(false);
 }
 
 }  // namespace dak

@@ -181,7 +181,7 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
             if (VoiceLink().StartSoundCard) {
                 VoiceLink().StartSoundCard();
             } else {
-                WriteLine("No sound device for the voice memory: voice messages are off.");
+                WriteLine("No sound device for the voice memory.");
                 Delay(1000);
             }
         }
