@@ -15,11 +15,19 @@ pcm.default { type null }
 CONF
 printf 'MYCALL JA1ZZZ\nSOUND ON\n' > dak.cfg
 
+# start_dak_with ENV: dak K1 on the ALSA configuration above. A server that was just killed
+# may still be on its way out when the next session asks for it: the start is tried again.
 start_dak_with() {
+    local i
     tm kill-server 2>/dev/null || true
     rm -f "$WORK/status"
-    tm new-session -d -x 80 -y 25 -s dak \
-        "cd '$WORK' && TERM=xterm-256color ALSA_CONFIG_PATH='$WORK/asound.conf' $1 '$DAK' K1; echo \$? > '$WORK/status'; sleep 30"
+    for ((i = 0; i < 50; i++)); do
+        tm new-session -d -x 80 -y 25 -s dak \
+            "cd '$WORK' && TERM=xterm-256color ALSA_CONFIG_PATH='$WORK/asound.conf' $1 '$DAK' K1; echo \$? > '$WORK/status'; sleep 30" \
+            2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "no tmux session"
 }
 
 # size_at_least FILE BYTES [SECONDS]: polls until FILE holds at least BYTES.
