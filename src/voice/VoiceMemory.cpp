@@ -82,23 +82,32 @@ VoiceMemoryState& VoiceMemory() { return *Holder(); }
 
 void ResetVoiceMemory() { Holder() = std::make_unique<VoiceMemoryState>(); }
 
-void InitVoiceDefaults() {
-    StopVoice();
-    auto& v = VoiceMemory();
+namespace {
+// Under the sound's lock, so that a tick restarting playback never meets a closing device.
+void CloseDevice(VoiceMemoryState& v) {
+    StopTransfer();
+    FreeSoundStore(v);
     if (v.Device) v.Device->Close();
     v.DeviceOpen = false;
+}
+}  // namespace
+
+void InitVoiceDefaults() {
+    auto& v = VoiceMemory();
+    std::lock_guard<std::mutex> lock(v.SoundMutex);
+    CloseDevice(v);
 }
 
 void UseVoiceDevice(std::unique_ptr<VoiceDevice> device) {
     auto& v = VoiceMemory();
-    StopVoice();
-    if (v.Device) v.Device->Close();
-    v.DeviceOpen = false;
+    std::lock_guard<std::mutex> lock(v.SoundMutex);
+    CloseDevice(v);
     v.Device = std::move(device);
 }
 
 bool StartSoundCard(std::string& error) {
     auto& v = VoiceMemory();
+    std::lock_guard<std::mutex> lock(v.SoundMutex);
     if (v.DeviceOpen) return true;
     if (!v.Device && VoiceDeviceFactory()) v.Device = VoiceDeviceFactory()();
     if (!v.Device) {
