@@ -28,7 +28,7 @@ uint32_t RecordUntilKey() {
     auto& v = VoiceMemory();
     int second = ClockSecond();
     int counted = 0;
-    while (!TransferEnded() && !KeyReady()) {
+    while (!TransferEnded() && !IdleKeyReady()) {  // the packet link goes on meanwhile
         int now = ClockSecond();
         if (now != second) {
             second = now;
