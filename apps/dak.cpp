@@ -9,6 +9,7 @@
 #include "platform/Rig.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
+#include "platform/VoiceDevice.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     p.Time = &dak::SystemClock();
     dak::UseLinuxKeyer();
     dak::UseHamlibRig();
+    dak::UseLinuxVoiceDevice();
     int status = 0;
     std::string message;
     try {

@@ -8,7 +8,7 @@
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
-#include "voice/VoiceMemory.h"
+#include "core/VoiceKeys.h"
 
 namespace dak {
 
@@ -58,7 +58,7 @@ void ApplyOption(const std::string& arg) {
         case 'C':
             if (third == 'W') {
                 r.ContestMode = 1;
-                VoiceMemory().Active = false;
+                SwitchVoiceOff();
             } else if (third == 'L') {
                 r.LocalClockShown = true;
             } else {

@@ -4,30 +4,29 @@
 #include "core/Dupe.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
+#include "core/VoiceKeys.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
+#include "cw/Settings.h"
 #include "screen/Screen.h"
-#include "voice/VoiceMemory.h"
 
 namespace dak {
 
 namespace {
 bool IsDupeNow(const QsoRecord& record) { return DupeCheck(record); }
-
-bool VoiceAnswers() { return VoiceMemory().Active && Run().ContestMode == 0; }
 }  // namespace
 
 void CwSendMessage(int number, QsoRecord& record) { FunctionKeyMessage(number, record); }
 
-void CwEditOrRecord(int number, QsoRecord&) {
-    if (Run().ContestMode == 1) {
+// Phone without the sound card edits the CW messages, which its function keys then send.
+void CwEditOrRecord(int number, QsoRecord& record) {
+    if (Run().ContestMode != 1 && Settings().SoundCard)
+        RecordVoiceSlot(number, record);
+    else
         EditMessage(number);
-    } else {
-        RecordVoice(number);
-    }
 }
 
 void CwSwitchBank() { SwitchBank(Run().CurrentQso); }
@@ -45,7 +44,7 @@ void CwSwapPaddles() {}
 
 void CwAnswer(QsoRecord& record, EntryField field) {
     if (field == EntryField::Call) {
-        SendAnswer(record, DupeCheck(record), VoiceAnswers());
+        SendAnswer(record, DupeCheck(record), true);
     } else {
         SendMessage(1, 2, record);
     }

@@ -23,7 +23,6 @@
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
-#include "voice/VoiceMemory.h"
 
 namespace dak {
 
@@ -241,10 +240,6 @@ void ExchangeComplete(FieldRun& run) {
 }
 
 void Escape(FieldRun& run) {
-    if (VoiceMemory().Playing) {
-        StopVoice();
-        return;
-    }
     if (CwStopAll(run.Field)) return;
     if (Screen().EditMode) {
         Entry().EditEscaped = true;

@@ -20,7 +20,7 @@
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
-#include "voice/VoiceMemory.h"
+#include "core/VoiceKeys.h"
 
 namespace dak {
 
@@ -72,7 +72,7 @@ int RunDak(const std::vector<std::string>& args) {
     InitVideo();
     InitFrameChars();
     InitDialogState();
-    InitVoiceDefaults();
+    InitVoiceMemory();
     CwLoadDefaults();
     ResetStateMaps();
     ResetPopups();

@@ -213,7 +213,7 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
             if (VoiceLink().StartSoundCard) {
                 VoiceLink().StartSoundCard();
             } else {
-                WriteLine("Invalid or non-existant BLASTER environment variable");
+                WriteLine("No sound device for the voice memory.");
                 Delay(1000);
             }
         }

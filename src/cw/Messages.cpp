@@ -101,7 +101,7 @@ void StartCqLoop(const QsoRecord& record, bool stopOnTyping) {
             KeyerAccess k;
             k->CwLoopTicks = LoopTicks(s.CwLoopSeconds);
         }
-        if (VoiceLink().LoadForPlayback) VoiceLink().LoadForPlayback(1, 1);
+        if (VoiceLink().PlayCq) VoiceLink().PlayCq();
         SendText("<");
     } else if (record.Mode == 1) {
         {

@@ -1,9 +1,6 @@
 // The sidetone and the beeps on an ALSA device: a thread writes short periods of an 800 Hz
 // tone gated by the keyer, with ramps so the keying does not click. The thread paces itself
 // by the monotonic clock, since devices such as null and file take audio instantly.
-#include <alsa/asoundlib.h>
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/linux/AlsaPcm.h"
 
 namespace dak {
 
@@ -21,22 +19,6 @@ constexpr unsigned Rate = 48000;
 constexpr unsigned LatencyUs = 6000;  // the device's buffer: key-down to tone stays short
 constexpr double RampSamples = Rate * 0.003;
 constexpr double Amplitude = 0.35 * 32767;
-
-// The library's own diagnostics go to stderr, which is the logger's screen; the operator
-// is told of a missing device once, in the program's own words, instead.
-void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
-
-uint64_t NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-void SleepUntil(uint64_t ns) {
-    timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
 
 class AlsaAudio : public Audio {
   public:
@@ -51,21 +33,7 @@ class AlsaAudio : public Audio {
 
     bool Open(std::string& error) override {
         if (pcm_) return true;
-        snd_lib_error_set_handler(QuietAlsaErrors);
-        int rc = 0;
-        if (config_.empty()) {
-            rc = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
-        } else {
-            snd_config_t* conf = nullptr;
-            snd_input_t* in = nullptr;
-            rc = snd_config_top(&conf);
-            if (rc >= 0) rc = snd_input_buffer_open(&in, config_.data(), config_.size());
-            if (rc >= 0) rc = snd_config_load(conf, in);
-            if (in) snd_input_close(in);
-            if (rc >= 0)
-                rc = snd_pcm_open_lconf(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, 0, conf);
-            if (conf) snd_config_delete(conf);
-        }
+        int rc = OpenAlsaPcm(&pcm_, device_, config_, SND_PCM_STREAM_PLAYBACK);
         if (rc < 0) {
             pcm_ = nullptr;
             error = device_ + ": " + snd_strerror(rc);
@@ -114,12 +82,12 @@ class AlsaAudio : public Audio {
     void Run() {
         std::vector<int16_t> samples(period_);
         double phase = 0, gain = 0;
-        uint64_t start = NowNs();
+        uint64_t start = MonotonicNs();
         uint64_t written = 0;
         // Two periods ahead of the clock keep the device fed without adding latency.
         const uint64_t ahead = 2 * period_;
         while (!stop_.load(std::memory_order_relaxed)) {
-            if (written > ahead) SleepUntil(start + (written - ahead) * 1000000000ull / Rate);
+            if (written > ahead) SleepUntilNs(start + (written - ahead) * 1000000000ull / Rate);
             bool beep = beepOn_.load(std::memory_order_acquire);
             bool on = beep || toneOn_.load(std::memory_order_acquire);
             int hz = beep ? beepHz_.load(std::memory_order_relaxed)
@@ -137,15 +105,15 @@ class AlsaAudio : public Audio {
             if (rc < 0) {
                 rc = snd_pcm_recover(pcm_, static_cast<int>(rc), 1);
                 if (rc < 0) return;  // the device is gone: silent from now on
-                start = NowNs();
+                start = MonotonicNs();
                 written = 0;
                 continue;
             }
             written += static_cast<uint64_t>(rc);
             // Far behind the clock (the device blocked, the machine stalled): start afresh.
-            uint64_t due = (NowNs() - start) * Rate / 1000000000ull;
+            uint64_t due = (MonotonicNs() - start) * Rate / 1000000000ull;
             if (due > written + buffer_) {
-                start = NowNs();
+                start = MonotonicNs();
                 written = 0;
             }
         }
