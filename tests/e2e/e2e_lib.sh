@@ -15,10 +15,22 @@ tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
 # start_dak ARGS...: dak in a new 80x25 session; its exit status lands in $WORK/status.
 start_dak() {
+    start_session "cd '$WORK' && TERM=xterm-256color '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+}
+
+# start_session COMMAND: a fresh 80x25 session running COMMAND. The server of the previous
+# session may still be on its way out, which new-session reports as an unexpected exit: the
+# session is then asked for again.
+start_session() {
+    local i
     tm kill-server 2>/dev/null || true
     rm -f "$WORK/status"
-    tm new-session -d -x 80 -y 25 -s dak \
-        "cd '$WORK' && TERM=xterm-256color '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+    for i in 1 2 3 4 5; do
+        tm new-session -d -x 80 -y 25 -s dak "$1" 2>/dev/null && return 0
+        tm has-session -t dak 2>/dev/null && return 0
+        sleep 0.2
+    done
+    fail "tmux would not start a session"
 }
 
 screen_text() { tm capture-pane -p -t dak; }
