@@ -5,10 +5,13 @@
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "cw/Config.h"
+#include "cw/CwFunctionsMenu.h"
+#include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
+#include "cw/Paddle.h"
 #include "screen/Screen.h"
 #include "voice/VoiceMemory.h"
 
@@ -38,10 +41,11 @@ void CwToggleSidetone() { ToggleSidetoneShown(38, 3); }
 void CwSpeedUp() { SpeedUpShown(42, 3); }
 void CwSpeedDown() { SpeedDownShown(42, 3); }
 
-// Keyboard sending, the CW functions menu and the paddle are not built yet.
-void CwKeyboardMode(QsoRecord&) {}
-void CwMenu() {}
-void CwSwapPaddles() {}
+void CwKeyboardMode(QsoRecord& record) { KeyboardMode(record); }
+void CwMenu() { CwFunctionsMenu(); }
+void CwSwapPaddles() { SwapPaddles(); }
+uint16_t CwPaddleKey() { return TakePaddleChar(); }
+void CwClearPaddleChar() { ClearPaddleChar(); }
 
 void CwAnswer(QsoRecord& record, EntryField field) {
     if (field == EntryField::Call) {

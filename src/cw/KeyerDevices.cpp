@@ -25,11 +25,32 @@ struct KeyerDevicesState {
     LineState Applied;
     std::unique_ptr<TickThread> Thread;
     std::string Notice;
+
+    // The paddle: its own port's lines, or the key lines (PaddleShares).
+    bool PaddleOn = false;
+    bool PaddleShares = false;
+    PaddleWiring Wiring = PaddleWiring::Printer;
+    std::unique_ptr<KeyLines> PaddleOwn;
+    std::unique_ptr<PaddleWatch> Watch;
 };
 
 KeyerDevicesState& Devices() {
     static KeyerDevicesState state;
     return state;
+}
+
+// Reads the paddle's lines; the key lines only with LinesMutex held, as they may be replaced.
+uint8_t ReadPaddleLines() {
+    auto& d = Devices();
+    std::lock_guard<std::mutex> lock(d.LinesMutex);
+    KeyLines* lines = d.PaddleShares ? d.Lines.get() : d.PaddleOwn.get();
+    return lines ? ReadPaddleContacts(*lines, d.Wiring) : 0;
+}
+
+void StopPaddleWatch() {
+    auto& d = Devices();
+    if (d.Watch) d.Watch->Stop();
+    d.Watch.reset();
 }
 
 }  // namespace
@@ -48,6 +69,7 @@ void DriveLines(const LineState& state) {
 
 void ResetKeyerDevices() {
     auto& d = Devices();
+    ClosePaddle();
     if (d.Thread) d.Thread->Stop();
     d.Thread.reset();
     std::lock_guard<std::mutex> lock(d.LinesMutex);
@@ -59,6 +81,7 @@ void ResetKeyerDevices() {
 
 void UseKeyLines(std::unique_ptr<KeyLines> lines) {
     auto& d = Devices();
+    if (d.PaddleShares) StopPaddleWatch();  // it reads the lines being replaced
     {
         std::lock_guard<std::mutex> lock(d.LinesMutex);
         d.Lines = lines ? std::move(lines) : std::make_unique<NoKeyLines>();
@@ -93,6 +116,77 @@ void OpenConfiguredKeyLines() {
         }
     }
     UseKeyLines(std::move(lines));
+}
+
+bool OpenConfiguredPaddle() {
+    ClosePaddle();
+    const auto& s = Settings();
+    KeyLinePort port{s.PaddleKind, s.PaddleDevice};
+    if (port.Kind == 0 && port.Device.empty()) return false;
+    PaddleWiring wiring = port.Kind > 10 ? PaddleWiring::Serial : PaddleWiring::Printer;
+    std::string path = KeyLineDevicePath(port);
+    if (path == KeyLineDevicePath({s.PortKind, s.KeyDevice})) {
+        UsePaddleLines(wiring);
+        return true;
+    }
+    std::string error;
+    std::unique_ptr<KeyLines> lines;
+    if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+    if (!lines) {
+        AddKeyerNotice("Paddle port " + (path.empty() ? std::string("?") : path) +
+                       " cannot be used" + (error.empty() ? "" : " (" + error + ")") + ".");
+        return false;
+    }
+    // On a port of its own the paddle's common is fed from DTR and RTS, held on.
+    if (wiring == PaddleWiring::Serial) lines->WriteKeying(0x03);
+    UsePaddleLines(wiring, std::move(lines));
+    return true;
+}
+
+void UsePaddleLines(PaddleWiring wiring, std::unique_ptr<KeyLines> own) {
+    auto& d = Devices();
+    StopPaddleWatch();
+    std::lock_guard<std::mutex> lock(d.LinesMutex);
+    d.PaddleOn = true;
+    d.PaddleShares = own == nullptr;
+    d.PaddleOwn = std::move(own);
+    d.Wiring = wiring;
+}
+
+bool WatchPaddle() {
+    auto& d = Devices();
+    if (!d.PaddleOn) return false;
+    StopPaddleWatch();
+    d.Watch = std::make_unique<PaddleWatch>(ReadPaddleLines);
+    std::string error;
+    if (!d.Watch->Start(error)) {
+        d.Watch.reset();
+        AddKeyerNotice("The paddle's watcher could not be started (" + error +
+                       "): the paddle may answer late.");
+        return false;
+    }
+    return true;
+}
+
+void ClosePaddle() {
+    auto& d = Devices();
+    StopPaddleWatch();
+    std::unique_ptr<KeyLines> own;
+    {
+        std::lock_guard<std::mutex> lock(d.LinesMutex);
+        d.PaddleOn = false;
+        d.PaddleShares = false;
+        own = std::move(d.PaddleOwn);
+    }
+}
+
+bool PaddleConfigured() { return Devices().PaddleOn; }
+
+uint8_t PaddleContacts() {
+    auto& d = Devices();
+    if (!d.PaddleOn) return 0;
+    if (d.Watch) return d.Watch->Contacts();
+    return ReadPaddleLines();
 }
 
 void InstallKeyer() {
@@ -138,6 +232,7 @@ void InstallKeyer() {
 
 void RemoveKeyer() {
     auto& d = Devices();
+    ClosePaddle();
     if (d.Thread) d.Thread->Stop();
     d.Thread.reset();
     {
