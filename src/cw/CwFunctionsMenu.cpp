@@ -37,8 +37,12 @@ std::string LoopText() {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-// A field's text as a decimal integer; what does not convert counts as 0.
-long FieldNumber(const std::string& text) { return ConfigNumber(text).value_or(0); }
+// A field's text as a decimal integer; what does not convert counts as 0. The blanks that
+// Delete leaves at the end of a field are no part of the number.
+long FieldNumber(const std::string& text) {
+    size_t end = text.find_last_not_of(' ');
+    return ConfigNumber(text.substr(0, end == std::string::npos ? 0 : end + 1)).value_or(0);
+}
 
 bool IsUp(KeyCode key) { return key == Key::Up || key == Key::KeypadUp; }
 bool IsDown(KeyCode key) { return key == Key::Down || key == Key::KeypadDown; }
