@@ -42,6 +42,7 @@ void PaddleWatch::Stop() {
 }
 
 void PaddleWatch::Run() {
+    if (auto setup = Setup()) setup();
     while (!stop_.load(std::memory_order_relaxed)) {
         uint8_t now = read_();
         if (now != contacts_.load(std::memory_order_relaxed)) {

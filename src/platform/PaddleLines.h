@@ -26,6 +26,14 @@ uint8_t ReadPaddleContacts(KeyLines& lines, PaddleWiring wiring);
 // runs within a fraction of a millisecond of the operator touching it.
 class PaddleWatch {
   public:
+    // Run by the watcher thread as it starts: the platform raises its priority there, so a
+    // loaded machine does not delay its reads (empty: none).
+    using ThreadSetup = void (*)();
+    static ThreadSetup& Setup() {
+        static ThreadSetup setup = nullptr;
+        return setup;
+    }
+
     static constexpr int PollMicros = 500;
 
     explicit PaddleWatch(std::function<uint8_t()> read) : read_(std::move(read)) {}

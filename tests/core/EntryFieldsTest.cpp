@@ -1,6 +1,6 @@
 #include "core/CoreFixture.h"
-#include "cw/Keyer.h"
 #include "core/LogLine.h"
+#include "cw/Keyer.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 
@@ -11,7 +11,7 @@ using test::CoreTest;
 using test::ScreenText;
 
 class EntryTest : public CoreTest {
-protected:
+  protected:
     QsoRecord Qso;
     EntryTest() {
         Qso.Clear();
