@@ -41,7 +41,10 @@ void CwToggleSidetone() { ToggleSidetoneShown(38, 3); }
 void CwSpeedUp() { SpeedUpShown(42, 3); }
 void CwSpeedDown() { SpeedDownShown(42, 3); }
 
-void CwKeyboardMode(QsoRecord& record) { KeyboardMode(record); }
+void CwKeyboardMode(QsoRecord& record) {
+    KbState().SentAttribute = Run().KeyboardHighlight ? 0x4F : 0x09;
+    KeyboardMode(record);
+}
 void CwMenu() { CwFunctionsMenu(); }
 void CwSwapPaddles() { SwapPaddles(); }
 uint16_t CwPaddleKey() { return TakePaddleChar(); }
