@@ -39,12 +39,12 @@ KeyerDevicesState& Devices() {
     return state;
 }
 
-// Reads the paddle's lines; the key lines only with LinesMutex held, as they may be replaced.
-uint8_t ReadPaddleLines() {
+// The lines the paddle is read from. Neither is replaced while the watcher reads them: the
+// watcher is stopped first (UseKeyLines, ClosePaddle). Reading needs no lock, as a read
+// changes nothing the key line's writes use, and so never holds up the tick's line drive.
+KeyLines* PaddleLinesNow() {
     auto& d = Devices();
-    std::lock_guard<std::mutex> lock(d.LinesMutex);
-    KeyLines* lines = d.PaddleShares ? d.Lines.get() : d.PaddleOwn.get();
-    return lines ? ReadPaddleContacts(*lines, d.Wiring) : 0;
+    return d.PaddleShares ? d.Lines.get() : d.PaddleOwn.get();
 }
 
 void StopPaddleWatch() {
@@ -157,7 +157,10 @@ bool WatchPaddle() {
     auto& d = Devices();
     if (!d.PaddleOn) return false;
     StopPaddleWatch();
-    d.Watch = std::make_unique<PaddleWatch>(ReadPaddleLines);
+    KeyLines* lines = PaddleLinesNow();
+    PaddleWiring wiring = d.Wiring;
+    d.Watch = std::make_unique<PaddleWatch>(
+        [lines, wiring] { return lines ? ReadPaddleContacts(*lines, wiring) : uint8_t{0}; });
     std::string error;
     if (!d.Watch->Start(error)) {
         d.Watch.reset();
@@ -186,7 +189,8 @@ uint8_t PaddleContacts() {
     auto& d = Devices();
     if (!d.PaddleOn) return 0;
     if (d.Watch) return d.Watch->Contacts();
-    return ReadPaddleLines();
+    KeyLines* lines = PaddleLinesNow();
+    return lines ? ReadPaddleContacts(*lines, d.Wiring) : 0;
 }
 
 void InstallKeyer() {

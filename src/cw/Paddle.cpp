@@ -154,6 +154,7 @@ void PaddleElement(uint8_t code) {
 bool PaddlePoll() {
     if (!PaddleConfigured()) return false;
     uint8_t contacts = PaddleContacts();
+    if (contacts == 0) return false;  // an open paddle asks for nothing
     bool added;
     {
         KeyerAccess k;
