@@ -27,13 +27,26 @@ class PaddleTest : public KeyerFixture {
         uint8_t status = 0xFF;
         if (contacts & A) status &= ~0x20;
         if (contacts & B) status &= ~0x10;
+        if (status != Lines->Status) ++Woken;
         Lines->Status = status;
     }
-    // One pass of the foreground's idle loop, then one tick of the keyer.
+    // One pass of the foreground's idle loop, then one tick of the keyer. A foreground that
+    // sleeps between keys polls only when woken: by a contact change (the watcher's part)
+    // or by the keyer where a held contact may add an element.
     void Step() {
-        PaddlePoll();
+        if (!Sleeping || Woken.exchange(0) > 0) PaddlePoll();
         KeyerTick();
     }
+    bool Sleeping = false;
+    static inline std::atomic<int> Woken{0};
+    static void Wake() { ++Woken; }
+    void SleepBetweenWakes() {
+        Sleeping = true;
+        SetForegroundWaker(Wake);
+        KeyerAccess k;
+        k->PaddleWakes = true;
+    }
+    ~PaddleTest() override { SetForegroundWaker(nullptr); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
     }
@@ -98,6 +111,16 @@ TEST_F(PaddleTest, SqueezeAlternatesFromTheLastElementOnly) {
     HoldUntilMark(Both, 3);
     EXPECT_EQ(Finish(), Paddle('K'));
     EXPECT_EQ(Decoded(40), "K");
+}
+
+TEST_F(PaddleTest, ASleepingForegroundIsWokenWhereverAHeldContactAddsAnElement) {
+    SleepBetweenWakes();
+    HoldUntilMark(A, 3);
+    EXPECT_EQ(Finish(), Paddle('S'));
+    HoldUntilMark(A, 4);
+    HoldUntilMark(Both, 6);
+    EXPECT_EQ(Finish(), Paddle('R'));
+    EXPECT_EQ(Decoded(40), "SR");
 }
 
 TEST_F(PaddleTest, OppositeContactIsQueuedOnlyWhileTheElementIsKeyed) {
