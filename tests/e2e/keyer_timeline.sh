@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The running program keys the first serial port: F1 sends the CQ message and Tab the answer
 # with the typed callsign; the DTR timeline, recorded with strace, decodes back to the texts.
-# Skipped (77) where there is no strace or no serial port to key.
+# Skipped (77) where there is no strace or no serial port to key (a failure under CI).
 source "$(dirname "$0")/e2e_lib.sh"
 
 command -v strace >/dev/null || skip "no strace"
