@@ -48,7 +48,8 @@ void ResetIn(KeyerState& k) {
     k.Loaded[0] = false;
     k.ReadPos = 1;
     k.WritePos = 1;
-    k.CallCell = 0;  // buffer 0 no longer holds a callsign
+    k.ElementReady = true;  // a paddle touched while nothing is queued starts at position 1
+    k.CallCell = 0;         // buffer 0 no longer holds a callsign
     KeyUpIn(k);
 }
 
