@@ -6,10 +6,13 @@
 #include "core/RunState.h"
 #include "core/VoiceKeys.h"
 #include "cw/Config.h"
+#include "cw/CwFunctionsMenu.h"
+#include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
+#include "cw/Paddle.h"
 #include "cw/Settings.h"
 #include "screen/Screen.h"
 
@@ -37,10 +40,14 @@ void CwToggleSidetone() { ToggleSidetoneShown(38, 3); }
 void CwSpeedUp() { SpeedUpShown(42, 3); }
 void CwSpeedDown() { SpeedDownShown(42, 3); }
 
-// Keyboard sending, the CW functions menu and the paddle are not built yet.
-void CwKeyboardMode(QsoRecord&) {}
-void CwMenu() {}
-void CwSwapPaddles() {}
+void CwKeyboardMode(QsoRecord& record) {
+    KbState().SentAttribute = Run().KeyboardHighlight ? 0x4F : 0x09;
+    KeyboardMode(record);
+}
+void CwMenu() { CwFunctionsMenu(); }
+void CwSwapPaddles() { SwapPaddles(); }
+uint16_t CwPaddleKey() { return TakePaddleChar(); }
+void CwClearPaddleChar() { ClearPaddleChar(); }
 
 void CwAnswer(QsoRecord& record, EntryField field) {
     if (field == EntryField::Call) {

@@ -19,6 +19,10 @@ void CwSpeedDown();                                  // u, Ctrl+U
 void CwKeyboardMode(QsoRecord& record);              // i, Alt+K
 void CwMenu();                                       // Alt+C
 void CwSwapPaddles();                                // Ctrl+R
+// The character the paddle finished, as KeyCode 0xAA00 + character, taken from the paddle
+// character buffer; 0 when none is waiting.
+uint16_t CwPaddleKey();
+void CwClearPaddleChar();  // the paddle character buffer marked empty
 // Tab: the answer message; true when the callsign was a dupe.
 void CwAnswer(QsoRecord& record, EntryField field);
 // ";", "+", keypad +, Down in the exchange field: message 3.

@@ -225,7 +225,10 @@ void CwMenuCmd(FieldRun&) {
     CwShowSpeed();
 }
 void SwapPaddlesCmd(FieldRun&) { CwSwapPaddles(); }
-void PaddleInputCmd(FieldRun&) { Entry().PaddleInput = !Entry().PaddleInput; }
+void PaddleInputCmd(FieldRun&) {
+    Entry().PaddleInput = !Entry().PaddleInput;
+    CwClearPaddleChar();
+}
 
 void Answer(FieldRun& run) {
     if (run.Field == EntryField::Call && Screen().EditMode) return;
@@ -447,10 +450,14 @@ void FollowRadio(QsoRecord& record, EntryField field) {
 }
 
 // The wait of a field: link messages are handled between keys; in the callsign field a
-// finished answer leaves the field (returns 0).
+// finished answer leaves the field (returns 0), and with paddle input on a character the
+// paddle finished arrives as a key.
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         if (IdleKeyReady()) return ReadKeyCode();
+        if (field == EntryField::Call && Entry().PaddleInput) {
+            if (KeyCode paddle = CwPaddleKey()) return paddle;
+        }
         EntryLinkPass();
         FollowRadio(record, field);
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
@@ -529,7 +536,10 @@ void EnterQso(QsoRecord& record) {
         ShowStateHint(record);
         ShowCursor();
         if (Screen().EditMode && Entry().EditEscaped) return;
-        if (!r.QsoDone) ExchangeField(record);
+        if (!r.QsoDone) {
+            ExchangeField(record);
+            CwClearPaddleChar();  // what the paddle sent meanwhile was no callsign
+        }
         if (Screen().EditMode && Entry().EditEscaped) return;
     }
 }

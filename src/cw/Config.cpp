@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cw/Keyer.h"
+#include "cw/Paddle.h"
 #include "cw/Settings.h"
 #include "cw/VoiceLink.h"
 #include "platform/Files.h"
@@ -107,6 +108,30 @@ void ApplyRig(const std::string& value) {
     s.RigSpeed = speed;
 }
 
+// PADDLE: a printer port's status lines, a serial port's modem status lines, or a device.
+void ApplyPaddlePort(std::string_view value, std::string_view original) {
+    auto& s = Settings();
+    if (!original.empty() && original[0] == '/') {
+        s.PaddleDevice = TrimRight(original);
+        s.PaddleKind = s.PaddleDevice.find("parport") != std::string::npos ? 1 : 11;
+        s.PaddlePort = s.PaddleKind == 1 ? PrinterBase[0] + 1 : SerialBase[0] + 6;
+        return;
+    }
+    if (value.size() < 4) return;
+    std::string_view kind = value.substr(0, 3);
+    int n = value[3] - '0';
+    if (kind == "LPT" && n >= 1 && n <= 3) {
+        s.PaddlePort = static_cast<uint16_t>(PrinterBase[n - 1] + 1);
+        s.PaddleKind = static_cast<int16_t>(n);
+        s.PaddleDevice.clear();
+    } else if (kind == "COM" && n >= 1 && n <= 4) {
+        // The modem status register of the port.
+        s.PaddlePort = static_cast<uint16_t>(SerialBase[n - 1] + 6);
+        s.PaddleKind = static_cast<int16_t>(n + 10);
+        s.PaddleDevice.clear();
+    }
+}
+
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     auto& s = Settings();
     int bank = 0, number = 0;
@@ -159,10 +184,7 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     } else if (key == "CWPORT") {
         ApplyPort(value, rawValue);
     } else if (key == "PADDLE") {
-        if (value.size() >= 4 && value.substr(0, 3) == "LPT") {
-            int n = value[3] - '0';
-            if (n >= 1 && n <= 3) s.PaddlePort = static_cast<uint16_t>(PrinterBase[n - 1] + 1);
-        }
+        ApplyPaddlePort(value, rawValue);
     } else if (key == "WPM") {
         if (number16 && lowByte() >= 1 && lowByte() <= 60) s.Wpm = static_cast<uint8_t>(lowByte());
         SetSpeed(s.Wpm);
@@ -257,6 +279,8 @@ void Defaults() {
     s.SpcFileName = "DAK.SPC";
     s.TncPort = 1;
     s.PaddlePort = 0;
+    s.PaddleKind = 0;
+    s.PaddleDevice.clear();
     s.SoundCard = false;
     s.TimeLag = -9;
     s.TimeLagSet = false;
@@ -343,6 +367,7 @@ void ReadConfig() {
     }
     // Without dak.cfg no port is named and the lines key nothing; with it they start at rest.
     OpenConfiguredKeyLines();
+    StartPaddle();
     WriteKeyRegister(0);
 }
 

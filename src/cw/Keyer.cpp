@@ -11,6 +11,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Settings.h"
 #include "cw/VoiceLink.h"
+#include "platform/Idle.h"
 #include "platform/Services.h"
 
 namespace dak {
@@ -41,16 +42,6 @@ void KeyUp(KeyerState& k) {
     Changed(k);
 }
 
-void SetPttIn(KeyerState& k, bool on) {
-    uint8_t key = k.KeyRegister, ptt = k.PttRegister;
-    if (k.SerialPort) {
-        k.KeyRegister = on ? static_cast<uint8_t>(k.KeyRegister | 0x02)
-                           : static_cast<uint8_t>(k.KeyRegister & 0x01);
-    } else {
-        k.PttRegister = on ? 0x08 : 0x00;
-    }
-    if (key != k.KeyRegister || ptt != k.PttRegister) Changed(k);
-}
 
 void NextCell(KeyerState& k) {
     int cell = CellOf(k.ReadPos);
@@ -69,10 +60,23 @@ bool InProgress(const KeyerState& k, int buffer, int cell) {
            (k.ReadPos - 1) % CellSize != 0;
 }
 
+// A paddle character is being keyed: its elements lie in buffer 0 from position 1.
+bool PaddleCharacter(const KeyerState& k) { return k.ActiveBuffer == 0 && k.WritePos > 1; }
+
+// The paddle's poll decides at the start of an element (the opposite contact is queued),
+// at its space (a squeeze alternates) and on the character end (a held contact repeats);
+// where the contacts have not changed, nothing else would end the foreground's wait there.
+void WakePaddlePoll(KeyerState& k) {
+    if (k.PaddleWakes && PaddleCharacter(k)) k.ForegroundWakeWanted = true;
+}
+
 void Execute(KeyerState& k) {
     int buffer = std::min<int>(k.ActiveBuffer, 2);
     uint8_t code = At(k, buffer, k.ReadPos);
     bool advance = true;
+    if (code == CodeSpace || code == CodeDit || code == CodeDah ||
+        (code == CodeCharEnd && !k.ElementReady))
+        WakePaddlePoll(k);
     switch (code) {
         case CodeSpace:
             KeyUp(k);
@@ -140,6 +144,8 @@ void Execute(KeyerState& k) {
                 for (int i = 1; i < n; ++i) k.PaddleCharBuffer[i - 1] = At(k, 0, i);
                 k.PaddleCharBuffer[n - 1] = 0xFF;
             }
+            // The callsign field may be waiting for the finished character.
+            if (k.PaddleWakes) k.ForegroundWakeWanted = true;
             if (k.PttEnabled) {
                 k.PttHoldLeft = k.PttHoldTicks;
                 At(k, buffer, k.ReadPos) = CodePttHoldEnd;
@@ -316,6 +322,17 @@ void ResetSendStateIn(KeyerState& k) {
 
 }  // namespace
 
+void SetPttIn(KeyerState& k, bool on) {
+    uint8_t key = k.KeyRegister, ptt = k.PttRegister;
+    if (k.SerialPort) {
+        k.KeyRegister = on ? static_cast<uint8_t>(k.KeyRegister | 0x02)
+                           : static_cast<uint8_t>(k.KeyRegister & 0x01);
+    } else {
+        k.PttRegister = on ? 0x08 : 0x00;
+    }
+    if (key != k.KeyRegister || ptt != k.PttRegister) Changed(k);
+}
+
 std::mutex& KeyerMutex() {
     static std::mutex mutex;
     return mutex;
@@ -348,7 +365,7 @@ KeyerAccess::~KeyerAccess() {
 
 bool KeyerTick() {
     LineState lines;
-    bool changed, voiceStart, sending;
+    bool changed, voiceStart, sending, wake;
     {
         std::lock_guard<std::mutex> lock(KeyerMutex());
         TickCounter().fetch_add(1, std::memory_order_relaxed);
@@ -358,11 +375,14 @@ bool KeyerTick() {
         changed = k.LineSequence != before;
         voiceStart = k.VoiceStartWanted;
         k.VoiceStartWanted = false;
+        wake = k.ForegroundWakeWanted;
+        k.ForegroundWakeWanted = false;
         lines = LinesOf(k);
         sending = k.SendActive;
     }
     if (changed) DriveLines(lines);
     if (voiceStart && VoiceLink().StartPlayback) VoiceLink().StartPlayback();
+    if (wake) WakeForeground();
     return sending;
 }
 

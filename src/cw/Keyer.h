@@ -53,6 +53,10 @@ struct KeyerState {
     bool ToneOn = false;
     uint64_t LineSequence = 0;  // advances with every change of the three above
     bool VoiceStartWanted = false;
+    // A paddle is polled: while a paddle character is keyed the tick ends the foreground's
+    // wait at each point where the poll may add an element (ForegroundWakeWanted).
+    bool PaddleWakes = false;
+    bool ForegroundWakeWanted = false;
 
     std::minstd_rand Random{1};
 };
@@ -75,6 +79,9 @@ class KeyerAccess {
   private:
     std::unique_lock<std::mutex> lock_;
 };
+
+// PTT on or off in the register of the port kind; with KeyerMutex held.
+void SetPttIn(KeyerState& k, bool on);
 
 // The timer tick: one element code, then the lines.
 // One tick of the keyer; true while it is sending (its next ticks must be on time).

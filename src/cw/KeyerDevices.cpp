@@ -25,11 +25,32 @@ struct KeyerDevicesState {
     LineState Applied;
     std::unique_ptr<TickThread> Thread;
     std::string Notice;
+
+    // The paddle: its own port's lines, or the key lines (PaddleShares).
+    bool PaddleOn = false;
+    bool PaddleShares = false;
+    PaddleWiring Wiring = PaddleWiring::Printer;
+    std::unique_ptr<KeyLines> PaddleOwn;
+    std::unique_ptr<PaddleWatch> Watch;
 };
 
 KeyerDevicesState& Devices() {
     static KeyerDevicesState state;
     return state;
+}
+
+// The lines the paddle is read from. Neither is replaced while the watcher reads them: the
+// watcher is stopped first (UseKeyLines, ClosePaddle). Reading needs no lock, as a read
+// changes nothing the key line's writes use, and so never holds up the tick's line drive.
+KeyLines* PaddleLinesNow() {
+    auto& d = Devices();
+    return d.PaddleShares ? d.Lines.get() : d.PaddleOwn.get();
+}
+
+void StopPaddleWatch() {
+    auto& d = Devices();
+    if (d.Watch) d.Watch->Stop();
+    d.Watch.reset();
 }
 
 }  // namespace
@@ -48,6 +69,7 @@ void DriveLines(const LineState& state) {
 
 void ResetKeyerDevices() {
     auto& d = Devices();
+    ClosePaddle();
     if (d.Thread) d.Thread->Stop();
     d.Thread.reset();
     std::lock_guard<std::mutex> lock(d.LinesMutex);
@@ -59,6 +81,7 @@ void ResetKeyerDevices() {
 
 void UseKeyLines(std::unique_ptr<KeyLines> lines) {
     auto& d = Devices();
+    if (d.PaddleShares) StopPaddleWatch();  // it reads the lines being replaced
     {
         std::lock_guard<std::mutex> lock(d.LinesMutex);
         d.Lines = lines ? std::move(lines) : std::make_unique<NoKeyLines>();
@@ -93,6 +116,81 @@ void OpenConfiguredKeyLines() {
         }
     }
     UseKeyLines(std::move(lines));
+}
+
+bool OpenConfiguredPaddle() {
+    ClosePaddle();
+    const auto& s = Settings();
+    KeyLinePort port{s.PaddleKind, s.PaddleDevice};
+    if (port.Kind == 0 && port.Device.empty()) return false;
+    PaddleWiring wiring = port.Kind > 10 ? PaddleWiring::Serial : PaddleWiring::Printer;
+    std::string path = KeyLineDevicePath(port);
+    if (path == KeyLineDevicePath({s.PortKind, s.KeyDevice})) {
+        UsePaddleLines(wiring);
+        return true;
+    }
+    std::string error;
+    std::unique_ptr<KeyLines> lines;
+    if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+    if (!lines) {
+        AddKeyerNotice("Paddle port " + (path.empty() ? std::string("?") : path) +
+                       " cannot be used" + (error.empty() ? "" : " (" + error + ")") + ".");
+        return false;
+    }
+    // On a port of its own the paddle's common is fed from DTR and RTS, held on.
+    if (wiring == PaddleWiring::Serial) lines->WriteKeying(0x03);
+    UsePaddleLines(wiring, std::move(lines));
+    return true;
+}
+
+void UsePaddleLines(PaddleWiring wiring, std::unique_ptr<KeyLines> own) {
+    auto& d = Devices();
+    StopPaddleWatch();
+    std::lock_guard<std::mutex> lock(d.LinesMutex);
+    d.PaddleOn = true;
+    d.PaddleShares = own == nullptr;
+    d.PaddleOwn = std::move(own);
+    d.Wiring = wiring;
+}
+
+bool WatchPaddle() {
+    auto& d = Devices();
+    if (!d.PaddleOn) return false;
+    StopPaddleWatch();
+    KeyLines* lines = PaddleLinesNow();
+    PaddleWiring wiring = d.Wiring;
+    d.Watch = std::make_unique<PaddleWatch>(
+        [lines, wiring] { return lines ? ReadPaddleContacts(*lines, wiring) : uint8_t{0}; });
+    std::string error;
+    if (!d.Watch->Start(error)) {
+        d.Watch.reset();
+        AddKeyerNotice("The paddle's watcher could not be started (" + error +
+                       "): the paddle may answer late.");
+        return false;
+    }
+    return true;
+}
+
+void ClosePaddle() {
+    auto& d = Devices();
+    StopPaddleWatch();
+    std::unique_ptr<KeyLines> own;
+    {
+        std::lock_guard<std::mutex> lock(d.LinesMutex);
+        d.PaddleOn = false;
+        d.PaddleShares = false;
+        own = std::move(d.PaddleOwn);
+    }
+}
+
+bool PaddleConfigured() { return Devices().PaddleOn; }
+
+uint8_t PaddleContacts() {
+    auto& d = Devices();
+    if (!d.PaddleOn) return 0;
+    if (d.Watch) return d.Watch->Contacts();
+    KeyLines* lines = PaddleLinesNow();
+    return lines ? ReadPaddleContacts(*lines, d.Wiring) : 0;
 }
 
 void InstallKeyer() {
@@ -138,6 +236,7 @@ void InstallKeyer() {
 
 void RemoveKeyer() {
     auto& d = Devices();
+    ClosePaddle();
     if (d.Thread) d.Thread->Stop();
     d.Thread.reset();
     {

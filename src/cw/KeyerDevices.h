@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/PaddleLines.h"
 
 namespace dak {
 
@@ -16,6 +19,20 @@ struct LineState {
 // Brings the lines and the sidetone to state unless a later decision was applied already.
 // Called with the keyer mutex released, by the tick and by the foreground.
 void DriveLines(const LineState& state);
-void ResetKeyerDevices();  // no lines, nothing applied yet, no notices
+void ResetKeyerDevices();  // no lines, no paddle, nothing applied yet, no notices
+
+// The paddle's port, opened at the end of the configuration after the key lines: the key
+// lines' own device when PADDLE names the port CWPORT keys, otherwise a port of its own.
+// True when a paddle can be read.
+bool OpenConfiguredPaddle();
+// Tests: the paddle read from these lines, or from the key lines when none are given; no
+// watcher thread runs, every read goes to the lines.
+void UsePaddleLines(PaddleWiring wiring, std::unique_ptr<KeyLines> own = nullptr);
+// Starts the watcher thread on the paddle's port (the real program).
+bool WatchPaddle();
+void ClosePaddle();
+bool PaddleConfigured();
+// The contacts as last seen (ContactA, ContactB); 0 without a paddle.
+uint8_t PaddleContacts();
 
 }  // namespace dak

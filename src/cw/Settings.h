@@ -17,6 +17,8 @@ struct SettingsRecord {
     int16_t PortKind = 0;   // 0 none read, 1..3 printer port, 11..14 serial port
     std::string KeyDevice;  // a device path given to CWPORT instead of a port name
     uint16_t PaddlePort = 0;
+    int16_t PaddleKind = 0;    // the paddle's port: 0 none, 1..3 printer port, 11..14 serial
+    std::string PaddleDevice;  // a device path given to PADDLE instead of a port name
     uint8_t Wpm = 35;
     uint8_t Weight = 50;
     bool Tone = true;

@@ -1,6 +1,7 @@
 // The radio interface lines as the keyer drives them: a keying register (key, PTT on a
-// serial port, voice keyer trigger), the PTT register of a printer port, and the printer
-// status lines the paddle reads. The register model stays above this layer.
+// serial port, voice keyer trigger), the PTT register of a printer port, and the input
+// lines the paddle reads (a printer port's status lines, a serial port's modem status
+// lines). The register model stays above this layer.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,16 @@ class KeyLines {
     virtual void WritePtt(uint8_t value) = 0;
     // A printer port's status register; 0xFF (no line pulled low) where there is none.
     virtual uint8_t ReadStatus() { return 0xFF; }
+    // A serial port's modem status lines as the Modem* bits; 0 (none asserted) where there
+    // are none.
+    virtual uint8_t ReadModemStatus() { return 0; }
 };
+
+// The modem status lines, in the bit places of the 8250's modem status register.
+constexpr uint8_t ModemCts = 0x10;
+constexpr uint8_t ModemDsr = 0x20;
+constexpr uint8_t ModemRi = 0x40;
+constexpr uint8_t ModemDcd = 0x80;
 
 // Lines that go nowhere: no port configured, or the port could not be opened.
 class NoKeyLines : public KeyLines {

@@ -1,5 +1,6 @@
 #include "core/CoreFixture.h"
 #include "core/LogLine.h"
+#include "cw/Keyer.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 
@@ -10,7 +11,7 @@ using test::CoreTest;
 using test::ScreenText;
 
 class EntryTest : public CoreTest {
-protected:
+  protected:
     QsoRecord Qso;
     EntryTest() {
         Qso.Clear();
@@ -143,6 +144,70 @@ TEST_F(EntryTest, PrevCallAndCqAndTime) {
     EXPECT_EQ(ScreenText(23, 2, 6), "0000 ");
     Keys(EntryField::Call, {Key::Ctrl('O')});
     EXPECT_EQ(Qso.TimeHhmm, 2359);
+}
+
+}  // namespace
+}  // namespace dak
+
+namespace dak {
+namespace {
+
+class PaddleEntryTest : public EntryTest {
+  protected:
+    PaddleEntryTest() { ResetKeyer(); }
+    ~PaddleEntryTest() override { ResetKeyer(); }
+    // A character the paddle finished, as the keyer leaves it: its elements, then 0xFF.
+    static void Finished(std::initializer_list<uint8_t> elements) {
+        KeyerAccess k;
+        size_t i = 0;
+        for (uint8_t e : elements) {
+            k->PaddleCharBuffer[i++] = e;
+            k->PaddleCharBuffer[i++] = CodeSpace;
+        }
+        k->PaddleCharBuffer[i] = 0xFF;
+    }
+    static bool Waiting() {
+        KeyerAccess k;
+        return k->PaddleCharBuffer[0] != 0xFF;
+    }
+};
+
+TEST_F(PaddleEntryTest, PaddleCharactersArriveInTheCallsignFieldWhileInputIsOn) {
+    // Off: a finished character stays where it is and types nothing.
+    Finished({CodeDit, CodeDah, CodeDit, CodeDit});
+    Platform.Keys.Push(KeyCodeForChar('K'));
+    Platform.Keys.Push(Key::Enter);
+    CallField(Qso);
+    EXPECT_EQ(Call(), "K         ");
+    EXPECT_TRUE(Waiting());
+
+    // Ctrl+Q turns paddle input on and drops what was waiting; then each character the
+    // paddle finishes is typed, and the error sign (six dits) is ignored like any key.
+    Platform.Keys.Push(0x1011);
+    int step = 0;
+    Platform.Keys.OnEmpty = [&] {
+        switch (step++) {
+            case 0:
+                EXPECT_FALSE(Waiting());
+                Finished({CodeDit, CodeDah, CodeDit, CodeDit});
+                break;
+            case 1:
+                Finished({CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit});
+                break;
+            case 2:
+                Finished({CodeDit, CodeDit, CodeDah, CodeDah});
+                break;
+            default:
+                Platform.Keys.Push(Key::Enter);
+                return;
+        }
+        Platform.Keys.Push(0x3900);  // a key the field ignores, so the wait goes on
+    };
+    CallField(Qso);
+    Platform.Keys.OnEmpty = nullptr;
+    EXPECT_TRUE(Entry().PaddleInput);
+    EXPECT_EQ(Call(), "KL?       ");
+    EXPECT_FALSE(Waiting());
 }
 
 }  // namespace

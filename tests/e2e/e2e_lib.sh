@@ -131,3 +131,65 @@ qso() {
     text "$2"
     keys Enter
 }
+
+# start_dak_traced ARGS...: like start_dak, with every ioctl of the program (the key lines)
+# recorded in $WORK/trace. The tracer stops the keyer's thread at every line change: where
+# it may, it runs with the keyer's real-time priority so the recorded timing is the
+# keyer's, not the machine's load.
+start_dak_traced() {
+    local rt=""
+    if command -v chrt >/dev/null && chrt -f 10 true 2>/dev/null; then rt="chrt -f 10"; fi
+    tm kill-server 2>/dev/null || true
+    rm -f "$WORK/status"
+    tm new-session -d -x 80 -y 25 -s dak \
+        "cd '$WORK' && TERM=xterm-256color $rt strace -f -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+}
+
+# key_ups: how many marks the traced program has keyed on DTR and ended so far.
+key_ups() {
+    awk '/TIOCMBIS/ && /TIOCM_DTR/ { down = 1 }
+         /TIOCMBIC/ && /TIOCM_DTR/ { if (down) n++; down = 0 }
+         END { print n + 0 }' "$WORK/trace" 2>/dev/null || echo 0
+}
+
+# wait_key_ups N [SECONDS]: polls the trace until the key line has gone up N times.
+wait_key_ups() {
+    local want=$1 limit=${2:-30} i
+    for ((i = 0; i < limit * 10; i++)); do
+        [ "$(key_ups)" -ge "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "the key line went up $(key_ups) times, expected $want"
+}
+
+# mark_lengths: the length in seconds of every mark keyed on DTR, one a line.
+mark_lengths() {
+    awk '/TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { down_at = $2; down = 1 } }
+         /TIOCMBIC/ && /TIOCM_DTR/ { if (down) print $2 - down_at; down = 0 }' "$WORK/trace"
+}
+
+# keyed_text: the DTR timeline of the trace decoded back to text (marks and gaps in units
+# of the shortest mark; "|" between transmissions).
+keyed_text() {
+    awk '
+    /TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { t = $2; if (up_at) gaps[n] = t - up_at; down_at = t; down = 1 } }
+    /TIOCMBIC/ && /TIOCM_DTR/ { if (down) { marks[++n] = $2 - down_at; up_at = $2; down = 0 } }
+    END {
+        split(".- -... -.-. -.. . ..-. --. .... .. .--- -.- .-.. -- -. --- .--. --.- .-. ... - ..- ...- .-- -..- -.-- --..", letters, " ")
+        split("----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----.", digits, " ")
+        for (i = 1; i <= 26; i++) code[letters[i]] = sprintf("%c", 64 + i)
+        for (i = 1; i <= 10; i++) code[digits[i]] = i - 1
+        dit = 1e9
+        for (i = 1; i <= n; i++) if (marks[i] < dit) dit = marks[i]
+        sign = ""; text = ""
+        for (i = 1; i <= n; i++) {
+            sign = sign (marks[i] > 2 * dit ? "-" : ".")
+            if (i == n || gaps[i] > 2 * dit) {
+                text = text ((sign in code) ? code[sign] : "?"); sign = ""
+                if (i < n && gaps[i] > 5 * dit) text = text " "
+                if (i < n && gaps[i] > 30 * dit) text = text "| "
+            }
+        }
+        print text
+    }' "$WORK/trace"
+}

@@ -1,6 +1,7 @@
 // Key lines that record every register write with the tick number it happened at.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -24,11 +25,14 @@ class FakeKeyLines : public KeyLines {
     void WriteKeying(uint8_t value) override;
     void WritePtt(uint8_t value) override;
     uint8_t ReadStatus() override { return Status; }
+    uint8_t ReadModemStatus() override { return Modem; }
 
     std::vector<Write> Writes;
     uint8_t Keying = 0;  // the last value written
     uint8_t Ptt = 0;
-    uint8_t Status = 0xFF;
+    // The input lines a test sets (a watcher thread may read them meanwhile).
+    std::atomic<uint8_t> Status{0xFF};
+    std::atomic<uint8_t> Modem{0};
 
     // The keying register's writes only, as (tick, value).
     std::vector<Write> KeyingWrites() const;

@@ -2,7 +2,12 @@
 // Linux keying devices.
 #include "platform/KeyLines.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include "platform/Audio.h"
+#include "platform/PaddleLines.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
 
@@ -21,10 +26,20 @@ std::unique_ptr<KeyLines> OpenLinuxKeyLines(const KeyLinePort& port, std::string
     return OpenParallelKeyLines(path, error);
 }
 
+// The paddle's watcher runs real-time where the system grants it, just below the tick
+// thread, so its reads keep their half-millisecond pace however busy the machine is.
+void RaisePaddleWatch() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
 }  // namespace
 
 void UseLinuxKeyer() {
     KeyLinesFactory() = OpenLinuxKeyLines;
+    PaddleWatch::Setup() = RaisePaddleWatch;
     TickThreadFactory() = MakeLinuxTickThread;
     static std::unique_ptr<Audio> audio;
     if (!Platform().Sound) {

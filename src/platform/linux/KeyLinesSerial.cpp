@@ -1,4 +1,5 @@
-// Key lines on a serial port's modem control lines: DTR keys, RTS is PTT.
+// Key lines on a serial port's modem control lines: DTR keys, RTS is PTT; the modem status
+// lines (CTS, DSR) carry the paddle contacts.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,6 +25,16 @@ class SerialKeyLines : public KeyLines {
     }
     void WriteKeying(uint8_t value) override { Apply(value & 0x03); }
     void WritePtt(uint8_t) override {}  // the PTT of a serial port is RTS, in the keying byte
+    uint8_t ReadModemStatus() override {
+        int lines = 0;
+        if (ioctl(fd_, TIOCMGET, &lines) != 0) return 0;
+        uint8_t modem = 0;
+        if (lines & TIOCM_CTS) modem |= ModemCts;
+        if (lines & TIOCM_DSR) modem |= ModemDsr;
+        if (lines & TIOCM_RNG) modem |= ModemRi;
+        if (lines & TIOCM_CAR) modem |= ModemDcd;
+        return modem;
+    }
 
   private:
     void Apply(uint8_t lines) {

@@ -1,0 +1,327 @@
+// The paddle keyer stepped tick by tick from scripted contacts, the decoding of its
+// characters, and the reading of the contacts from the port lines.
+#include <chrono>
+#include <thread>
+
+#include "KeyerFixture.h"
+#include "cw/Config.h"
+#include "cw/Keyer.h"
+#include "cw/KeyerDevices.h"
+#include "cw/Messages.h"
+#include "cw/Paddle.h"
+#include "cw/Settings.h"
+#include "platform/Idle.h"
+#include "platform/PaddleLines.h"
+
+namespace dak::test {
+namespace {
+
+constexpr uint8_t None = 0, A = ContactA, B = ContactB, Both = ContactA | ContactB;
+
+class PaddleTest : public KeyerFixture {
+  protected:
+    PaddleTest() { UsePaddleLines(PaddleWiring::Printer); }
+
+    // The contacts on the printer status lines, active low: bit 5 is A, bit 4 is B.
+    void Press(uint8_t contacts) {
+        uint8_t status = 0xFF;
+        if (contacts & A) status &= ~0x20;
+        if (contacts & B) status &= ~0x10;
+        if (status != Lines->Status) ++Woken;
+        Lines->Status = status;
+    }
+    // One pass of the foreground's idle loop, then one tick of the keyer. A foreground that
+    // sleeps between keys polls only when woken: by a contact change (the watcher's part)
+    // or by the keyer where a held contact may add an element.
+    void Step() {
+        if (!Sleeping || Woken.exchange(0) > 0) PaddlePoll();
+        KeyerTick();
+    }
+    bool Sleeping = false;
+    static inline std::atomic<int> Woken{0};
+    static void Wake() { ++Woken; }
+    void SleepBetweenWakes() {
+        Sleeping = true;
+        SetForegroundWaker(Wake);
+        KeyerAccess k;
+        k->PaddleWakes = true;
+    }
+    ~PaddleTest() override { SetForegroundWaker(nullptr); }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+    int Marks() const {
+        int n = 0;
+        bool down = false;
+        for (const auto& w : Lines->KeyingWrites()) {
+            bool now = w.Value & 0x01;
+            if (now && !down) ++n;
+            down = now;
+        }
+        return n;
+    }
+    // Holds the contacts until the keyer has begun its marks-th mark, then lets go.
+    void HoldUntilMark(uint8_t contacts, int marks) {
+        Press(contacts);
+        for (int i = 0; i < 20000 && Marks() < marks; ++i) Step();
+        Press(None);
+    }
+    // Lets go and steps until the keyer stops; returns the paddle character finished.
+    KeyCode Finish() {
+        Press(None);
+        for (int i = 0; i < 20000 && SendActive(); ++i) Step();
+        return TakePaddleChar();
+    }
+    static KeyCode Paddle(char c) { return static_cast<KeyCode>(0xAA00 + static_cast<uint8_t>(c)); }
+};
+
+TEST_F(PaddleTest, HoldingOneContactRepeatsItsElementAndTheCharacterEndsAfterTheGap) {
+    HoldUntilMark(A, 3);
+    uint64_t charEnd = 0;
+    Press(None);
+    while (SendActive()) {
+        Step();
+        KeyerAccess k;
+        if (charEnd == 0 && k->PaddleCharBuffer[0] != 0xFF) charEnd = KeyerTickCount();
+    }
+    auto t = Timeline();
+    ASSERT_EQ(t.size(), 5u);  // three marks and the two spaces between them
+    for (const auto& s : t) EXPECT_EQ(s.Length, s.Down ? 40u : 41u);  // the space and the end code
+    // At 35 WPM the gap is 58 ticks on the end code, after the 40 of the last space.
+    uint64_t lastUp = Lines->KeyingWrites().back().Tick;
+    EXPECT_EQ(charEnd - lastUp, 40u + 58u);
+    EXPECT_EQ(TakePaddleChar(), Paddle('S'));
+    EXPECT_EQ(TakePaddleChar(), 0);  // taken: the buffer is empty again
+}
+
+TEST_F(PaddleTest, SqueezeAlternatesFromTheLastElementOnly) {
+    Press(Both);
+    Steps(500);
+    EXPECT_TRUE(Lines->KeyingWrites().empty());  // from idle a squeeze has nothing to alternate
+    EXPECT_FALSE(SendActive());
+    HoldUntilMark(A, 1);
+    HoldUntilMark(Both, 3);
+    EXPECT_EQ(Finish(), Paddle('R'));
+    EXPECT_EQ(Decoded(40), "R");
+
+    // Swapped, contact A sends dahs, and the squeeze still alternates dit and dah.
+    Lines->Writes.clear();
+    SwapPaddles();
+    HoldUntilMark(A, 1);
+    HoldUntilMark(Both, 3);
+    EXPECT_EQ(Finish(), Paddle('K'));
+    EXPECT_EQ(Decoded(40), "K");
+}
+
+TEST_F(PaddleTest, ASleepingForegroundIsWokenWhereverAHeldContactAddsAnElement) {
+    SleepBetweenWakes();
+    HoldUntilMark(A, 3);
+    EXPECT_EQ(Finish(), Paddle('S'));
+    HoldUntilMark(A, 4);
+    HoldUntilMark(Both, 6);
+    EXPECT_EQ(Finish(), Paddle('R'));
+    EXPECT_EQ(Decoded(40), "SR");
+}
+
+TEST_F(PaddleTest, OppositeContactIsQueuedOnlyWhileTheElementIsKeyed) {
+    // B closed while the dit is keyed: its dah follows the dit.
+    HoldUntilMark(A, 1);
+    Press(B);
+    Steps(5);
+    EXPECT_EQ(Finish(), Paddle('A'));
+    EXPECT_EQ(Decoded(40), "A");
+
+    // B closed and opened again within the element space after the dit is not seen.
+    Lines->Writes.clear();
+    HoldUntilMark(A, 1);
+    while (Lines->Keying & 0x01) Step();
+    Press(B);
+    Steps(20);
+    EXPECT_EQ(Finish(), Paddle('E'));
+}
+
+TEST_F(PaddleTest, OneContactDuringACqLoopBreaksInAtOnce) {
+    Settings().Messages[0][1] = "CQ TEST JA1ZZZ JA1ZZZ TEST";
+    StartCqLoop(Record(""), false);
+    Tick(600);                                // well into the CQ text
+    while (!(Lines->Keying & 0x01)) Tick(1);  // in the middle of a mark
+    uint64_t touched = KeyerTickCount();
+    Press(A);
+    PaddlePoll();
+    Tick(2);
+    EXPECT_EQ(Lines->Keying & 0x01, 0);  // the key line went up within two ticks
+    EXPECT_LE(Lines->KeyingWrites().back().Tick - touched, 2u);
+    HoldUntilMark(A, Marks() + 2);
+    // Hand sending took over: the space of the break-in counts for nothing in the character.
+    EXPECT_EQ(Finish(), Paddle('I'));
+    EXPECT_FALSE(SendActive());  // the loop does not come back
+    KeyerAccess k;
+    EXPECT_EQ(k->ActiveBuffer, 0);
+}
+
+TEST_F(PaddleTest, PttComesBeforeTheFirstElementAndIsHeldAcrossCharacters) {
+    Settings().PttEnabled = true;
+    SetPttDelay(50);  // 58 ticks
+    SetPttHold(500);  // 582 ticks: room for a second character
+    HoldUntilMark(A, 1);
+    Press(None);
+    while (!PaddleCharWaiting()) Step();
+    EXPECT_EQ(TakePaddleChar(), Paddle('E'));
+    Steps(100);  // within the hold
+    HoldUntilMark(A, 3);
+    EXPECT_EQ(Finish(), Paddle('I'));  // a character of its own, not E and I run together
+
+    std::vector<FakeKeyLines::Write> ptt;
+    for (const auto& w : Lines->Writes)
+        if (w.Which == FakeKeyLines::Register::Ptt) ptt.push_back(w);
+    ASSERT_EQ(ptt.size(), 2u);  // on once, off once, after the hold
+    EXPECT_EQ(ptt[0].Value, 0x08);
+    EXPECT_EQ(ptt[1].Value, 0x00);
+    uint64_t firstDown = Lines->KeyingWrites().front().Tick;
+    EXPECT_GE(firstDown - ptt[0].Tick, 58u);
+    uint64_t lastUp = Lines->KeyingWrites().back().Tick;
+    EXPECT_GE(ptt[1].Tick - lastUp, 40u + 58u + 582u);
+    EXPECT_EQ(Decoded(40), "E I");
+}
+
+TEST(PaddleDecode, ElementsToCharacters) {
+    ResetKeyer();
+    struct Case {
+        std::vector<uint8_t> Codes;
+        char Expected;
+    } cases[] = {
+        {{CodeDit, CodeSpace, CodeDah, CodeSpace, CodeDit, CodeSpace, CodeDit, CodeSpace}, 'L'},
+        {{CodePttDelay, CodeDah, CodeSpace, CodeDit, CodeSpace}, 'N'},  // PTT delay skipped
+        {{CodeNothing, CodeDah, CodeDah, CodeDah, CodeDah, CodeDah}, '0'},
+        {{CodeDah, CodeDit, CodeDit, CodeDah, CodeDit}, '/'},
+        {{CodeDit, CodeDit, CodeDah, CodeDah}, '?'},  // not a letter, digit or "/"
+        {{CodeDit, CodeDit, CodeDit, CodeDit, CodeDit}, '5'},
+        {{CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit}, 0x08},  // the error sign
+        {{CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit}, 0x08},
+        {{CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit, CodeDit}, '?'},
+        {{CodeSpace}, '?'},
+    };
+    for (const auto& c : cases) {
+        {
+            KeyerAccess k;
+            k->PaddleCharBuffer.fill(0xAB);  // beyond the end marker nothing counts
+            std::copy(c.Codes.begin(), c.Codes.end(), k->PaddleCharBuffer.begin());
+            k->PaddleCharBuffer[c.Codes.size()] = 0xFF;
+        }
+        EXPECT_EQ(DecodePaddleChar(), 0xAA00 + static_cast<uint8_t>(c.Expected))
+            << "case ending " << c.Expected;
+    }
+}
+
+TEST(PaddleLines, ContactsFromTheModemAndPrinterStatusLines) {
+    FakeKeyLines lines;
+    struct Case {
+        PaddleWiring Wiring;
+        uint8_t Modem, Status, Expected;
+    } cases[] = {
+        {PaddleWiring::Serial, 0, 0xFF, None},
+        {PaddleWiring::Serial, ModemCts, 0x00, A},
+        {PaddleWiring::Serial, ModemDsr, 0x00, B},
+        {PaddleWiring::Serial, ModemCts | ModemDsr | ModemRi | ModemDcd, 0xFF, Both},
+        {PaddleWiring::Serial, ModemRi | ModemDcd, 0x00, None},
+        {PaddleWiring::Printer, ModemCts, 0xFF, None},
+        {PaddleWiring::Printer, 0, 0xDF, A},
+        {PaddleWiring::Printer, 0, 0xEF, B},
+        {PaddleWiring::Printer, 0, 0x0F, Both},
+        {PaddleWiring::Printer, 0, 0x30, None},
+    };
+    for (const auto& c : cases) {
+        lines.Modem = c.Modem;
+        lines.Status = c.Status;
+        EXPECT_EQ(ReadPaddleContacts(lines, c.Wiring), c.Expected)
+            << int(c.Modem) << " " << int(c.Status);
+    }
+}
+
+std::atomic<int> Wakes{0};
+void CountWake() { ++Wakes; }
+
+TEST(PaddleLines, WatcherKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
+    FakeKeyLines lines;
+    lines.Modem = 0;
+    PaddleWatch watch([&] { return ReadPaddleContacts(lines, PaddleWiring::Serial); });
+    Wakes = 0;
+    SetForegroundWaker(CountWake);
+    std::string error;
+    ASSERT_TRUE(watch.Start(error)) << error;
+    lines.Modem = ModemDsr;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (watch.Contacts() != B && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(watch.Contacts(), B);
+    watch.Stop();
+    SetForegroundWaker(nullptr);
+    EXPECT_EQ(Wakes.load(), 1);  // one change, one wake
+}
+
+class PaddlePorts : public KeyerFixture {
+  protected:
+    ~PaddlePorts() override { KeyLinesFactory() = nullptr; }
+    std::vector<std::pair<KeyLinePort, FakeKeyLines*>> Opened;
+    void Factory() {
+        KeyLinesFactory() = [this](const KeyLinePort& port, std::string&) {
+            auto lines = std::make_unique<FakeKeyLines>();
+            Opened.push_back({port, lines.get()});
+            return std::unique_ptr<KeyLines>(std::move(lines));
+        };
+    }
+};
+
+TEST_F(PaddlePorts, ThePaddleSharesTheKeyingPortOrOpensItsOwn) {
+    Factory();
+    WriteFile("dak.cfg", "CWPORT COM1\nPADDLE COM1\n");
+    ReadConfig();
+    ASSERT_EQ(Opened.size(), 1u);  // one device for keying and the paddle
+    EXPECT_TRUE(PaddleConfigured());
+    Opened[0].second->Modem = ModemCts;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (PaddleContacts() != A && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(PaddleContacts(), A);
+
+    Opened.clear();
+    WriteFile("dak.cfg", "CWPORT LPT1\nPADDLE /dev/ttyUSB0\n");
+    ReadConfig();
+    ASSERT_EQ(Opened.size(), 2u);
+    EXPECT_EQ(Opened[1].first.Device, "/dev/ttyUSB0");
+    EXPECT_EQ(Opened[1].first.Kind, 11);
+    // A port of its own feeds the paddle's common from DTR and RTS.
+    EXPECT_EQ(Opened[1].second->Keying, 0x03);
+
+    Opened.clear();
+    ResetSettings();
+    WriteFile("dak.cfg", "PADDLE LPT4\n");
+    ReadConfig();
+    EXPECT_TRUE(Opened.empty());
+    EXPECT_FALSE(PaddleConfigured());
+    EXPECT_FALSE(PaddlePoll());
+}
+
+TEST(PaddleConfig, PortNames) {
+    struct Case {
+        const char* Line;
+        int16_t Kind;
+        const char* Device;
+    } cases[] = {
+        {"PADDLE LPT2", 2, ""},
+        {"PADDLE com3", 13, ""},
+        {"PADDLE COM5", 0, ""},
+        {"PADDLE LPT", 0, ""},
+        {"PADDLE /dev/ttyACM0", 11, "/dev/ttyACM0"},
+        {"PADDLE /dev/parport0", 1, "/dev/parport0"},
+    };
+    for (const auto& c : cases) {
+        ResetSettings();
+        ApplyConfigLine(c.Line);
+        EXPECT_EQ(Settings().PaddleKind, c.Kind) << c.Line;
+        EXPECT_EQ(Settings().PaddleDevice, c.Device) << c.Line;
+    }
+}
+
+}  // namespace
+}  // namespace dak::test
