@@ -6,6 +6,7 @@
 #include "core/QsoLoop.h"
 #include "platform/Exit.h"
 #include "platform/KeyLines.h"
+#include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     p.Keys = devices.Keys;
     p.Time = &dak::SystemClock();
     dak::UseLinuxKeyer();
+    dak::UseLinuxSerial();
     int status = 0;
     std::string message;
     try {

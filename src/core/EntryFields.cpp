@@ -13,6 +13,7 @@
 #include "core/SuperCheck.h"
 #include "core/Unbuilt.h"
 #include "geo/StateTable.h"
+#include "packet/PacketTerminal.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -274,8 +275,8 @@ void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
 void BackupCmd(FieldRun&) { BackupCopy(); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
-void TerminalCmd(FieldRun&) { PacketTerminal(); }
-void PacketMenuCmd(FieldRun&) { PacketMenu(); }
+void TerminalCmd(FieldRun&) { TerminalSession(); }
+void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
 

@@ -5,6 +5,7 @@
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
+#include "core/LinkMessages.h"
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
 #include "core/RunState.h"
@@ -54,6 +55,20 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+}
+
+void StartPacketLink() {
+    const auto& s = Settings();
+    PacketLinkSetup setup;
+    setup.Port = s.TncPort;
+    setup.BaudCode = s.BaudCode;
+    setup.Device = s.TncDevice;
+    setup.LoginCall = s.MyCall;
+    setup.LocalClockShown = Run().LocalClockShown;
+    setup.LinkSink = AppendLinkBuffer;
+    PacketInit(setup);
+    // Told once, where link and log notices go; the terminal repeats it when opened.
+    if (!PacketLink().Notice.empty()) WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
 }
 
 void QsoLoop() {
@@ -118,7 +133,7 @@ int RunDak(const std::vector<std::string>& args) {
     if (!lf.PartialNotice.empty()) WriteAt(2, 24, 12, lf.PartialNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');
-    PacketInit();
+    StartPacketLink();
     InstallIdleHook();
     QsoLoop();
     lf.LogFile.Close();

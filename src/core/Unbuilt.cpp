@@ -14,9 +14,5 @@ void ShowTextPage() {}
 void ScratchSheet() {}
 void MemoryLeft() {}
 void DirectTimeEntry(QsoRecord&) {}
-void PacketTerminal() {}
-void PacketMenu() {}
-void ShowAnnouncements() {}
-void SendDxInfo(QsoRecord&) {}
 
 }  // namespace dak

@@ -18,9 +18,5 @@ void ShowTextPage();
 void ScratchSheet();
 void MemoryLeft();
 void DirectTimeEntry(QsoRecord& record);
-void PacketTerminal();
-void PacketMenu();
-void ShowAnnouncements();
-void SendDxInfo(QsoRecord& record);
 
 }  // namespace dak
