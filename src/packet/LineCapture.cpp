@@ -1,7 +1,5 @@
 #include "packet/LineCapture.h"
 
-#include <algorithm>
-
 namespace dak {
 
 namespace {
@@ -9,26 +7,20 @@ constexpr std::string_view SpotMark = "DX de";
 constexpr std::string_view AnnouncementMark = "To ALL";
 constexpr std::string_view LinkMark = "\\\\\\";
 
-// The 6 characters from the 1-based position length - back (a start below 1 counts as 1):
-// the part of a line that tells one spot or announcement from its repeat.
-std::string_view RepeatKey(const std::string& line, size_t back) {
-    size_t start = line.size() > back ? line.size() - back - 1 : 0;
-    return std::string_view(line).substr(std::min(start, line.size()), 6);
-}
-
-// A line kept unless it repeats the line kept before it.
-void KeepUnlessRepeat(LineList& list, size_t back) {
-    const std::string& line = list.CurrentSlot();
-    const std::string& previous = list.Slots[static_cast<size_t>(list.Previous())];
-    if (RepeatKey(line, back) != RepeatKey(previous, back)) list.Advance();
+// A line is kept unless it repeats the line kept just before it, as a cluster that sends a
+// spot or announcement twice in a row does. The whole line is compared: a few characters
+// near the end would be mostly blanks and the hour in today's spot lines, and different
+// spots of the same minutes would be lost as repeats.
+void KeepUnlessRepeat(LineList& list) {
+    if (list.CurrentSlot() != list.Slots[static_cast<size_t>(list.Previous())]) list.Advance();
 }
 
 void LineEnd(LineCaptureState& s) {
-    if (s.Spots.CurrentSlot().find(SpotMark) != std::string::npos) KeepUnlessRepeat(s.Spots, 8);
+    if (s.Spots.CurrentSlot().find(SpotMark) != std::string::npos) KeepUnlessRepeat(s.Spots);
     std::string& announcement = s.Announcements.CurrentSlot();
     if (size_t at = announcement.find(AnnouncementMark); at != std::string::npos) {
         announcement.erase(0, at);
-        KeepUnlessRepeat(s.Announcements, 6);
+        KeepUnlessRepeat(s.Announcements);
     }
     std::string& link = s.Links.CurrentSlot();
     if (size_t at = link.find(LinkMark); at != std::string::npos) {
