@@ -50,16 +50,22 @@ void TelnetStream::Negotiate(uint8_t command, uint8_t option, std::string& reply
     }
 }
 
-void TelnetStream::WatchPrompt(uint8_t byte, std::string& reply) {
+void TelnetStream::WatchPrompt(uint8_t byte) {
     if (byte == '\r' || byte == '\n') {
         promptLine_.clear();
         return;
     }
     if (promptLine_.size() >= PromptTail) promptLine_.erase(0, 1);
     promptLine_ += static_cast<char>(std::tolower(byte));
-    if (loginAnswered_ || loginCall_.empty() || byte != ':') return;
-    if (EndsWith(promptLine_, "login:") || EndsWith(promptLine_, "call:") ||
-        EndsWith(promptLine_, "callsign:")) {
+}
+
+// A prompt waits for an answer, so it is the last thing the cluster sent; a line that only
+// mentions a login ("last login: Sunday") goes on in the same read and is left alone.
+void TelnetStream::EndOfInput(std::string& reply) {
+    if (loginAnswered_ || loginCall_.empty()) return;
+    std::string line = promptLine_;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (EndsWith(line, "login:") || EndsWith(line, "call:") || EndsWith(line, "callsign:")) {
         loginAnswered_ = true;
         reply += loginCall_;
         reply += "\r\n";
@@ -79,13 +85,13 @@ void TelnetStream::Feed(uint8_t byte, std::string& data, std::string& reply) {
             }
             if (byte == '\r') state_ = State::AfterCr;
             data += static_cast<char>(byte);
-            WatchPrompt(byte, reply);
+            WatchPrompt(byte);
             return;
         case State::Iac:
             if (byte == Iac) {
                 state_ = State::Data;
                 data += static_cast<char>(Iac);
-                WatchPrompt(Iac, reply);
+                WatchPrompt(Iac);
             } else if (byte >= Will && byte <= Dont) {
                 command_ = byte;
                 state_ = State::Option;

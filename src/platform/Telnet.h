@@ -15,6 +15,9 @@ class TelnetStream {
     // One received byte. Data for the terminal is appended to data; what must go back to
     // the cluster (negotiation answers, the login) is appended to reply.
     void Feed(uint8_t byte, std::string& data, std::string& reply);
+    // The cluster has paused (the end of one read): a line left open that ends in a login
+    // prompt ("login:", "call:", "callsign:") is answered with the call, once.
+    void EndOfInput(std::string& reply);
     bool LoginAnswered() const { return loginAnswered_; }
 
     // Bytes for the line: IAC doubled, and each carriage return followed by a line feed, as
@@ -24,7 +27,7 @@ class TelnetStream {
   private:
     enum class State : uint8_t { Data, Iac, Option, Sub, SubIac, AfterCr };
     void Negotiate(uint8_t command, uint8_t option, std::string& reply);
-    void WatchPrompt(uint8_t byte, std::string& reply);
+    void WatchPrompt(uint8_t byte);
 
     State state_ = State::Data;
     uint8_t command_ = 0;

@@ -145,6 +145,7 @@ class ClusterLine : public LineService {
                 if (n < 0 && errno != EAGAIN && errno != EINTR) return ErrnoText();
                 std::string data, reply;
                 for (ssize_t i = 0; i < n; ++i) telnet.Feed(bytes[i], data, reply);
+                if (n > 0) telnet.EndOfInput(reply);
                 if (!data.empty())
                     client_->Received(reinterpret_cast<const uint8_t*>(data.data()), data.size());
                 out += reply;

@@ -13,6 +13,7 @@
 
 #include "platform/SerialPort.h"
 #include "platform/linux/LineService.h"
+#include "platform/linux/SerialTermios.h"
 
 namespace dak {
 
@@ -45,6 +46,24 @@ speed_t SpeedFor(int baud) {
     }
 }
 
+}  // namespace
+
+tcflag_t LineControlFlags(uint8_t lineControl) {
+    static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
+    tcflag_t flags = sizes[lineControl & 3] | CLOCAL | CREAD;
+    if (lineControl & 0x04) flags |= CSTOPB;
+    if (lineControl & 0x08) {
+        flags |= PARENB;
+        bool even = lineControl & 0x10, stick = lineControl & 0x20;
+        // Stick parity sends a fixed bit: termios gives mark for odd and space for even.
+        if (stick) flags |= CMSPAR;
+        if (!even) flags |= PARODD;
+    }
+    return flags;
+}
+
+namespace {
+
 class SerialDevice : public LineService {
   public:
     SerialDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -65,17 +84,7 @@ class SerialDevice : public LineService {
             return false;
         }
         cfmakeraw(&t);
-        static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
-        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-        t.c_cflag |= sizes[lineControl & 3] | CLOCAL | CREAD;
-        if (lineControl & 0x04) t.c_cflag |= CSTOPB;
-        if (lineControl & 0x08) {
-            t.c_cflag |= PARENB;
-            bool even = lineControl & 0x10, stick = lineControl & 0x20;
-            // Stick parity: mark is a parity bit always 1, which termios calls odd.
-            if (stick) t.c_cflag |= CMSPAR;
-            if (!even) t.c_cflag |= PARODD;
-        }
+        t.c_cflag = (t.c_cflag & ~LineControlMask) | LineControlFlags(lineControl);
         t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;
