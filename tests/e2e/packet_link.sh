@@ -47,11 +47,22 @@ done
 for ((i = 0; i < 100; i++)); do grep -q "spots sent" "$WORK/relay.log" && break; sleep 0.1; done
 grep -q "login JA1AAA" "$WORK/relay.log" || fail "A did not log in: $(cat "$WORK/relay.log")"
 grep -q "login JA1BBB" "$WORK/relay.log" || fail "B did not log in: $(cat "$WORK/relay.log")"
-on A M-p
-wait_on A "DX spots"
-on A Down Enter
+# The spot may still be on its way when the window first opens: it is opened again until
+# the spot shows.
+shows_on() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
+for ((try = 0; try < 20; try++)); do
+    on A M-p
+    wait_on A "Terminal"
+    # The menu remembers its last choice: Down reaches "DX spots" only the first time.
+    if [ $try = 0 ]; then on A Down Enter; else on A Enter; fi
+    wait_on A "DX spots"
+    shows_on A "DX de K1TTT:     14025.0  W1AW" && break
+    on A Space
+    wait_on A "States/Prov"
+done
 wait_on A "DX de K1TTT:     14025.0  W1AW"
 on A Space
+wait_on A "States/Prov"
 on A M-a
 wait_on A "To ALL de K1TTT: QRV for the contest"
 on A Space
