@@ -108,14 +108,15 @@ TEST_F(DriverTest, ABurstBeyondTheRingWaitsForRoomAndKeepsItsOrder) {
     for (int i = 0; i < 600; ++i) burst += static_cast<char>('A' + i % 26);
     std::thread writer([&] { EXPECT_TRUE(IWriteCOM(1, burst)); });
     // The ring takes 511 at once; the rest waits until the line drains.
-    for (;;) {
+    size_t queued = 0;
+    while (queued < 511) {
         {
             std::lock_guard<std::mutex> lock(SerialDriver().Lock);
-            if (SerialDriver().Ports[1].Transmit.Full()) break;
+            queued = SerialDriver().Ports[1].Transmit.Count();
         }
         std::this_thread::yield();
     }
-    EXPECT_EQ(SerialDriver().Ports[1].Transmit.Count(), 511u);
+    EXPECT_EQ(queued, 511u);
     while (Line->Sent.size() < burst.size()) {
         Line->Drain();
         std::this_thread::yield();
