@@ -4,8 +4,8 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
-#include "core/LogFiles.h"
 #include "core/LinkMessages.h"
+#include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
 #include "core/RunState.h"
@@ -13,6 +13,7 @@
 #include "cw/Settings.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "platform/KeyLines.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -66,6 +67,7 @@ void StartPacketLink() {
     setup.LoginCall = s.MyCall;
     setup.LocalClockShown = Run().LocalClockShown;
     setup.LinkSink = AppendLinkBuffer;
+    if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
     PacketInit(setup);
     // Told once, where link and log notices go; the terminal repeats it when opened.
     if (!PacketLink().Notice.empty()) WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));

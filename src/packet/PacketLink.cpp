@@ -54,6 +54,10 @@ void PacketInit(const PacketLinkSetup& setup) {
     s.Started = false;
     s.Notice.clear();
     SetPortDevice(s.Port, {setup.Device, setup.LoginCall});
+    if (!setup.KeyingDevice.empty() && setup.KeyingDevice == PortDevice(s.Port)) {
+        s.Notice = "TNC not connected: " + PortDevice(s.Port) + " is the keying port (CWPORT)";
+        return;
+    }
     if (SetupCOMPort(s.Port, s.BaudCode, 8, 0, 1) && InstallInt(s.Port)) {
         s.Started = true;
     } else {

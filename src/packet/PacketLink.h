@@ -51,6 +51,9 @@ struct PacketLinkSetup {
     std::string LoginCall;
     bool LocalClockShown = false;
     std::function<void(std::string_view)> LinkSink;
+    // The serial device that keys the transmitter, if any: the TNC link never opens it,
+    // since opening a serial device raises its DTR line, which would key the transmitter.
+    std::string KeyingDevice;
 };
 
 // Empties the rings and lists and opens the TNC's port at 8 data bits, no parity, 1 stop

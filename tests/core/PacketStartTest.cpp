@@ -50,5 +50,14 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
     EXPECT_EQ(Video().Attr(2, 24), 12);
 }
 
+TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
+    UseFakeSerial(&Tnc);
+    Settings().PortKind = 11;  // CWPORT COM1, the TNC's default port as well
+    StartPacketLink();
+    EXPECT_EQ(Tnc, nullptr);
+    EXPECT_EQ(test::ScreenText(24, 2, 58),
+              "TNC not connected: /dev/ttyS0 is the keying port (CWPORT)");
+}
+
 }  // namespace
 }  // namespace dak

@@ -136,6 +136,21 @@ TEST_F(PacketTest, APortThatCannotOpenLeavesTheLinkDownAndSaysWhy) {
     EXPECT_FALSE(PacketIdleHook());
 }
 
+TEST_F(PacketTest, TheKeyingPortIsNeverOpenedAsTheTnc) {
+    ResetPacketLink();
+    FakeSerialPort* opened = nullptr;
+    UseFakeSerial(&opened);
+    PacketLinkSetup setup;
+    setup.KeyingDevice = "/dev/ttyS0";  // CWPORT COM1, and TNC left at its default COM1
+    PacketInit(setup);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_FALSE(PacketLink().Started);
+    EXPECT_EQ(PacketLink().Notice, "TNC not connected: /dev/ttyS0 is the keying port (CWPORT)");
+    setup.Port = 2;
+    PacketInit(setup);
+    EXPECT_TRUE(PacketLink().Started);
+}
+
 TEST_F(PacketTest, SendTncLineEndsTheLineWithACarriageReturn) {
     SendTncLine("$$$SQ\rQSO recorded");
     EXPECT_EQ(Tnc->Sent, "$$$SQ\rQSO recorded\r");
