@@ -25,7 +25,8 @@ std::string Trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1)
 
 TEST_F(PacketTest, TheTerminalShowsWhatArrivedAndSendsWhatIsTyped) {
     Receive("login: JA1ZZZ\r\n");
-    Receive(std::string("bell\x07 nul\0 esc\x1b[2J end\r\n", 26));
+    static const char odd[] = "bell\x07 nul\0 esc\x1b[2J end\r\n";
+    Receive(std::string(odd, sizeof odd - 1));
     std::string seen;
     uint8_t escCell = 0;
     P.Keys.Type("sh/dx");
