@@ -5,7 +5,8 @@
 //   from the receive ring (counter "dropped" 0) and every byte captured.
 // - BM_IdleHookBytes: what the idle hook itself costs per byte, for the headroom.
 // - BM_WaitingCpu: the process's CPU use while WaitKey waits one second and nothing
-//   arrives on the link; target: under 0.5% of one core (counter "cpu_percent").
+//   arrives on the link; target: under 0.5% of one core (counter "cpu_percent"). The same
+//   wait without the link shows what the link adds.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -52,7 +53,7 @@ struct WaitingLogger {
     std::atomic<bool> Stop{false};
     std::thread Reader;  // reads what the logger draws, so its terminal never fills up
 
-    WaitingLogger() {
+    explicit WaitingLogger(bool openLink = true) {
         setenv("TERM", "xterm-256color", 1);
         if (Term.Slave < 0 || Tnc.Slave < 0) {
             Error = "no pseudo-terminals";
@@ -71,6 +72,8 @@ struct WaitingLogger {
         dak::Platform().Time = &dak::SystemClock();
         dak::UseLinuxSerial();
         dak::ResetPacketLink();
+        Ok = true;
+        if (!openLink) return;
         dak::PacketLinkSetup setup;
         setup.BaudCode = 9;
         setup.Device = ttyname(Tnc.Slave);
@@ -148,7 +151,7 @@ void BM_IdleHookBytes(benchmark::State& state) {
 BENCHMARK(BM_IdleHookBytes);
 
 void BM_WaitingCpu(benchmark::State& state) {
-    WaitingLogger logger;
+    WaitingLogger logger(state.range(0) != 0);
     if (!logger.Ok) return state.SkipWithError(logger.Error.c_str());
     double cpu = 0, wall = 0;
     for (auto _ : state) {
@@ -166,6 +169,12 @@ void BM_WaitingCpu(benchmark::State& state) {
     }
     state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
 }
-BENCHMARK(BM_WaitingCpu)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 1: with the link open and silent; 0: without it, the wait's own cost.
+BENCHMARK(BM_WaitingCpu)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
