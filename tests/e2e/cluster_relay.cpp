@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
                        "DX de K1TTT:     14025.0  W1AW         CW 25 dB 28 WPM CQ             "
                        "1234Z\r\n");
                 SendTo(p, "To ALL de K1TTT: QRV for the contest <1234Z>\r\n");
+                // Terminal commands inside cluster text (clear the screen, set the title)
+                // must show as characters in the logger's window, never act.
+                SendTo(p, "odd bytes \x1b[2J\x1b]0;x\x07 end\r\n");
             }
             std::fprintf(stderr, "spots sent\n");
         }

@@ -70,6 +70,9 @@ on A Space
 # B sends a QSO over the link from its terminal; A logs it and replies.
 on B M-t
 wait_on B "Hello JA1BBB"
+wait_on B " end"
+shows_on B "Welcome to the test cluster" || fail "the cluster's bytes cleared B's screen"
+shows_on B "odd bytes" || fail "no odd bytes line"
 type_on B '\\\!SQ,1234,W1AW,599,MA,14'
 on B Enter
 wait_on B '$$$SQ'
