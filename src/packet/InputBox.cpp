@@ -1,3 +1,4 @@
+// The input box: its key table, its view of a text longer than the field, its own stack.
 #include "packet/InputBox.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Line assembly and the repeat rules of the spot and announcement lists.
 #include "packet/LineCapture.h"
 
 namespace dak {

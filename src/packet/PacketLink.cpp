@@ -1,3 +1,5 @@
+// The link's start, its idle handler (received bytes, line assembly, the local clock) and
+// the lines it sends.
 #include "packet/PacketLink.h"
 
 #include "packet/SerialDriver.h"

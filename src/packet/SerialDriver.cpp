@@ -1,3 +1,5 @@
+// The TNC driver's rings and operations; the line's service thread calls in through
+// ComPort, under the driver's lock.
 #include "packet/SerialDriver.h"
 
 #include <chrono>

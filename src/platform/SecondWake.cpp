@@ -1,3 +1,4 @@
+// The once-a-second wake-up thread.
 #include "platform/SecondWake.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The in-memory TNC line of the tests.
 #include "platform/fake/FakeSerialPort.h"
 
 namespace dak {
