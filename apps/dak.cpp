@@ -7,6 +7,7 @@
 #include "platform/Exit.h"
 #include "platform/KeyLines.h"
 #include "platform/Rig.h"
+#include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
 #include "platform/VoiceDevice.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     dak::UseLinuxKeyer();
     dak::UseHamlibRig();
     dak::UseLinuxVoiceDevice();
+    dak::UseLinuxSerial();
     int status = 0;
     std::string message;
     try {

@@ -18,6 +18,7 @@
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
+#include "packet/PacketTerminal.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
 #include "screen/Popups.h"
@@ -295,8 +296,8 @@ void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
 void BackupCmd(FieldRun&) { BackupCopy(); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
-void TerminalCmd(FieldRun&) { PacketTerminal(); }
-void PacketMenuCmd(FieldRun&) { PacketMenu(); }
+void TerminalCmd(FieldRun&) { TerminalSession(); }
+void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
 

@@ -4,6 +4,7 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
+#include "core/LinkMessages.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
@@ -11,16 +12,17 @@
 #include "core/RunState.h"
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
+#include "core/VoiceKeys.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "platform/KeyLines.h"
 #include "screen/AuxWindows.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
-#include "core/VoiceKeys.h"
 
 namespace dak {
 
@@ -58,6 +60,21 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+}
+
+void StartPacketLink() {
+    const auto& s = Settings();
+    PacketLinkSetup setup;
+    setup.Port = s.TncPort;
+    setup.BaudCode = s.BaudCode;
+    setup.Device = s.TncDevice;
+    setup.LoginCall = s.MyCall;
+    setup.LocalClockShown = Run().LocalClockShown;
+    setup.LinkSink = AppendLinkBuffer;
+    if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
+    PacketInit(setup);
+    // Told once, where link and log notices go; the terminal repeats it when opened.
+    if (!PacketLink().Notice.empty()) WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
 }
 
 void QsoLoop() {
@@ -125,7 +142,7 @@ int RunDak(const std::vector<std::string>& args) {
     if (!lf.PartialNotice.empty()) WriteAt(2, 24, 12, lf.PartialNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');
-    PacketInit();
+    StartPacketLink();
     InstallIdleHook();
     // The radio's poll thread ends with the program, whichever way it ends.
     struct RigRun {

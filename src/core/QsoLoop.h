@@ -14,5 +14,8 @@ int RunDak(const std::vector<std::string>& args);
 // One QSO of the loop: stamped, entered, counted, logged and scrolled into the log window.
 void LogOneQso();
 void QsoLoop();
+// Opens the TNC's port as the settings name it and starts capturing what arrives; a port
+// that cannot be opened is told on the bottom row and the logger runs without it.
+void StartPacketLink();
 
 }  // namespace dak

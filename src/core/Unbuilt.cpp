@@ -3,9 +3,5 @@
 namespace dak {
 
 void RunEditMode(QsoRecord&) {}
-void PacketTerminal() {}
-void PacketMenu() {}
-void ShowAnnouncements() {}
-void SendDxInfo(QsoRecord&) {}
 
 }  // namespace dak

@@ -7,9 +7,5 @@
 namespace dak {
 
 void RunEditMode(QsoRecord& record);  // browse and correct logged QSOs
-void PacketTerminal();
-void PacketMenu();
-void ShowAnnouncements();
-void SendDxInfo(QsoRecord& record);
 
 }  // namespace dak

@@ -12,6 +12,7 @@
 #include "cw/Settings.h"
 #include "cw/VoiceLink.h"
 #include "platform/Files.h"
+#include "platform/SerialPort.h"
 #include "platform/Text.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -215,7 +216,8 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     } else if (key == "VLOOP") {
         if (auto r = ConfigReal(value)) s.VoiceLoopSeconds = *r;
     } else if (key == "TNC") {
-        if (!rawValue.empty() && rawValue[0] == '/') {
+        // A device path, or host:port of a telnet cluster; either keeps its case.
+        if (!rawValue.empty() && (rawValue[0] == '/' || IsNetworkAddress(TrimRight(rawValue)))) {
             s.TncDevice = TrimRight(rawValue);
         } else if (value.size() >= 4 && (value[3] == '1' || value[3] == '2')) {
             s.TncPort = static_cast<uint8_t>(value[3] - '0');

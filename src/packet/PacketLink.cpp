@@ -1,19 +1,107 @@
-// Placeholders of the packet-cluster link until the serial driver and terminal are built.
+// The link's start, its idle handler (received bytes, line assembly, the local clock) and
+// the lines it sends.
 #include "packet/PacketLink.h"
 
+#include "packet/SerialDriver.h"
+#include "platform/Idle.h"
+#include "platform/SecondWake.h"
+#include "platform/Services.h"
+#include "screen/Screen.h"
+
 namespace dak {
+
+namespace {
+constexpr int ClockColumn = 71, ClockRow = 2;
+constexpr uint8_t ClockAttribute = 14;
+
+std::string TwoDigits(int value) {
+    return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+// The local time of day, rewritten whenever its second has changed: the waits wake once a
+// second while it is shown, so it never lags.
+bool RefreshLocalClock(PacketLinkState& s) {
+    if (!s.LocalClockShown || !Platform().Time) return false;
+    CivilTime t = Platform().Time->LocalNow();
+    int second = (t.Hour * 60 + t.Minute) * 60 + t.Second;
+    if (second == s.LastClockSecond) return false;
+    s.LastClockSecond = second;
+    WriteAt(ClockColumn, ClockRow, ClockAttribute,
+            TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute) + ":" + TwoDigits(t.Second));
+    return true;
+}
+}  // namespace
 
 PacketLinkState& PacketLink() {
     static PacketLinkState state;
     return state;
 }
 
-void PacketInit() { PacketLink().Started = true; }
-void InstallIdleHook() {}
-void RemoveIdleHook() {}
+void ResetPacketLink() {
+    RemoveIdleHook();
+    ResetSerialDriver();
+    PacketLink() = PacketLinkState{};
+}
 
-void SendTncLine(const std::string& line) {
-    if (PacketLink().SentLineHook) PacketLink().SentLineHook(line);
+void PacketInit(const PacketLinkSetup& setup) {
+    auto& s = PacketLink();
+    if (s.Started) RemoveInt(s.Port);
+    s.WriteIndex = s.ParseIndex = s.DisplayIndex = 0;
+    ResetLineCapture(s.Lines);
+    s.Lines.LinkSink = setup.LinkSink;
+    s.Port = setup.Port == 2 ? 2 : 1;
+    s.BaudCode = setup.BaudCode;
+    s.LocalClockShown = setup.LocalClockShown;
+    s.LastClockSecond = -1;
+    s.Started = false;
+    s.Notice.clear();
+    SetPortDevice(s.Port, {setup.Device, setup.LoginCall});
+    if (!setup.KeyingDevice.empty() && setup.KeyingDevice == PortDevice(s.Port)) {
+        s.Notice = "TNC not connected: " + PortDevice(s.Port) + " is the keying port (CWPORT)";
+        return;
+    }
+    if (SetupCOMPort(s.Port, s.BaudCode, 8, 0, 1) && InstallInt(s.Port)) {
+        s.Started = true;
+    } else {
+        s.Notice = "TNC not connected: " + SerialDriver().LastError;
+    }
+}
+
+bool PacketIdleHook() {
+    auto& s = PacketLink();
+    bool worked = false;
+    uint8_t byte = 0;
+    while (s.Started && TakeReceivedByte(s.Port, byte)) {
+        s.TerminalRing[s.WriteIndex] = byte;
+        s.WriteIndex = static_cast<uint16_t>((s.WriteIndex + 1) % TerminalRingSize);
+        worked = true;
+    }
+    while (s.ParseIndex != s.WriteIndex) {
+        CaptureByte(s.Lines, s.TerminalRing[s.ParseIndex]);
+        s.ParseIndex = static_cast<uint16_t>((s.ParseIndex + 1) % TerminalRingSize);
+    }
+    return RefreshLocalClock(s) || worked;
+}
+
+void InstallIdleHook() {
+    auto& s = PacketLink();
+    if (s.IdleHandlerId != 0) return;
+    s.IdleHandlerId = AddIdleHandler(PacketIdleHook);
+    if (s.LocalClockShown) StartSecondWake();
+}
+
+void RemoveIdleHook() {
+    auto& s = PacketLink();
+    if (s.IdleHandlerId == 0) return;
+    RemoveIdleHandler(s.IdleHandlerId);
+    s.IdleHandlerId = 0;
+    StopSecondWake();
+}
+
+void SendTncLine(std::string_view line) {
+    std::string text(line);
+    text += '\r';
+    IWriteCOM(PacketLink().Port, text);
 }
 
 }  // namespace dak

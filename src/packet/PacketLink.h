@@ -1,24 +1,71 @@
-// The packet-cluster link as the rest of the logger calls it.
+// The packet-cluster link as the rest of the logger calls it: the TNC's port opened at
+// start, received bytes collected into the TerminalRing and assembled into lines whenever
+// the program waits, lines sent to the TNC.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "packet/LineCapture.h"
 
 namespace dak {
 
+constexpr size_t TerminalRingSize = 10241;
+
+struct SavedTerminalState {
+    bool Exists = false;
+    std::vector<uint8_t> Area;
+    uint8_t CursorColumn = 1, CursorRow = 1, Attribute = 0;
+};
+
 struct PacketLinkState {
-    bool Started = false;
-    // Lines sent towards the TNC; tests look at them until the serial link is built.
-    std::function<void(const std::string&)> SentLineHook;
+    // Received bytes, kept for the terminal; the oldest are overwritten, never refused.
+    std::array<uint8_t, TerminalRingSize> TerminalRing{};
+    uint16_t WriteIndex = 0, ParseIndex = 0, DisplayIndex = 0;
+    LineCaptureState Lines;
+    SavedTerminalState SavedTerminal;
+    int Port = 1;  // the TNC's port, 1 or 2
+    int BaudCode = 4;
+    bool Started = false;  // the port is open and its service thread runs
+    std::string Notice;    // why the link could not start; empty when it runs
+    bool LocalClockShown = false;
+    int LastClockSecond = -1;  // the second the local clock shows, -1 before the first
+    int IdleHandlerId = 0;
 };
 
 PacketLinkState& PacketLink();
+// Gives the port back and forgets everything received (the tests' fresh start).
+void ResetPacketLink();
 
-// Opens the TNC port and starts capturing spots and link messages (not built yet: no-op).
-void PacketInit();
+// What PacketInit opens: the port number and speed, the device or cluster address TNC
+// gave (empty for the numbered port), the call a cluster's login is answered with, and
+// where link messages go.
+struct PacketLinkSetup {
+    int Port = 1;
+    int BaudCode = 4;
+    std::string Device;
+    std::string LoginCall;
+    bool LocalClockShown = false;
+    std::function<void(std::string_view)> LinkSink;
+    // The serial device that keys the transmitter, if any: the TNC link never opens it,
+    // since opening a serial device raises its DTR line, which would key the transmitter.
+    std::string KeyingDevice;
+};
+
+// Empties the rings and lists and opens the TNC's port at 8 data bits, no parity, 1 stop
+// bit. A port that cannot be opened leaves the link down and says why in Notice; the
+// program runs on without it.
+void PacketInit(const PacketLinkSetup& setup);
 void InstallIdleHook();
 void RemoveIdleHook();
-// Sends one line to the TNC (not built yet: it only reaches SentLineHook).
-void SendTncLine(const std::string& line);
+// Moves every received byte into the TerminalRing, assembles lines and refreshes the local
+// clock; true when it did any of that.
+bool PacketIdleHook();
+// Sends one line to the TNC, ended by a carriage return.
+void SendTncLine(std::string_view line);
 
 }  // namespace dak

@@ -15,7 +15,7 @@ struct CivilTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual CivilTime LocalNow() = 0;
     virtual CivilTime UtcNow() = 0;

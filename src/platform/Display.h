@@ -6,7 +6,7 @@
 namespace dak {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Draws the dirty cells and the cursor, sounds pending bells, then clears the dirty marks.
     virtual void Present(VideoBuffer& video) = 0;

@@ -10,7 +10,7 @@ namespace dak {
 enum class OpenResult { Ok, NotFound, Failed };
 
 class File {
-public:
+  public:
     File() = default;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -36,27 +36,27 @@ public:
     void Sync();
     void Close();
 
-private:
+  private:
     int fd_ = -1;
     int lastError_ = 0;
     std::string name_;
 };
 
 bool FileExists(const std::string& path);
-void RemoveFile(const std::string& path);                      // ends the program on failure
+void RemoveFile(const std::string& path);                         // ends the program on failure
 void RenameFile(const std::string& from, const std::string& to);  // likewise
-uint64_t FileSize(const std::string& path);                    // 0 when missing
+uint64_t FileSize(const std::string& path);                       // 0 when missing
 
 // Reads a text file line by line; a line longer than maxLength keeps its first maxLength
 // bytes. CR LF and LF both end a line.
 class TextReader {
-public:
+  public:
     bool Open(const std::string& path);
     bool ReadLine(std::string& line, size_t maxLength = 255);
     void Close();
     ~TextReader();
 
-private:
+  private:
     File file_;
     std::string buffer_;
     size_t pos_ = 0;

@@ -8,7 +8,7 @@ namespace dak {
 using KeyCode = uint16_t;
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // True when a key is waiting; never blocks.
     virtual bool KeyReady() = 0;

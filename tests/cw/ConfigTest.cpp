@@ -124,6 +124,28 @@ TEST_F(Config, PortNamesAndDevicePaths) {
     }
 }
 
+TEST_F(Config, TncPortsDevicesAndClusterAddresses) {
+    struct Case {
+        const char* Line;
+        int Port;
+        const char* Device;
+    } cases[] = {
+        {"TNC COM2", 2, ""},
+        {"TNC com1", 1, ""},
+        {"TNC COM3", 1, ""},  // not a TNC port: the default stays
+        {"TNC /dev/ttyUSB0", 1, "/dev/ttyUSB0"},
+        {"TNC DXC.Example.net:7300", 1, "DXC.Example.net:7300"},
+        {"TNC 127.0.0.1:23  ", 1, "127.0.0.1:23"},
+        {"TNC host:99999", 1, ""},
+    };
+    for (const auto& c : cases) {
+        ResetSettings();
+        Configure(std::string(c.Line) + "\n");
+        EXPECT_EQ(Settings().TncPort, c.Port) << c.Line;
+        EXPECT_EQ(Settings().TncDevice, c.Device) << c.Line;
+    }
+}
+
 TEST_F(Config, VoiceSlotsStoreTheFileOnlyWhenItOpens) {
     WriteFile("cq.raw", "xx");
     Configure("VF1_A CQ-1 cq.raw\nVF2_B Exch missing.raw\nVF3_A\n");

@@ -2,12 +2,14 @@
 // treats a small window, and that it gives the terminal back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Pty.h"
+#include "platform/Idle.h"
 #include "platform/Terminal.h"
 #include "platform/Text.h"
 #include "platform/VideoBuffer.h"
@@ -131,6 +133,15 @@ TEST_F(TerminalTest, SmallWindowShowsTheSizeAndRedrawsWhenLargeAgain) {
     devices_.Keys->WaitForInput(10);
     out = pty_.ReadUntil([](const std::string& s) { return s.find("DAK") != std::string::npos; });
     EXPECT_NE(test::WithoutEscapes(out).find("DAK"), std::string::npos);
+}
+
+TEST_F(TerminalTest, AWakeUpSurvivesALookForAKeyAndEndsTheNextWait) {
+    WakeForeground();
+    EXPECT_FALSE(devices_.Keys->KeyReady());
+    auto start = std::chrono::steady_clock::now();
+    devices_.Keys->WaitForInput(60000);
+    // Far below the wait's own limit: the wait ended for the wake-up, not by timing out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(TerminalTest, StopGivesTheTerminalBack) {

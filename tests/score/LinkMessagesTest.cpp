@@ -62,8 +62,8 @@ TEST(LinkBand, OnlyTheSixBandTexts) {
 
 TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
     Receive(B + "!sq,1234,k1abc,579,ct,14");
-    ASSERT_EQ(Replies.size(), 1u);
-    EXPECT_EQ(Replies[0], "$$$SQ\rQSO recorded");
+    ASSERT_EQ(Replies().size(), 1u);
+    EXPECT_EQ(Replies()[0], "$$$SQ\rQSO recorded");
     auto log = Logged();
     ASSERT_EQ(log.size(), 2u);
     const QsoRecord& q = log[1];
@@ -84,8 +84,8 @@ TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
     EXPECT_TRUE(dak::Run().LinkQsoLogged);
 
     Receive(B + "!SQ,1240,K1ABC,599,CT,14");
-    ASSERT_EQ(Replies.size(), 2u);
-    EXPECT_EQ(Replies[1], "$$$SQ\rdupe");
+    ASSERT_EQ(Replies().size(), 2u);
+    EXPECT_EQ(Replies()[1], "$$$SQ\rdupe");
     EXPECT_EQ(Logged().size(), 2u);
     EXPECT_EQ(FileRecords(), 2u);
 }
@@ -93,7 +93,7 @@ TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
 TEST_F(LinkTest, BandErrorLogsNothing) {
     for (const char* band : {"50", "1", "", "4"}) {
         Receive(B + "!SQ,1234,W1AW," + "599,MA," + band);  // W1AW would be a dupe on 3.5
-        EXPECT_EQ(Replies.back(), "$$$SQ\rband error") << band;
+        EXPECT_EQ(Replies().back(), "$$$SQ\rband error") << band;
     }
     EXPECT_EQ(Logged().size(), 1u);
     EXPECT_FALSE(dak::Run().LinkQsoLogged);
@@ -137,7 +137,7 @@ TEST_F(LinkTest, MalformedFieldsGiveInRangeRecords) {
         SCOPED_TRACE(c.Message);
         size_t before = Logged().size();
         Receive(B + c.Message);
-        EXPECT_EQ(Replies.back(), "$$$SQ\rQSO recorded");
+        EXPECT_EQ(Replies().back(), "$$$SQ\rQSO recorded");
         auto log = Logged();
         ASSERT_EQ(log.size(), before + 1);
         const QsoRecord& q = log.back();
@@ -165,7 +165,7 @@ TEST_F(LinkTest, OddBuffersAreConsumedWithoutEffect) {
         std::string(300, 'Q'),
     };
     for (const auto& c : cases) Receive(c);
-    EXPECT_TRUE(Replies.empty());
+    EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(Logged().size(), 1u);
     EXPECT_FALSE(LinkMessageWaiting());
 }
@@ -175,10 +175,10 @@ TEST_F(LinkTest, BufferHoldsAtMost128AndMessagesGoOnePerPass) {
     AppendLinkBuffer(B + "!TM," + std::string(200, 'z'));
     EXPECT_EQ(LinkMessages().LinkBuffer.size(), LinkBufferLimit);
     ProcessLinkMessage();
-    EXPECT_EQ(Replies.size(), 1u);
+    EXPECT_EQ(Replies().size(), 1u);
     EXPECT_EQ(LinkMessages().LinkBuffer.substr(0, 6), B + "!SQ");
     ProcessLinkMessage();
-    EXPECT_EQ(Replies.size(), 2u);
+    EXPECT_EQ(Replies().size(), 2u);
     ProcessLinkMessage();
     EXPECT_FALSE(LinkMessageWaiting());
     auto log = Logged();
@@ -197,7 +197,7 @@ TEST_F(LinkTest, TextMessageShowsThirtyCharactersInUpperCase) {
     // The rest of the 30 cells is the red line of code 6.
     EXPECT_EQ(ScreenBytes(24, 2, 10), "SHORT\x06\x06\x06\x06");
     EXPECT_EQ(AttrText(24, 7, 8), "0C 0C");
-    EXPECT_TRUE(Replies.empty());
+    EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(Logged().size(), 1u);
 }
 
@@ -209,10 +209,10 @@ TEST_F(LinkTest, EditModeMovesSqBehindTheWaitingMessages) {
     ProcessLinkMessage();
     EXPECT_EQ(ScreenText(24, 2, 6), "HELLO");
     EXPECT_EQ(LinkMessages().LinkBuffer, B + "!SQ,0101,N1A,599,MA,14");
-    EXPECT_TRUE(Replies.empty());
+    EXPECT_TRUE(Replies().empty());
     Screen().EditMode = false;
     ProcessLinkMessage();
-    EXPECT_EQ(Replies.back(), "$$$SQ\rQSO recorded");
+    EXPECT_EQ(Replies().back(), "$$$SQ\rQSO recorded");
     EXPECT_EQ(Logged().size(), 2u);
 }
 

@@ -14,6 +14,7 @@
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
 #include "platform/Services.h"
+#include "platform/fake/FakeSerialPort.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -28,7 +29,22 @@ inline std::vector<std::string> ShippedStateLines() {
 
 class ScoreTest : public CoreTest {
   protected:
-    std::vector<std::string> Replies;
+    FakeSerialPort* Tnc = nullptr;
+
+    // The replies sent to the TNC so far: each starts with "$$$" and ends with the carriage
+    // return SendTncLine adds, which is left off here.
+    std::vector<std::string> Replies() const {
+        std::vector<std::string> replies;
+        const std::string& sent = Tnc->Sent;
+        for (size_t at = sent.find("$$$"); at != std::string::npos;) {
+            size_t next = sent.find("$$$", at + 3);
+            std::string reply = sent.substr(at, next == std::string::npos ? next : next - at);
+            if (!reply.empty() && reply.back() == '\r') reply.pop_back();
+            replies.push_back(reply);
+            at = next;
+        }
+        return replies;
+    }
 
     ScoreTest() {
         ParseStateTable(ShippedStateLines());
@@ -36,11 +52,15 @@ class ScoreTest : public CoreTest {
         ResetRates();
         ResetDupes();
         ResetLinkMessages();
-        PacketLink().SentLineHook = [this](const std::string& line) { Replies.push_back(line); };
+        // Replies go out on a fake TNC line; Replies() reads them back line by line.
+        UseFakeSerial(&Tnc);
+        ResetPacketLink();
+        PacketInit({});
         Screen().EditMode = false;
     }
     ~ScoreTest() override {
-        PacketLink().SentLineHook = nullptr;
+        ResetPacketLink();
+        SerialPortFactory() = nullptr;
         ResetStateTable();
         ResetScore();
         ResetDupes();

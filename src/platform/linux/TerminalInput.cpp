@@ -33,7 +33,10 @@ void TerminalBackend::Pump(int timeoutMs) {
         }
         return;
     }
-    if (count == 2 && (fds[1].revents & POLLIN)) {
+    // Only a wait that could block takes the wake-up: a quick look for a key (timeout 0)
+    // between the idle handlers and the wait must leave it, or work handed over by another
+    // thread just then would sit until the next key.
+    if (count == 2 && timeoutMs != 0 && (fds[1].revents & POLLIN)) {
         char drain[64];
         while (read(wakeFd_, drain, sizeof drain) > 0) {
         }

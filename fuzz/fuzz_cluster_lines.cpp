@@ -1,0 +1,50 @@
+// Arbitrary bytes from the cluster through the idle hook's line assembly: the lists keep
+// their bounds, every link message handed on starts with its three backslashes and fits
+// LinkBuffer, and the terminal's ring indices stay inside the ring.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "packet/PacketLink.h"
+#include "packet/SerialDriver.h"
+#include "platform/fake/FakeSerialPort.h"
+#include "support/TestPlatform.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+void CheckList(const dak::LineList& list) {
+    Check(list.Current >= 1 && list.Current <= dak::ListSlots);
+    for (const auto& slot : list.Slots) Check(slot.size() <= dak::SlotLimit);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static dak::test::TestPlatform platform;
+    static dak::FakeSerialPort* line = nullptr;
+    dak::UseFakeSerial(&line);
+    dak::ResetPacketLink();
+    dak::PacketLinkSetup setup;
+    setup.LinkSink = [](std::string_view text) {
+        Check(text.substr(0, 3) == "\\\\\\");
+        Check(text.size() <= dak::SlotLimit);
+    };
+    dak::PacketInit(setup);
+    // The first byte picks the size of the pieces the line's thread delivers.
+    size_t piece = size > 0 ? data[0] % 64 + 1 : 1;
+    for (size_t at = 1; at < size; at += piece) {
+        size_t n = std::min(piece, size - at);
+        line->Deliver(std::string(reinterpret_cast<const char*>(data + at), n));
+        dak::PacketIdleHook();
+        const auto& s = dak::PacketLink();
+        Check(s.WriteIndex < dak::TerminalRingSize && s.ParseIndex == s.WriteIndex);
+        CheckList(s.Lines.Spots);
+        CheckList(s.Lines.Announcements);
+        CheckList(s.Lines.Links);
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Posting a DX spot for the station on the entry line: frequency and comment asked in
+// input boxes, a question before it goes out.
+#include "packet/InputBox.h"
+#include "packet/PacketLink.h"
+#include "packet/PacketTerminal.h"
+#include "platform/Text.h"
+#include "screen/Popups.h"
+#include "screen/Screen.h"
+
+namespace dak {
+
+namespace {
+// The callsign up to its first blank.
+std::string TrimmedCallOf(const QsoRecord& record) {
+    std::string_view call = record.CallText();
+    size_t blank = call.find(' ');
+    return std::string(call.substr(0, blank));
+}
+
+bool ConfirmSend() {
+    HideCursor();
+    OpenPopup(20, 13, 51, 16, "", 4, 4);
+    MarkAttribute(false);
+    ClearTextWindow();
+    WriteText(Sjis(" 送信します。よろしいですか？"));
+    WriteText("\r\n");
+    WriteText("        ESC to cancel        ");
+    bool escaped = AskEscape();
+    ClosePopup();
+    return !escaped;
+}
+}  // namespace
+
+void SendDxInfo(const QsoRecord& record) {
+    {
+        InputBox frequency(10, 10, 10, "", true, "Frequency");
+        frequency.Edit();
+        std::string freq = frequency.Result();
+        if (!freq.empty()) {
+            std::string comment;
+            {
+                InputBox commentBox(15, 12, 25, "", true, "Comment");
+                commentBox.Edit();
+                comment = commentBox.Result();
+                if (ConfirmSend())
+                    SendTncLine("DX " + freq + " " + TrimmedCallOf(record) + " " + comment);
+            }
+        }
+    }
+    if (Screen().EditMode) MarkAttribute(true);
+    ShowCursor();
+}
+
+}  // namespace dak

@@ -1,0 +1,19 @@
+// The dumb terminal to the TNC, the captured spot and announcement windows, the packet
+// menu and the DX spot posting.
+#pragma once
+
+#include <string>
+
+#include "converter/QsoRecord.h"
+
+namespace dak {
+
+void TerminalSession();
+void ShowDxSpots();
+void ShowAnnouncements();
+void PacketMenu(QsoRecord& record);
+void SendDxInfo(const QsoRecord& record);
+// The speed shown on the terminal's frame: " 300" .. "9600", "110 ", "150 ", "19k2", "38k4".
+std::string BaudLabel(int baudCode);
+
+}  // namespace dak

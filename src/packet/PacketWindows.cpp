@@ -1,0 +1,49 @@
+// The captured DX spots and announcements, oldest first, and the packet menu.
+#include "packet/PacketLink.h"
+#include "packet/PacketTerminal.h"
+#include "screen/Popups.h"
+#include "screen/Screen.h"
+
+namespace dak {
+
+namespace {
+constexpr size_t ShownWidth = 75;
+
+void ShowList(LineList& list, std::string_view mark, std::string_view title) {
+    OpenPopup(1, 3, 80, 23, title, 4, 4);
+    ClearTextWindow();
+    for (int i = 1; i <= ListSlots; ++i) {
+        std::string& slot = list.Slots[static_cast<size_t>(i)];
+        size_t at = slot.find(mark);
+        if (at != std::string::npos && at > 0) slot.erase(0, at);
+    }
+    int slot = list.Current;
+    for (int n = 1; n < ListSlots; ++n) {
+        slot = slot == ListSlots ? 1 : slot + 1;
+        const std::string& line = list.Slots[static_cast<size_t>(slot)];
+        if (!line.empty()) WriteLine(std::string_view(line).substr(0, ShownWidth));
+    }
+    AskEscape();
+    ClosePopup();
+}
+}  // namespace
+
+void ShowDxSpots() { ShowList(PacketLink().Lines.Spots, "DX de", "DX spots"); }
+
+void ShowAnnouncements() { ShowList(PacketLink().Lines.Announcements, "To ALL", "Announcements"); }
+
+void PacketMenu(QsoRecord& record) {
+    static const MenuItems items = {"     Terminal     ", "     DX spots     ",
+                                    "   Announcements  ", "   Send DX info   "};
+    using Action = void (*)(QsoRecord&);
+    static const Action actions[] = {
+        [](QsoRecord&) { TerminalSession(); },
+        [](QsoRecord&) { ShowDxSpots(); },
+        [](QsoRecord&) { ShowAnnouncements(); },
+        [](QsoRecord& r) { SendDxInfo(r); },
+    };
+    int choice = ChooseFromMenu(2, items, 5, 3);
+    if (choice >= 1 && choice <= 4) actions[choice - 1](record);
+}
+
+}  // namespace dak

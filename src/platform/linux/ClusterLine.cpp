@@ -1,0 +1,183 @@
+// A telnet DX cluster over TCP in place of the TNC's serial line: connect without blocking
+// the foreground, answer the negotiation and the login, and reconnect with a growing pause
+// when the connection drops. Every change of state is told in the terminal.
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/SerialPort.h"
+#include "platform/Telnet.h"
+#include "platform/linux/LineService.h"
+
+namespace dak {
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 10000;
+constexpr int FirstRetryS = 2;
+constexpr int LongestRetryS = 60;
+
+class ClusterLine : public LineService {
+  public:
+    ClusterLine(std::string host, std::string port, std::string loginCall)
+        : host_(std::move(host)), port_(std::move(port)), loginCall_(std::move(loginCall)) {}
+    ~ClusterLine() override { Stop(); }
+
+    bool SetLineFormat(int, uint8_t, std::string&) override { return true; }
+
+    // Only the thread writes to the socket; a direct write is a queued one here.
+    bool WriteNow(uint8_t, int) override { return false; }
+
+  protected:
+    void Serve() override {
+        int retry = FirstRetryS;
+        while (!Stopping()) {
+            std::string reason;
+            Status("connecting to " + Name());
+            int sock = Connect(reason);
+            if (sock >= 0) {
+                Status("connected to " + Name());
+                retry = FirstRetryS;
+                reason = Session(sock);
+                close(sock);
+                if (Stopping()) return;
+                Status("connection to " + Name() + " lost: " + reason + "; retrying in " +
+                       std::to_string(retry) + " s");
+            } else {
+                if (Stopping()) return;
+                Status("cannot connect to " + Name() + ": " + reason + "; retrying in " +
+                       std::to_string(retry) + " s");
+            }
+            if (!PauseDiscarding(retry * 1000)) return;
+            retry = std::min(retry * 2, LongestRetryS);
+        }
+    }
+
+  private:
+    std::string Name() const { return host_ + ":" + port_; }
+
+    // A non-blocking connect to each address in turn, each waited for at most
+    // ConnectTimeoutMs; a stop request ends the wait at once.
+    int Connect(std::string& reason) {
+        struct addrinfo hints {};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        struct addrinfo* found = nullptr;
+        int rc = getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found);
+        if (rc != 0) {
+            reason = gai_strerror(rc);
+            return -1;
+        }
+        int sock = -1;
+        for (auto* a = found; a && sock < 0 && !Stopping(); a = a->ai_next) {
+            int s =
+                socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (s < 0) {
+                reason = ErrnoText();
+                continue;
+            }
+            if (connect(s, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
+                reason = ErrnoText();
+                close(s);
+                continue;
+            }
+            struct pollfd fds[2] = {{s, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
+            int waited = 0;
+            bool done = false;
+            while (!done && !Stopping() && waited < ConnectTimeoutMs) {
+                int n = poll(fds, 2, 250);
+                waited += 250;
+                if (fds[1].revents & POLLIN) {
+                    DrainWake();
+                    DiscardTransmit();
+                }
+                done = n > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP));
+            }
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (done && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
+                sock = s;
+            } else {
+                reason = done ? std::strerror(err) : "timed out";
+                close(s);
+            }
+        }
+        freeaddrinfo(found);
+        if (sock >= 0) {
+            int one = 1;
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        }
+        return sock;
+    }
+
+    // One connection, until it drops or the line stops; returns why it ended.
+    std::string Session(int sock) {
+        TelnetStream telnet(loginCall_);
+        std::string out;
+        bool transmitOn = true;
+        while (!Stopping()) {
+            if (out.empty() && transmitOn) {
+                std::string chunk;
+                transmitOn = TakeChunk(chunk);
+                out = TelnetStream::Encode(reinterpret_cast<const uint8_t*>(chunk.data()),
+                                           chunk.size());
+            }
+            struct pollfd fds[2] = {
+                {sock, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0},
+                {wakeRead_, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR) return ErrnoText();
+            if ((fds[1].revents & POLLIN) && DrainWake()) transmitOn = true;
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                uint8_t bytes[512];
+                ssize_t n = recv(sock, bytes, sizeof bytes, 0);
+                if (n == 0) return "closed by the cluster";
+                if (n < 0 && errno != EAGAIN && errno != EINTR) return ErrnoText();
+                std::string data, reply;
+                for (ssize_t i = 0; i < n; ++i) telnet.Feed(bytes[i], data, reply);
+                if (n > 0) telnet.EndOfInput(reply);
+                if (!data.empty())
+                    client_->Received(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+                out += reply;
+            }
+            if (!out.empty() && (fds[0].revents & POLLOUT)) {
+                ssize_t n = send(sock, out.data(), out.size(), MSG_NOSIGNAL);
+                if (n > 0) {
+                    out.erase(0, static_cast<size_t>(n));
+                } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                    return ErrnoText();
+                }
+            }
+        }
+        return "stopped";
+    }
+
+    std::string host_, port_, loginCall_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, std::string& error);
+
+namespace {
+std::unique_ptr<SerialPort> OpenLinuxLine(const SerialPortSpec& spec, std::string& error) {
+    std::string host, port;
+    if (SplitNetworkAddress(spec.Device, host, port))
+        return std::make_unique<ClusterLine>(host, port, spec.LoginCall);
+    return OpenSerialDevice(spec.Device, error);
+}
+}  // namespace
+
+void UseLinuxSerial() { SerialPortFactory() = OpenLinuxLine; }
+
+}  // namespace dak

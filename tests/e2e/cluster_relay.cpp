@@ -1,0 +1,114 @@
+// A small telnet cluster for the end-to-end tests: it listens on 127.0.0.1, asks each
+// position for its call, sends every logged-in position a DX spot and an announcement once
+// two are in, and relays what one position sends to the other.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Position {
+    int Fd = -1;
+    std::string Pending;  // before the login: the call being typed
+    std::string Call;
+};
+
+void SendTo(const Position& p, const std::string& text) {
+    if (p.Fd >= 0) send(p.Fd, text.data(), text.size(), MSG_NOSIGNAL);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cluster_relay PORTFILE\n");
+        return 2;
+    }
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 4) != 0)
+        return 1;
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    if (FILE* f = std::fopen(argv[1], "w")) {
+        std::fprintf(f, "%d\n", ntohs(a.sin_port));
+        std::fclose(f);
+    }
+    std::vector<Position> positions;
+    bool greeted = false;
+    time_t end = time(nullptr) + 110;
+    while (time(nullptr) < end) {
+        std::vector<pollfd> fds{{listener, POLLIN, 0}};
+        for (auto& p : positions) fds.push_back({p.Fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), 500) <= 0) continue;
+        if (fds[0].revents & POLLIN) {
+            Position p;
+            p.Fd = accept(listener, nullptr, nullptr);
+            if (p.Fd >= 0) {
+                // Echo offered, as clusters do; the telnet client must answer it unseen.
+                SendTo(p, std::string("\xff\xfb\x01") + "Welcome to the test cluster\r\nlogin: ");
+                positions.push_back(p);
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Position& p = positions[i - 1];
+            char buf[512];
+            ssize_t n = recv(p.Fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                close(p.Fd);
+                p.Fd = -1;
+                continue;
+            }
+            std::string bytes(buf, static_cast<size_t>(n));
+            if (p.Call.empty()) {
+                for (char c : bytes) {
+                    if (static_cast<unsigned char>(c) >= 0xF0) continue;  // negotiation
+                    if (c == '\r' || c == '\n') {
+                        if (!p.Pending.empty() && p.Call.empty()) {
+                            p.Call = p.Pending;
+                            SendTo(p, "Hello " + p.Call + "\r\n" + p.Call + " de TEST >\r\n");
+                            std::fprintf(stderr, "login %s\n", p.Call.c_str());
+                        }
+                    } else if (c >= ' ' && c < 0x7F) {
+                        p.Pending += c;
+                    }
+                }
+                continue;
+            }
+            for (auto& other : positions)
+                if (&other != &p && !other.Call.empty()) SendTo(other, bytes);
+        }
+        std::vector<Position> live;
+        for (auto& p : positions)
+            if (p.Fd >= 0) live.push_back(p);
+        positions = live;
+        size_t in = 0;
+        for (auto& p : positions) in += p.Call.empty() ? 0 : 1;
+        if (!greeted && in == 2) {
+            greeted = true;
+            for (auto& p : positions) {
+                SendTo(p,
+                       "DX de K1TTT:     14025.0  W1AW         CW 25 dB 28 WPM CQ             "
+                       "1234Z\r\n");
+                SendTo(p, "To ALL de K1TTT: QRV for the contest <1234Z>\r\n");
+                // Terminal commands inside cluster text (clear the screen, set the title)
+                // must show as characters in the logger's window, never act.
+                SendTo(p, "odd bytes \x1b[2J\x1b]0;x\x07 end\r\n");
+            }
+            std::fprintf(stderr, "spots sent\n");
+        }
+    }
+    return 0;
+}

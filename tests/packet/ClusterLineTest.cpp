@@ -1,0 +1,150 @@
+// The TNC port on a TCP connection to a telnet cluster, with the test as the cluster on
+// 127.0.0.1: negotiation and login, sending, a dropped connection and a cluster that is
+// not there.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "LineHelpers.h"
+#include "packet/SerialDriver.h"
+
+namespace dak {
+namespace {
+
+std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+constexpr int Iac = 255, Will = 251, Wont = 252, Do = 253;
+
+// A listening socket on 127.0.0.1 and the one connection it accepted.
+class TestCluster {
+  public:
+    TestCluster() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener_, 4);
+        socklen_t len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        Port = ntohs(a.sin_port);
+    }
+    ~TestCluster() {
+        Drop();
+        close(listener_);
+    }
+    bool Accept() {
+        struct pollfd p = {listener_, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;
+        client_ = accept(listener_, nullptr, nullptr);
+        return client_ >= 0;
+    }
+    void Send(const std::string& bytes) { send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads until want has arrived (or 5 s pass) and returns everything read.
+    std::string ReadUntil(const std::string& want) {
+        std::string out;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (out.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            struct pollfd p = {client_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[1024];
+            ssize_t n = recv(client_, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    void Drop() {
+        if (client_ >= 0) close(client_);
+        client_ = -1;
+    }
+    int Port = 0;
+
+  private:
+    int listener_ = -1;
+    int client_ = -1;
+};
+
+class ClusterLine : public ::testing::Test {
+  protected:
+    std::string Seen;
+    ClusterLine() {
+        UseLinuxSerial();
+        ResetSerialDriver();
+    }
+    ~ClusterLine() override {
+        ResetSerialDriver();
+        SerialPortFactory() = nullptr;
+    }
+    void Open(int port) {
+        SetPortDevice(1, {"127.0.0.1:" + std::to_string(port), "JA1ZZZ"});
+        ASSERT_TRUE(SetupCOMPort(1, 4, 8, 0, 1)) << SerialDriver().LastError;
+        ASSERT_TRUE(InstallInt(1));
+    }
+};
+
+TEST_F(ClusterLine, NegotiatesLogsInAndCarriesTheLines) {
+    TestCluster cluster;
+    Open(cluster.Port);
+    ASSERT_TRUE(cluster.Accept());
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected to 127.0.0.1:"));
+    // A cluster that says nothing yet: nothing arrives, and sending does not wait.
+    EXPECT_TRUE(IWriteCOM(1, "\r"));
+    EXPECT_EQ(cluster.ReadUntil("\r\n"), "\r\n");
+    cluster.Send(Bytes({Iac, Will, 1}) + "Welcome\r\nlogin: ");
+    std::string got = cluster.ReadUntil("JA1ZZZ\r\n");
+    EXPECT_EQ(got, Bytes({Iac, Do, 1}) + "JA1ZZZ\r\n");
+    cluster.Send("Hello JA1ZZZ" + Bytes({Iac, Do, 31, Iac, Iac}) + "\r\n");
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "Hello JA1ZZZ"));
+    EXPECT_NE(Seen.find("Welcome\r\nlogin: Hello JA1ZZZ\xff\r\n"), std::string::npos) << Seen;
+    EXPECT_EQ(Seen.find('\xfb'), std::string::npos);  // no negotiation reached the screen
+    EXPECT_EQ(cluster.ReadUntil(Bytes({Iac, Wont, 31})), Bytes({Iac, Wont, 31}));
+    EXPECT_TRUE(IWriteCOM(1, "sh/dx\r"));
+    EXPECT_EQ(cluster.ReadUntil("\n"), "sh/dx\r\n");
+}
+
+TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
+    TestCluster cluster;
+    Open(cluster.Port);
+    ASSERT_TRUE(cluster.Accept());
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected"));
+    cluster.Send("DX de K1TTT:     14025.0  W1AW");  // the line is cut off mid-way
+    cluster.Drop();
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
+    EXPECT_NE(Seen.find("W1AW\r\n*** connection to 127.0.0.1:" + std::to_string(cluster.Port) +
+                        " lost: closed by the cluster"),
+              std::string::npos)
+        << Seen;
+    // While it is down, what is sent goes nowhere at once.
+    EXPECT_TRUE(IWriteCOM(1, std::string(2000, 'x')));
+    ASSERT_TRUE(cluster.Accept());
+    Seen.clear();
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected"));
+    EXPECT_TRUE(IWriteCOM(1, "again\r"));
+    EXPECT_EQ(cluster.ReadUntil("\n"), "again\r\n");
+}
+
+TEST_F(ClusterLine, AClusterThatIsNotThereIsToldAndNeverBlocksSending) {
+    int port;
+    {
+        TestCluster gone;
+        port = gone.Port;
+    }
+    Open(port);
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
+    EXPECT_NE(Seen.find("*** cannot connect to 127.0.0.1:" + std::to_string(port)),
+              std::string::npos);
+    EXPECT_TRUE(IWriteCOM(1, std::string(600, 'x')));
+    EXPECT_TRUE(RemoveInt(1));  // stops at once, even while it waits to retry
+}
+
+}  // namespace
+}  // namespace dak
