@@ -96,7 +96,7 @@ TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
     EXPECT_EQ(FileSize("LOG.bin"), 54u);
     EXPECT_EQ(ReadFile("LOG.bin.partial"), "HALF!");
     EXPECT_EQ(LogFiles().Qsos.Count, 2u);
-    EXPECT_NE(LogFiles().PartialNotice.find("5 bytes"), std::string::npos);
+    EXPECT_NE(LogFiles().StartNotice.find("5 bytes"), std::string::npos);
     AppendQso(MakeQso("W3AB", "PA"));
     EXPECT_EQ(FileSize("LOG.bin"), 81u);
     EXPECT_EQ(ReadLogRecord(2).CallText().substr(0, 4), "W3AB");
