@@ -272,26 +272,39 @@ void ShowRecentQsos() {
     MoveCursor(1, 21);
 }
 
+// A failure inside f ends the program as ever; its report then also says where the QSOs are.
+template <typename F>
+void NotingWhereTheQsosAre(const std::string& note, F f) {
+    try {
+        f();
+    } catch (ProgramExit& e) {
+        if (e.Status == ExitIoError) e.Message += "; " + note;
+        throw;
+    }
+}
+
 void ReplaceLog(bool keepBackup) {
     auto& lf = LogFiles();
     const std::string& log = lf.LogFileName;
-    lf.LogFile.Sync();  // the log as it stands is whole on the disk before it can become the backup
+    const std::string oldLog = log + " still holds the log as it was before this rewrite";
+    const std::string newLog = log + " holds the rewritten log";
+    // The log as it stands must be whole on the disk before it can become the backup.
+    NotingWhereTheQsosAre(oldLog, [&] { lf.LogFile.Sync(); });
     IoFailure failure;
     bool done = WriteTempFile(log, ListBytes(), failure) &&
                 (!keepBackup || KeepAsBackup(log, BackupFileName(), failure)) &&
                 CommitTempFile(log, failure);
     if (!done) {
-        bool replaced = !FileExists(TempFileName(log));
         DiscardTempFile(log);
-        FatalIoError(failure, replaced
-                                  ? log + " holds the rewritten log"
-                                  : log + " still holds the log as it was before this rewrite");
+        FatalIoError(failure, failure.AfterRename ? newLog : oldLog);
     }
     // The open descriptor still names the old file; the log is the new one from here.
-    lf.LogFile.Close();
-    if (lf.LogFile.OpenReadWrite(log) != OpenResult::Ok)
-        FatalIoError("open", log, lf.LogFile.LastError());
-    lf.LogFile.SeekEnd();
+    NotingWhereTheQsosAre(newLog, [&] {
+        lf.LogFile.Close();
+        if (lf.LogFile.OpenReadWrite(log) != OpenResult::Ok)
+            FatalIoError("open", log, lf.LogFile.LastError());
+        lf.LogFile.SeekEnd();
+    });
     lf.FlushCounter = 0;
 }
 
@@ -345,7 +358,9 @@ void ResetMemos() {
     // The log no longer points into the memo file, so emptying it second loses nothing.
     IoFailure failure;
     if (!ReplaceFile(MemoFileName(), "", failure))
-        FatalIoError(failure, MemoFileName() + " is unchanged");
+        FatalIoError(failure, lf.LogFileName + " holds the log without memo numbers; " +
+                                  MemoFileName() +
+                                  (failure.AfterRename ? " is empty" : " is unchanged"));
     InitMemoFile();
     ClosePopup();
     ShowCursor();

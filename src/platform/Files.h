@@ -72,6 +72,7 @@ struct IoFailure {
     std::string Operation;
     std::string Path;
     int Error = 0;
+    bool AfterRename = false;  // the new file was already in place when the step failed
 };
 
 // Whole-file replacement. The new contents are written to TempFileName(path) beside the

@@ -218,7 +218,7 @@ std::string DirectoryOf(const std::string& path) {
 // A rename is durable only once its directory is synced.
 bool SyncDirectoryOf(const std::string& path, IoFailure& failure) {
     std::string dir = DirectoryOf(path);
-    if (Injected("syncdir", dir)) return Fail(failure, "sync", dir, errno);
+    if (Injected("sync", dir)) return Fail(failure, "sync", dir, errno);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Fail(failure, "open", dir, errno);
     int rc = ::fsync(fd);
@@ -287,7 +287,9 @@ bool CommitTempFile(const std::string& path, IoFailure& failure) {
     std::string temp = TempFileName(path);
     if (Injected("rename", temp) || ::rename(temp.c_str(), path.c_str()) != 0)
         return Fail(failure, "rename", temp, errno);
-    return SyncDirectoryOf(path, failure);
+    if (SyncDirectoryOf(path, failure)) return true;
+    failure.AfterRename = true;
+    return false;
 }
 
 void DiscardTempFile(const std::string& path) { ::unlink(TempFileName(path).c_str()); }
