@@ -14,8 +14,19 @@ cd "$WORK"
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
 # start_dak ARGS...: dak in a new 80x25 session; its exit status lands in $WORK/status.
-start_dak() {
+# stop_server: ends the sessions and waits until the server is gone, since a server still
+# shutting down would take a new session down with it.
+stop_server() {
+    local i
     tm kill-server 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+        [ -e "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET" ] || break
+        sleep 0.02
+    done
+}
+
+start_dak() {
+    stop_server
     rm -f "$WORK/status"
     tm new-session -d -x 80 -y 25 -s dak \
         "cd '$WORK' && TERM=xterm-256color '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
@@ -84,4 +95,32 @@ qso() {
     keys Space
     text "$2"
     keys Enter
+}
+
+# make_log FILE COUNT: a log of COUNT CW QSOs with W/VE calls K0..K<COUNT-1> in MA, bands in
+# turn, written straight as 27-byte records.
+make_log() {
+    local file=$1 count=$2 i
+    local bands=('\x00' '\x01' '\x02' '\x03' '\x04' '\x05')
+    for ((i = 0; i < count; i++)); do
+        printf "\x02\x11\xb0\x04%-10s\x08MA  ${bands[i % 6]}\x01\x09\x03\x00\x00\x00\x00" "K$i"
+    done > "$file"
+}
+
+# dak_pid: the process id of the dak running in the session.
+dak_pid() {
+    local shell
+    shell=$(tm display-message -p -t dak '#{pane_pid}')
+    pgrep -P "$shell" -x dak
+}
+
+# need_root_for WHAT: a test that needs root is skipped without it, and fails in CI.
+need_root_for() {
+    [ "$(id -u)" = 0 ] && return 0
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1 needs root" >&2
+        exit 1
+    fi
+    echo "skipped: $1 needs root" >&2
+    exit 77
 }
