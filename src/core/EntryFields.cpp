@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"

@@ -2,7 +2,6 @@
 
 namespace dak {
 
-void RunEditMode(QsoRecord&) {}
 void OperationMenu(QsoRecord&) {}
 void PartialCheck(QsoRecord&, bool, bool) {}
 void PositionalPartialCheck(QsoRecord&, bool) {}

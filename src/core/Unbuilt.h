@@ -6,7 +6,6 @@
 
 namespace dak {
 
-void RunEditMode(QsoRecord& record);  // browse and correct logged QSOs
 void OperationMenu(QsoRecord& record);
 void PartialCheck(QsoRecord& record, bool byExchange, bool allBands);
 void PositionalPartialCheck(QsoRecord& record, bool allBands);
