@@ -67,6 +67,7 @@ TEST_F(CoreTest, LogThatCannotBeOpenedEndsWithStatus9) {
         FAIL() << "OpenLog returned";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.Status, 9);
+        EXPECT_EQ(e.Message, "dak: cannot open the log file LOG.bin: Is a directory");
     }
     EXPECT_EQ(test::ScreenBytes(8, 2, 1 + static_cast<int>(Sjis("ドライブエラーです。").size())),
               Sjis("ドライブエラーです。"));
