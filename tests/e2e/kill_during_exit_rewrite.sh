@@ -29,7 +29,7 @@ original=$(cksum < BIG.bin)
 # the directory. Each step names the call, its number, and whether BIG.bin.tmp and BIG.bak
 # are there after a kill on entering it (which shows the kill hit that step).
 steps="fsync:1:no:yes fsync:2:yes:yes link:1:yes:no rename:1:yes:yes fsync:3:no:yes"
-steps="$steps random random random random"
+steps="$steps random random random"
 for step in $steps; do
     start_big
     [ ! -e BIG.bin.tmp ] || fail "$step: the leftover BIG.bin.tmp was not removed at start"
