@@ -102,4 +102,22 @@ void BM_CallsignThroughTheFieldLoop10k_Target1ms(benchmark::State& state) {
 }
 BENCHMARK(BM_CallsignThroughTheFieldLoop10k_Target1ms)->Unit(benchmark::kMicrosecond);
 
+// The exit's rewrite of a 10,000-QSO log, whole: recalculation, the new log written and
+// synced beside the old one, the old one linked as the backup, the rename and the directory
+// sync. Target: under 30 ms on a local disk. It is fsync-bound, so run it with TMPDIR on a
+// disk directory where /tmp is a tmpfs.
+void BM_ExitRewrite10k(benchmark::State& state) {
+    test::TempDir dir;
+    test::TestPlatform platform;
+    WriteLog(10000);
+    OpenBenchLog();
+    LoadQsoList();
+    for (auto _ : state) {
+        RewriteLog();
+        benchmark::DoNotOptimize(LogFiles().Qsos.Count);
+    }
+    ResetLogFiles();
+}
+BENCHMARK(BM_ExitRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The dupe check and the recalculation on a 10,000-QSO log, and the two windows redrawn
-// after every QSO. Targets: DupeCheck under 50 us, Recalculate under 2 ms, ShowMultWindow
-// plus ShowTotals under 20 us.
+// The dupe check and the recalculation on a 10,000-QSO log, the two windows redrawn after
+// every QSO, and edit mode's band change of the whole log. Targets: DupeCheck under 50 us,
+// Recalculate under 2 ms, ShowMultWindow plus ShowTotals under 20 us, the band change under
+// 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,9 +9,12 @@
 
 #include "converter/QsoRecord.h"
 #include "core/Dupe.h"
+#include "core/EditMode.h"
 #include "core/LogFiles.h"
 #include "core/Score.h"
 #include "geo/StateTable.h"
+#include "platform/KeyTranslator.h"
+#include "screen/Screen.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -89,5 +93,29 @@ void BM_MultWindowAndTotals_Target20us(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MultWindowAndTotals_Target20us)->Unit(benchmark::kMicrosecond);
+
+// Edit mode on QSO 1, "b", the next band: every QSO moved, the score recalculated and the log
+// rewritten (synced, the old log kept as the backup). Last, since it moves the log's bands.
+void BM_BandChangeOnQso1Of10000(benchmark::State& state) {
+    World();
+    test::TempDir dir;
+    auto& lf = LogFiles();
+    lf.LogName = "BENCH";
+    BindLogFile();
+    OpenLog();
+    InitMemoFile();
+    ReplaceLog(false);  // the list on the disk
+    QsoRecord entry;
+    entry.Clear();
+    for (auto _ : state) {
+        World().Platform.Keys.Push({Key::Home, KeyCodeForChar('b'), Key::Down, Key::Enter, Key::Esc});
+        Screen().EditMode = true;
+        RunEditMode(entry);
+        Screen().EditMode = false;
+    }
+    lf.LogFile.Close();
+    lf.Lock.Release();
+}
+BENCHMARK(BM_BandChangeOnQso1Of10000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
@@ -14,7 +15,6 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
-#include "core/Unbuilt.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"

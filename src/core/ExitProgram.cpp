@@ -30,12 +30,11 @@ void ExitProgram() {
         return;
     }
     ClearTextWindow();
-    RotateLogToBackup();
     ClosePopup();
     EntryRecalculate();
     OpenPopup(33, 7, 47, 9, "", 4, 4);
     WriteAt(35, 8, TextAttribute(), "Saving...");
-    WriteQsoList();
+    ReplaceLog(true);
     ClosePopup();
     LogFiles().LogFile.Close();
 

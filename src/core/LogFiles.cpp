@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
-#include "core/EntryHooks.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "platform/Exit.h"
@@ -17,6 +17,8 @@
 namespace dak {
 
 namespace {
+constexpr int16_t MaxMemos = 32767;  // the range of a memo number
+
 void FreeList(QsoList& list) {
     QsoNode* n = list.Head.Next;
     while (n) {
@@ -43,16 +45,22 @@ void ReopenLog() {
     lf.LogFile.SeekEnd();
 }
 
-// A write cut short leaves half a record at the end: it is kept aside, never appended to.
-void SetAsidePartialTail() {
+void AddStartNotice(const std::string& text) {
     auto& lf = LogFiles();
-    uint64_t size = lf.LogFile.Size();
-    uint64_t tail = size % QsoRecord::Size;
+    WriteLine(text);
+    lf.StartNotice += (lf.StartNotice.empty() ? "" : " ") + text;
+}
+
+// A write cut short leaves part of a record at the end of a file: that part is kept aside
+// in NAME.partial and cut off, so nothing is ever appended after half a record.
+void SetAsideTornTail(File& file, uint64_t recordSize) {
+    uint64_t size = file.Size();
+    uint64_t tail = size % recordSize;
     if (tail == 0) return;
     std::vector<uint8_t> bytes(static_cast<size_t>(tail));
-    lf.LogFile.Seek(size - tail);
-    lf.LogFile.Read(bytes.data(), bytes.size());
-    std::string aside = lf.LogFileName + ".partial";
+    file.Seek(size - tail);
+    file.Read(bytes.data(), bytes.size());
+    std::string aside = file.Name() + ".partial";
     File out;
     if (out.OpenReadWrite(aside) != OpenResult::Ok && !out.Create(aside))
         FatalIoError("create", aside, out.LastError());
@@ -60,11 +68,56 @@ void SetAsidePartialTail() {
     out.Write(bytes.data(), bytes.size());
     out.Sync();
     out.Close();
-    lf.LogFile.Truncate(size - tail);
-    lf.LogFile.Sync();
-    lf.PartialNotice = "The last " + std::to_string(tail) + " bytes of " + lf.LogFileName +
-                       " were half a record: set aside in " + aside + ".";
-    WriteLine(lf.PartialNotice);
+    file.Truncate(size - tail);
+    file.Sync();
+    AddStartNotice("The last " + std::to_string(tail) + " bytes of " + file.Name() +
+                   " were half a record: set aside in " + aside + ".");
+}
+
+// A temporary file beside the log or the memo file is what an interrupted rewrite left; the
+// file itself is still whole, so the leftover only goes.
+void RemoveLeftoverTemp(const std::string& path) {
+    std::string temp = TempFileName(path);
+    if (!FileExists(temp)) return;
+    RemoveFile(temp);
+    AddStartNotice("An interrupted save left " + temp + ": removed, " + path + " is complete.");
+}
+
+std::string ListBytes() {
+    std::string bytes;
+    bytes.reserve(LogFiles().Qsos.Count * QsoRecord::Size);
+    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) {
+        auto b = n->Record.Encode();
+        bytes.append(b.begin(), b.end());
+    }
+    return bytes;
+}
+
+void ShowBackupError(int error) {
+    OpenPopup(20, 7, 60, 14, "Error", 4, 4);
+    HideCursor();
+    ClearTextWindow();
+    MoveCursor(1, 2);
+    WriteCentered(error == EROFS ? Sjis("ライトプロテクトがかかっています")
+                                 : Sjis("ディスクエラーです"));
+    MoveCursor(1, 5);
+    WriteCentered("Hit any key");
+    WaitKey();
+    ClosePopup();
+    ShowCursor();
+    if (Screen().EditMode) MarkAttribute(true);
+}
+
+void LockLog() {
+    auto& lf = LogFiles();
+    int error = 0;
+    if (lf.Lock.Acquire(LockFileName(), error)) return;
+    if (error == EWOULDBLOCK)
+        EndProgram(ExitLogNotOpened, ReportName() + ": the log " + lf.LogFileName +
+                                         " is in use by another dak (" + LockFileName() +
+                                         " is locked)");
+    EndProgram(ExitLogNotOpened, ReportName() + ": cannot open the log file " + lf.LogFileName +
+                                     ": lock " + LockFileName() + ": " + ErrorText(error));
 }
 }  // namespace
 
@@ -84,19 +137,22 @@ void ResetLogFiles() {
     lf.FlushPolicy = true;
     lf.FlushEvery = 1;
     lf.FlushCounter = 0;
-    lf.PartialNotice.clear();
+    lf.Lock.Release();
+    lf.StartNotice.clear();
 }
 
 std::string BaseName() {
     const std::string& name = LogFiles().LogName;
     size_t slash = name.find_last_of('/');
     size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(0, dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return name.substr(0, dot);
     return name;
 }
 
 std::string BackupFileName() { return BaseName() + ".bak"; }
 std::string MemoFileName() { return BaseName() + ".mem"; }
+std::string LockFileName() { return BaseName() + ".lock"; }
 
 std::string TrimmedCall(const QsoRecord& record) {
     std::string_view call = record.CallText();
@@ -107,7 +163,8 @@ std::string TrimmedCall(const QsoRecord& record) {
 std::string BaseCall(std::string_view trimmedCall) {
     size_t slash = trimmedCall.find('/');
     // A "/" at positions 1..4 belongs to a prefix and stays; later it starts a suffix.
-    if (slash != std::string_view::npos && slash >= 4) return std::string(trimmedCall.substr(0, slash));
+    if (slash != std::string_view::npos && slash >= 4)
+        return std::string(trimmedCall.substr(0, slash));
     return std::string(trimmedCall);
 }
 
@@ -118,6 +175,7 @@ void BindLogFile() {
 
 void OpenLog() {
     auto& lf = LogFiles();
+    LockLog();  // before any file is touched: a second dak on this log stops here
     OpenResult r = lf.LogFile.OpenReadWrite(lf.LogFileName);
     MoveCursor(2, 8);
     if (r == OpenResult::NotFound) {
@@ -127,11 +185,13 @@ void OpenLog() {
     if (r == OpenResult::Failed) {
         WriteLine(Sjis("ドライブエラーです。もう一度ドライブを確かめてください。"));
         PresentScreen();
-        EndProgram(ExitLogNotOpened, "dak: cannot open the log file " + lf.LogFileName);
+        EndProgram(ExitLogNotOpened, ReportName() + ": cannot open the log file " + lf.LogFileName +
+                                         ": " + ErrorText(lf.LogFile.LastError()));
     }
+    RemoveLeftoverTemp(lf.LogFileName);
     if (r == OpenResult::Ok) {
         WriteLine(Sjis("このファイルはすでに存在します。データを追加します。"));
-        SetAsidePartialTail();
+        SetAsideTornTail(lf.LogFile, QsoRecord::Size);
     }
     lf.LogFile.SeekEnd();
     Delay(800);
@@ -139,13 +199,15 @@ void OpenLog() {
 
 void InitMemoFile() {
     auto& lf = LogFiles();
+    RemoveLeftoverTemp(MemoFileName());
     File memo;
     if (memo.OpenReadWrite(MemoFileName()) != OpenResult::Ok) {
         if (!memo.Create(MemoFileName())) FatalIoError("create", MemoFileName(), memo.LastError());
         lf.MemoCount = 0;
     } else {
+        SetAsideTornTail(memo, MemoRecordSize);
         uint64_t records = memo.Size() / MemoRecordSize;
-        lf.MemoCount = static_cast<int16_t>(records > 32767 ? 32767 : records);
+        lf.MemoCount = static_cast<int16_t>(records > MaxMemos ? MaxMemos : records);
     }
     memo.Close();
 }
@@ -201,7 +263,8 @@ void AppendQso(const QsoRecord& record) {
 void ShowRecentQsos() {
     size_t n = LogRecordCount();
     if (n >= 20) {
-        for (int row = 1; row <= 20; ++row) ShowLogLine(row, ReadLogRecord(n - 20 + static_cast<size_t>(row - 1)));
+        for (int row = 1; row <= 20; ++row)
+            ShowLogLine(row, ReadLogRecord(n - 20 + static_cast<size_t>(row - 1)));
     } else {
         for (size_t i = 0; i < n; ++i) ShowLogLine(static_cast<int>(21 - n + i), ReadLogRecord(i));
     }
@@ -209,41 +272,52 @@ void ShowRecentQsos() {
     MoveCursor(1, 21);
 }
 
-void RotateLogToBackup() {
-    auto& lf = LogFiles();
-    std::string backup = BackupFileName();
-    if (FileExists(backup)) RemoveFile(backup);
-    lf.LogFile.Sync();
-    lf.LogFile.Close();
-    RenameFile(lf.LogFileName, backup);
-    if (!lf.LogFile.Create(lf.LogFileName)) FatalIoError("create", lf.LogFileName, lf.LogFile.LastError());
+// A failure inside f ends the program as ever; its report then also says where the QSOs are.
+template <typename F>
+void NotingWhereTheQsosAre(const std::string& note, F f) {
+    try {
+        f();
+    } catch (ProgramExit& e) {
+        if (e.Status == ExitIoError) e.Message += "; " + note;
+        throw;
+    }
 }
 
-void WriteQsoList() {
+void ReplaceLog(bool keepBackup) {
     auto& lf = LogFiles();
-    std::vector<uint8_t> bytes;
-    bytes.reserve(lf.Qsos.Count * QsoRecord::Size);
-    for (QsoNode* n = lf.Qsos.First(); n; n = n->Next) {
-        auto b = n->Record.Encode();
-        bytes.insert(bytes.end(), b.begin(), b.end());
+    const std::string& log = lf.LogFileName;
+    const std::string oldLog = log + " still holds the log as it was before this rewrite";
+    const std::string newLog = log + " holds the rewritten log";
+    // The log as it stands must be whole on the disk before it can become the backup.
+    NotingWhereTheQsosAre(oldLog, [&] { lf.LogFile.Sync(); });
+    IoFailure failure;
+    bool done = WriteTempFile(log, ListBytes(), failure) &&
+                (!keepBackup || KeepAsBackup(log, BackupFileName(), failure)) &&
+                CommitTempFile(log, failure);
+    if (!done) {
+        DiscardTempFile(log);
+        FatalIoError(failure, failure.AfterRename ? newLog : oldLog);
     }
-    if (!bytes.empty()) lf.LogFile.Write(bytes.data(), bytes.size());
-    lf.LogFile.Sync();
+    // The open descriptor still names the old file; the log is the new one from here.
+    NotingWhereTheQsosAre(newLog, [&] {
+        lf.LogFile.Close();
+        if (lf.LogFile.OpenReadWrite(log) != OpenResult::Ok)
+            FatalIoError("open", log, lf.LogFile.LastError());
+        lf.LogFile.SeekEnd();
+    });
+    lf.FlushCounter = 0;
 }
 
 void RewriteLog() {
-    RotateLogToBackup();
     EntryRecalculate();
-    WriteQsoList();
+    ReplaceLog(true);
     EntryShowMultWindow(LogFiles().LastQso);
 }
 
 void SaveLog(const QsoRecord& record) {
-    RotateLogToBackup();
     EntryRecalculate();
     SavingPopup("Saving...", 33, 47);
-    WriteQsoList();
-    ReopenLog();
+    ReplaceLog(true);
     ClosePopup();
     EntryShowMultWindow(LogFiles().LastQso);
     SetTextWindow(2, 3, 31, 23);
@@ -254,59 +328,38 @@ void SaveLog(const QsoRecord& record) {
     ShowCursor();
 }
 
+// The copies in BackupDir are a second line of defence: when they cannot be made the
+// operator is told and the contest goes on, since the log itself is safe.
 void BackupCopy() {
-    auto& lf = LogFiles();
     const std::string& dir = Settings().BackupDir;
     if (dir.empty()) return;
-    std::string target = dir + BaseName() + ".bin";
-    File out;
-    if (!out.Create(target)) {
-        OpenPopup(20, 7, 60, 14, "Error", 4, 4);
-        HideCursor();
-        ClearTextWindow();
-        MoveCursor(1, 2);
-        WriteCentered(out.LastError() == EROFS ? Sjis("ライトプロテクトがかかっています")
-                                               : Sjis("ディスクエラーです"));
-        MoveCursor(1, 5);
-        WriteCentered("Hit any key");
-        WaitKey();
-        ClosePopup();
-        ShowCursor();
-        if (Screen().EditMode) MarkAttribute(true);
-        return;
-    }
-    SavingPopup("Saving...", 33, 47);
-    std::vector<uint8_t> bytes;
-    for (QsoNode* n = lf.Qsos.First(); n; n = n->Next) {
-        auto b = n->Record.Encode();
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    if (!bytes.empty()) out.Write(bytes.data(), bytes.size());
-    out.Sync();
-    out.Close();
-    std::string memoTarget = dir + BaseName() + ".mem";
-    File memoOut, memoIn;
-    if (!memoOut.Create(memoTarget)) FatalIoError("create", memoTarget, memoOut.LastError());
+    File memoIn;
     if (memoIn.OpenRead(MemoFileName()) != OpenResult::Ok)
         FatalIoError("open", MemoFileName(), memoIn.LastError());
-    MemoRecord record{};
-    while (memoIn.Read(record.data(), record.size()) == record.size()) memoOut.Write(record.data(), record.size());
-    memoOut.Sync();
-    memoOut.Close();
+    std::string memo(static_cast<size_t>(memoIn.Size() / MemoRecordSize * MemoRecordSize), '\0');
+    if (memoIn.Read(memo.data(), memo.size()) != memo.size())
+        FatalIoError("read", MemoFileName(), EIO);
     memoIn.Close();
+    SavingPopup("Saving...", 33, 47);
+    IoFailure failure;
+    bool done = ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
+                ReplaceFile(dir + BaseName() + ".mem", memo, failure);
     ClosePopup();
+    if (!done) ShowBackupError(failure.Error);
     ShowCursor();
 }
 
 void ResetMemos() {
     auto& lf = LogFiles();
-    RotateLogToBackup();
     SavingPopup(" Reset memo...", 31, 50);
     for (QsoNode* n = lf.Qsos.First(); n; n = n->Next) n->Record.MemoNo = 0;
-    WriteQsoList();
-    File memo;
-    if (!memo.Create(MemoFileName())) FatalIoError("create", MemoFileName(), memo.LastError());
-    memo.Close();
+    ReplaceLog(true);
+    // The log no longer points into the memo file, so emptying it second loses nothing.
+    IoFailure failure;
+    if (!ReplaceFile(MemoFileName(), "", failure))
+        FatalIoError(failure, lf.LogFileName + " holds the log without memo numbers; " +
+                                  MemoFileName() +
+                                  (failure.AfterRename ? " is empty" : " is unchanged"));
     InitMemoFile();
     ClosePopup();
     ShowCursor();
@@ -345,7 +398,13 @@ void EditMemo(QsoRecord& record) {
     bool escaped = false;
     EditField(1, 1, 73, true, true, true, old, edited, escaped);
     // The memo file holds at most 32767 records, the range of a memo number.
-    if (!escaped && edited != old && lf.MemoCount < 32767) {
+    if (!escaped && edited != old && lf.MemoCount >= MaxMemos) {
+        HideCursor();
+        ClearTextWindow();
+        WriteText("The memo file is full (32767 memos): not stored. Hit any key");
+        WaitKey();
+        ShowCursor();
+    } else if (!escaped && edited != old) {
         ++lf.MemoCount;
         record.MemoNo = lf.MemoCount;
         // Appended at its record position, so a cut-short file never shifts later memos.
@@ -359,8 +418,6 @@ void EditMemo(QsoRecord& record) {
 
 void DeleteFirstQso() {
     auto& lf = LogFiles();
-    lf.LogFile.Seek(0);
-    lf.LogFile.Truncate(0);
     QsoNode* first = lf.Qsos.Head.Next;
     if (first) {
         lf.Qsos.Head.Next = first->Next;
@@ -368,13 +425,14 @@ void DeleteFirstQso() {
         delete first;
         --lf.Qsos.Count;
     }
-    WriteQsoList();
+    ReplaceLog(false);  // the rest written again as a whole; the backup keeps its meaning
 }
 
 void DeleteLastQso(size_t lastIndex) {
     auto& lf = LogFiles();
     lf.LogFile.Seek(lastIndex * QsoRecord::Size);
     lf.LogFile.Truncate(lastIndex * QsoRecord::Size);
+    lf.LogFile.Sync();
     QsoNode* reached = &lf.Qsos.Head;
     for (size_t i = 0; i < lastIndex && reached->Next; ++i) reached = reached->Next;
     if (reached->Next) {

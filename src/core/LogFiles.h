@@ -27,16 +27,17 @@ struct QsoList {
 };
 
 struct LogFilesState {
-    std::string LogName;       // base name of every log file
-    std::string LogFileName;   // LogName.bin, or LogName itself when it has an extension
+    std::string LogName;      // base name of every log file
+    std::string LogFileName;  // LogName.bin, or LogName itself when it has an extension
     File LogFile;
     int16_t MemoCount = 0;
     QsoList Qsos;
-    QsoRecord LastQso{};       // the last record of the log as read at start
+    QsoRecord LastQso{};  // the last record of the log as read at start
     bool FlushPolicy = true;
     int FlushEvery = 1;
     int FlushCounter = 0;
-    std::string PartialNotice;  // set when a cut-short record was set aside at start
+    FileLock Lock;            // held on LockFileName() for the whole run: one writer per log
+    std::string StartNotice;  // what OpenLog and InitMemoFile set right at start, if anything
 };
 
 LogFilesState& LogFiles();
@@ -46,6 +47,7 @@ void ResetLogFiles();  // frees the list, closes the log; for tests
 std::string BaseName();
 std::string BackupFileName();
 std::string MemoFileName();
+std::string LockFileName();
 
 std::string TrimmedCall(const QsoRecord& record);
 std::string BaseCall(std::string_view trimmedCall);
@@ -67,8 +69,9 @@ void DeleteLastQso(size_t lastIndex);
 size_t LogRecordCount();
 QsoRecord ReadLogRecord(size_t index);
 
-// Rotation for a rewrite: the log becomes the backup file and a new, empty log is open.
-void RotateLogToBackup();
-void WriteQsoList();  // every record of the list to the (new) log, in order
+// The log replaced as a whole by the records of QsoList (a crash leaves the old log or the
+// new one, never a cut file); with keepBackup the log as it was becomes BackupFile. The new
+// log is open at its end afterwards. A failure ends the program with the I/O report.
+void ReplaceLog(bool keepBackup);
 
 }  // namespace dak

@@ -139,7 +139,7 @@ int RunDak(const std::vector<std::string>& args) {
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too
-    if (!lf.PartialNotice.empty()) WriteAt(2, 24, 12, lf.PartialNotice.substr(0, 78));
+    if (!lf.StartNotice.empty()) WriteAt(2, 24, 12, lf.StartNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');
     StartPacketLink();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dak {
 
@@ -72,9 +73,54 @@ void SetInstalledDataDir(const std::string& folder);
 // partial when the station has no list of its own.
 std::string DistributionCallList();
 
+// One checked file operation that failed: what it was, on which file, and why.
+struct IoFailure {
+    std::string Operation;
+    std::string Path;
+    int Error = 0;
+    bool AfterRename = false;  // the new file was already in place when the step failed
+};
+
+// Whole-file replacement. The new contents are written to TempFileName(path) beside the
+// file and synced; only then are they renamed over path and the directory synced, so path
+// names a complete file at every moment, the old one or the new one.
+std::string TempFileName(const std::string& path);
+bool WriteTempFile(const std::string& path, const std::string& bytes, IoFailure& failure);
+bool CommitTempFile(const std::string& path, IoFailure& failure);
+void DiscardTempFile(const std::string& path);  // after a failure; never fails itself
+bool ReplaceFile(const std::string& path, const std::string& bytes, IoFailure& failure);
+// Makes `to` a second name of the file `from` (removing an old `to` first). A file system
+// without hard links gets a complete copy instead, put in place as ReplaceFile does.
+bool KeepAsBackup(const std::string& from, const std::string& to, IoFailure& failure);
+
+// An exclusive advisory lock on a lock file, held while the object lives. The kernel drops
+// it when the process dies, so a crash never leaves a stale lock behind.
+class FileLock {
+  public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    // False with error EWOULDBLOCK when another holder has it, or the error that kept the
+    // lock file from being opened.
+    bool Acquire(const std::string& path, int& error);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+std::string ErrorText(int error);
+
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
 void InjectFileFault(int nth, int error);
+// Every checked file operation from now is appended to trace as "operation path" (tests
+// only); nullptr stops it.
+void TraceFileOps(std::vector<std::string>* trace);
 
 [[noreturn]] void FatalIoError(const std::string& operation, const std::string& path, int error);
+// The same report with a note after it (where the QSOs are after a failed rewrite).
+[[noreturn]] void FatalIoError(const IoFailure& failure, const std::string& note);
 
 }  // namespace dak

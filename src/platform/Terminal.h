@@ -21,8 +21,9 @@ bool StartTerminal(int codePage, TerminalDevices& out, std::string& error);
 // The same on a descriptor the caller opened (a pseudo-terminal, or a plain file to draw
 // into); the descriptor stays the caller's.
 bool StartTerminalOn(int fd, int codePage, TerminalDevices& out, std::string& error);
-// Puts the terminal back as it was. Safe to call at any time and more than once; fatal
-// signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) restore the terminal by themselves.
+// Puts the terminal back as it was. Safe to call at any time and more than once; every
+// catchable signal that would end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ and the rest) restores the terminal by itself.
 void StopTerminal();
 
 // The code page the screen is read in: DAK_CODEPAGE=437 selects 437, anything else 932.

@@ -67,6 +67,7 @@ TEST_F(CoreTest, LogThatCannotBeOpenedEndsWithStatus9) {
         FAIL() << "OpenLog returned";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.Status, 9);
+        EXPECT_EQ(e.Message, "dak: cannot open the log file LOG.bin: Is a directory");
     }
     EXPECT_EQ(test::ScreenBytes(8, 2, 1 + static_cast<int>(Sjis("ドライブエラーです。").size())),
               Sjis("ドライブエラーです。"));
@@ -96,7 +97,7 @@ TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
     EXPECT_EQ(FileSize("LOG.bin"), 54u);
     EXPECT_EQ(ReadFile("LOG.bin.partial"), "HALF!");
     EXPECT_EQ(LogFiles().Qsos.Count, 2u);
-    EXPECT_NE(LogFiles().PartialNotice.find("5 bytes"), std::string::npos);
+    EXPECT_NE(LogFiles().StartNotice.find("5 bytes"), std::string::npos);
     AppendQso(MakeQso("W3AB", "PA"));
     EXPECT_EQ(FileSize("LOG.bin"), 81u);
     EXPECT_EQ(ReadLogRecord(2).CallText().substr(0, 4), "W3AB");

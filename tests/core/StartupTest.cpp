@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "core/CoreFixture.h"
@@ -137,6 +140,79 @@ TEST_F(StartupTest, MainScreenShowsItsFramesAndTitles) {
     EXPECT_EQ(line(3).substr(33, 14), "INS ST  35 WPM");
     EXPECT_NE(line(14).find("States/Prov"), std::string::npos);
     EXPECT_EQ(line(24).substr(0, 1), "+");
+}
+
+// W for each QSO appended to the log, then S, C and O for its sync, close and reopen, up to
+// the exit's rewrite.
+std::string CommitPattern(const std::vector<std::string>& trace, const std::string& log) {
+    std::string pattern;
+    for (const std::string& op : trace) {
+        if (op == "create " + log + ".tmp") break;
+        if (op == "write " + log) pattern += 'W';
+        if (op == "sync " + log) pattern += 'S';
+        if (op == "close " + log) pattern += 'C';
+        if (op == "open " + log) pattern += 'O';
+    }
+    return pattern;
+}
+
+TEST_F(StartupTest, EveryQsoIsCommittedAsTheFlushPolicySays) {
+    struct Case {
+        const char* Option;
+        const char* Pattern;
+    } cases[] = {
+        // The first O is the open at start, the last S the exit's before it rewrites the log.
+        {"/S1", "OWSCOWSCOWSCOWSCOWSCOWSCOS"},
+        {"/S5", "OWWWWWSCOWS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        ResetLogFiles();
+        ResetRunState();
+        std::remove("T.bin");
+        Platform.Keys.Push(Key::Space);
+        for (int i = 0; i < 6; ++i) Qso("W" + std::to_string(i) + "AA", "CT");
+        Exit();
+        std::vector<std::string> trace;
+        TraceFileOps(&trace);
+        int status = RunToEnd({c.Option, "T"});
+        TraceFileOps(nullptr);
+        EXPECT_EQ(status, ExitConfirmed);
+        EXPECT_EQ(CommitPattern(trace, "T.bin"), c.Pattern);
+    }
+}
+
+TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos) {
+    ::mkdir("bk", 0755);
+    test::WriteFile("dak.cfg", "BAK bk/\nSAVE 3\n");
+    struct Seen {
+        uint64_t LogSize;
+        bool Copy;
+        std::string CopyBytes;
+    };
+    std::vector<Seen> seen;  // after 0, 1, 2... QSOs
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.OnEmpty = [&] {
+        bool copy = FileExists("bk/T.bin");
+        seen.push_back({FileSize("T.bin"), copy, copy ? ReadFile("bk/T.bin") : ""});
+        if (seen.size() <= 7) {
+            Qso("W" + std::to_string(seen.size()) + "AA", "CT");
+        } else {
+            Platform.Keys.OnEmpty = nullptr;
+            Exit();
+        }
+    };
+    EXPECT_EQ(RunToEnd({"T"}), ExitConfirmed);
+    ASSERT_EQ(seen.size(), 8u);
+    std::string log = ReadFile("T.bin");
+    for (size_t n = 0; n < seen.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(seen[n].LogSize, n * QsoRecord::Size);  // on the disk before the next key
+        EXPECT_EQ(seen[n].Copy, n >= 3);
+        size_t copied = n >= 6 ? 6 : n >= 3 ? 3 : 0;
+        if (seen[n].Copy) EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size));
+    }
+    EXPECT_TRUE(FileExists("bk/T.mem"));
 }
 
 }  // namespace

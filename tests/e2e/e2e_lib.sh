@@ -13,17 +13,27 @@ cd "$WORK"
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
+# stop_server: ends the sessions and waits until the server is gone, since a server still
+# shutting down would take a new session down with it.
+stop_server() {
+    local i
+    tm kill-server 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+        [ -e "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET" ] || break
+        sleep 0.02
+    done
+}
+
 # start_dak ARGS...: dak in a new 80x25 session; its exit status lands in $WORK/status.
 start_dak() {
     start_session "cd '$WORK' && TERM=xterm-256color '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
 }
 
-# start_session COMMAND: a fresh 80x25 session running COMMAND. The server of the previous
-# session may still be on its way out, which new-session reports as an unexpected exit: the
-# session is then asked for again.
+# start_session COMMAND: a fresh 80x25 session running COMMAND, once the previous server is
+# gone; should tmux still report the old server's exit, the session is asked for again.
 start_session() {
     local i
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$WORK/status"
     for i in 1 2 3 4 5; do
         tm new-session -d -x 80 -y 25 -s dak "$1" 2>/dev/null && return 0
@@ -139,10 +149,7 @@ qso() {
 start_dak_traced() {
     local rt=""
     if command -v chrt >/dev/null && chrt -f 10 true 2>/dev/null; then rt="chrt -f 10"; fi
-    tm kill-server 2>/dev/null || true
-    rm -f "$WORK/status"
-    tm new-session -d -x 80 -y 25 -s dak \
-        "cd '$WORK' && TERM=xterm-256color $rt strace -f -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+    start_session "cd '$WORK' && TERM=xterm-256color $rt strace -f -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
 }
 
 # key_ups: how many marks the traced program has keyed on DTR and ended so far.
@@ -192,4 +199,32 @@ keyed_text() {
         }
         print text
     }' "$WORK/trace"
+}
+
+# make_log FILE COUNT: a log of COUNT CW QSOs with W/VE calls K0..K<COUNT-1> in MA, bands in
+# turn, written straight as 27-byte records.
+make_log() {
+    local file=$1 count=$2 i
+    local bands=('\x00' '\x01' '\x02' '\x03' '\x04' '\x05')
+    for ((i = 0; i < count; i++)); do
+        printf "\x02\x11\xb0\x04%-10s\x08MA  ${bands[i % 6]}\x01\x09\x03\x00\x00\x00\x00" "K$i"
+    done > "$file"
+}
+
+# dak_pid: the process id of the dak running in the session.
+dak_pid() {
+    local shell
+    shell=$(tm display-message -p -t dak '#{pane_pid}')
+    pgrep -P "$shell" -x dak
+}
+
+# need_root_for WHAT: a test that needs root is skipped without it, and fails in CI.
+need_root_for() {
+    [ "$(id -u)" = 0 ] && return 0
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1 needs root" >&2
+        exit 1
+    fi
+    echo "skipped: $1 needs root" >&2
+    exit 77
 }

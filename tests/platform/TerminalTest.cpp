@@ -162,5 +162,21 @@ TEST_F(TerminalTest, TermSignalRestoresTheTerminalBeforeTheProcessEnds) {
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
 }
 
+TEST_F(TerminalTest, EveryOtherFatalSignalRestoresTheTerminalToo) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(std::raise(sig), testing::KilledBySignal(sig), "");
+        EXPECT_EQ(pty_.LocalModes(), cookedModes_);
+        std::string out = pty_.ReadUntil(
+            [](const std::string& s) { return s.find("\x1b[?1049l") != std::string::npos; });
+        EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+        StopTerminal();  // raw again for the next signal
+        std::string error;
+        ASSERT_TRUE(StartTerminalOn(pty_.Slave(), 932, devices_, error)) << error;
+        ASSERT_NE(pty_.LocalModes(), cookedModes_);
+    }
+}
+
 }  // namespace
 }  // namespace dak

@@ -1,5 +1,8 @@
 // POSIX file access with every error checked, and the injected faults of the tests.
+#include "platform/Files.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +11,6 @@
 #include <utility>
 
 #include "platform/Exit.h"
-#include "platform/Files.h"
 
 #ifndef DAK_DATA_DIR
 #define DAK_DATA_DIR "/usr/local/share/dak"
@@ -22,14 +24,16 @@ namespace {
 struct Faults {
     int Countdown = 0;
     int Error = 0;
+    std::vector<std::string>* Trace = nullptr;
 };
 Faults& FaultState() {
     static Faults f;
     return f;
 }
 // True (and errno set) when this operation is the one a test asked to fail.
-bool Injected() {
+bool Injected(const char* operation, const std::string& path) {
     auto& f = FaultState();
+    if (f.Trace) f.Trace->push_back(std::string(operation) + " " + path);
     if (f.Countdown <= 0) return false;
     if (--f.Countdown == 0) {
         errno = f.Error;
@@ -44,13 +48,25 @@ void InjectFileFault(int nth, int error) {
     FaultState().Error = error;
 }
 
+void TraceFileOps(std::vector<std::string>* trace) { FaultState().Trace = trace; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
 void FatalIoError(const std::string& operation, const std::string& path, int error) {
     EndProgram(ExitIoError,
-               ReportName() + ": I/O error: " + operation + " " + path + ": " + std::strerror(error));
+               ReportName() + ": I/O error: " + operation + " " + path + ": " + ErrorText(error));
+}
+
+void FatalIoError(const IoFailure& failure, const std::string& note) {
+    EndProgram(ExitIoError, ReportName() + ": I/O error: " + failure.Operation + " " +
+                                failure.Path + ": " + ErrorText(failure.Error) +
+                                (note.empty() ? "" : "; " + note));
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), lastError_(other.lastError_), name_(std::move(other.name_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      lastError_(other.lastError_),
+      name_(std::move(other.name_)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -68,7 +84,7 @@ File::~File() {
 
 static OpenResult OpenWith(int& fd, int& lastError, const std::string& path, int flags) {
     fd = -1;
-    if (Injected()) {
+    if (Injected("open", path)) {
         lastError = errno;
         return OpenResult::Failed;
     }
@@ -103,7 +119,7 @@ OpenResult File::OpenRead(const std::string& path) {
 bool File::Create(const std::string& path) {
     if (fd_ >= 0) Close();
     name_ = path;
-    if (Injected()) {
+    if (Injected("create", path)) {
         lastError_ = errno;
         return false;
     }
@@ -114,23 +130,23 @@ bool File::Create(const std::string& path) {
 
 uint64_t File::Size() {
     struct stat st {};
-    if (Injected() || ::fstat(fd_, &st) != 0) FatalIoError("size", name_, errno);
+    if (Injected("size", name_) || ::fstat(fd_, &st) != 0) FatalIoError("size", name_, errno);
     return static_cast<uint64_t>(st.st_size);
 }
 
 void File::Seek(uint64_t offset) {
-    if (Injected() || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (Injected("seek", name_) || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
         FatalIoError("seek", name_, errno);
 }
 
 uint64_t File::SeekEnd() {
-    off_t pos = Injected() ? -1 : ::lseek(fd_, 0, SEEK_END);
+    off_t pos = Injected("seek", name_) ? -1 : ::lseek(fd_, 0, SEEK_END);
     if (pos < 0) FatalIoError("seek", name_, errno);
     return static_cast<uint64_t>(pos);
 }
 
 size_t File::Read(void* data, size_t size) {
-    if (Injected()) FatalIoError("read", name_, errno);
+    if (Injected("read", name_)) FatalIoError("read", name_, errno);
     size_t done = 0;
     auto* p = static_cast<char*>(data);
     while (done < size) {
@@ -146,7 +162,7 @@ size_t File::Read(void* data, size_t size) {
 }
 
 void File::Write(const void* data, size_t size) {
-    if (Injected()) FatalIoError("write", name_, errno);
+    if (Injected("write", name_)) FatalIoError("write", name_, errno);
     size_t done = 0;
     auto* p = static_cast<const char*>(data);
     while (done < size) {
@@ -161,18 +177,18 @@ void File::Write(const void* data, size_t size) {
 }
 
 void File::Truncate(uint64_t size) {
-    if (Injected() || ::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    if (Injected("truncate", name_) || ::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         FatalIoError("truncate", name_, errno);
 }
 
 void File::Sync() {
-    if (Injected() || ::fsync(fd_) != 0) FatalIoError("sync", name_, errno);
+    if (Injected("sync", name_) || ::fsync(fd_) != 0) FatalIoError("sync", name_, errno);
 }
 
 void File::Close() {
     if (fd_ < 0) return;
     int fd = std::exchange(fd_, -1);
-    if (Injected() || ::close(fd) != 0) FatalIoError("close", name_, errno);
+    if (Injected("close", name_) || ::close(fd) != 0) FatalIoError("close", name_, errno);
 }
 
 bool FileExists(const std::string& path) {
@@ -181,11 +197,151 @@ bool FileExists(const std::string& path) {
 }
 
 void RemoveFile(const std::string& path) {
-    if (Injected() || ::unlink(path.c_str()) != 0) FatalIoError("delete", path, errno);
+    if (Injected("delete", path) || ::unlink(path.c_str()) != 0)
+        FatalIoError("delete", path, errno);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
-    if (Injected() || ::rename(from.c_str(), to.c_str()) != 0) FatalIoError("rename", from, errno);
+    if (Injected("rename", from) || ::rename(from.c_str(), to.c_str()) != 0)
+        FatalIoError("rename", from, errno);
+}
+
+namespace {
+bool Fail(IoFailure& failure, const char* operation, const std::string& path, int error) {
+    failure = IoFailure{operation, path, error};
+    return false;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is durable only once its directory is synced.
+bool SyncDirectoryOf(const std::string& path, IoFailure& failure) {
+    std::string dir = DirectoryOf(path);
+    if (Injected("sync", dir)) return Fail(failure, "sync", dir, errno);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(failure, "open", dir, errno);
+    int rc = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a directory at all; the rename is then as safe as
+    // they make it.
+    if (rc != 0 && error != EINVAL) return Fail(failure, "sync", dir, error);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, IoFailure& failure) {
+    if (Injected("open", path)) return Fail(failure, "open", path, errno);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(failure, "open", path, errno);
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            return Fail(failure, "read", path, error);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+}  // namespace
+
+std::string TempFileName(const std::string& path) { return path + ".tmp"; }
+
+bool WriteTempFile(const std::string& path, const std::string& bytes, IoFailure& failure) {
+    std::string temp = TempFileName(path);
+    if (Injected("create", temp)) return Fail(failure, "create", temp, errno);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(failure, "create", temp, errno);
+    auto abandon = [&](const char* operation, int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(failure, operation, temp, error);
+    };
+    if (Injected("write", temp)) return abandon("write", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon("write", errno);
+        if (n == 0) return abandon("write", ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    if (Injected("sync", temp) || ::fsync(fd) != 0) return abandon("sync", errno);
+    if (Injected("close", temp)) return abandon("close", errno);
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        return Fail(failure, "close", temp, error);
+    }
+    return true;
+}
+
+bool CommitTempFile(const std::string& path, IoFailure& failure) {
+    std::string temp = TempFileName(path);
+    if (Injected("rename", temp) || ::rename(temp.c_str(), path.c_str()) != 0)
+        return Fail(failure, "rename", temp, errno);
+    if (SyncDirectoryOf(path, failure)) return true;
+    failure.AfterRename = true;
+    return false;
+}
+
+void DiscardTempFile(const std::string& path) { ::unlink(TempFileName(path).c_str()); }
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, IoFailure& failure) {
+    if (WriteTempFile(path, bytes, failure) && CommitTempFile(path, failure)) return true;
+    DiscardTempFile(path);
+    return false;
+}
+
+bool KeepAsBackup(const std::string& from, const std::string& to, IoFailure& failure) {
+    if (Injected("delete", to) || (::unlink(to.c_str()) != 0 && errno != ENOENT))
+        return Fail(failure, "delete", to, errno);
+    if (Injected("link", from)) return Fail(failure, "link", from, errno);
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    int error = errno;
+    // FAT and some network file systems have no hard links: a copy serves as well.
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS)
+        return Fail(failure, "link", from, error);
+    std::string bytes;
+    return ReadWholeFile(from, bytes, failure) && ReplaceFile(to, bytes, failure);
+}
+
+FileLock::~FileLock() { Release(); }
+
+bool FileLock::Acquire(const std::string& path, int& error) {
+    Release();
+    if (Injected("lock", path)) {
+        error = errno;
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    error = 0;
+    return true;
+}
+
+void FileLock::Release() {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor drops the lock
+    fd_ = -1;
 }
 
 uint64_t FileSize(const std::string& path) {

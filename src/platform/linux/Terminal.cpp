@@ -21,7 +21,12 @@
 namespace dak {
 namespace {
 
-const int FatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default action ends the program and that a program can catch: each
+// one must give the terminal back first, or the shell is left in raw mode.
+const int FatalSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2,
+                            SIGALRM, SIGPIPE, SIGXFSZ,   SIGXCPU, SIGVTALRM, SIGPROF,
+                            SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP};
+constexpr size_t FatalSignalCount = sizeof FatalSignals / sizeof FatalSignals[0];
 
 // What the signal handlers may touch: plain data, set before they are installed.
 struct SignalRestore {
@@ -43,7 +48,7 @@ struct TerminalRun {
     FILE* Out = nullptr;
     FILE* In = nullptr;
     int Wake[2] = {-1, -1};
-    struct sigaction OldFatal[4]{};
+    struct sigaction OldFatal[FatalSignalCount] {};
     struct sigaction OldResize {};
     std::string KeypadOff;
 };
@@ -120,7 +125,8 @@ bool ChooseUtf8Locale() {
 }
 
 void RestoreSignals() {
-    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
+    for (size_t i = 0; i < FatalSignalCount; ++i)
+        sigaction(FatalSignals[i], &Run.OldFatal[i], nullptr);
     sigaction(SIGWINCH, &Run.OldResize, nullptr);
     Restore.Fd = -1;
     SetForegroundWaker(nullptr);
@@ -174,7 +180,8 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     struct sigaction fatal {};
     fatal.sa_handler = OnFatalSignal;
     sigemptyset(&fatal.sa_mask);
-    for (size_t i = 0; i < 4; ++i) sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
+    for (size_t i = 0; i < FatalSignalCount; ++i)
+        sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
     struct sigaction resize {};
     resize.sa_handler = OnResize;
     resize.sa_flags = SA_RESTART;

@@ -1,7 +1,0 @@
-#include "core/Unbuilt.h"
-
-namespace dak {
-
-void RunEditMode(QsoRecord&) {}
-
-}  // namespace dak

@@ -1,0 +1,300 @@
+// What keeps the log whole: a failure at any step of a rewrite, a leftover from an
+// interrupted one, torn tails, a full memo file, failing backup copies, a second program.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "core/CoreFixture.h"
+#include "core/ExitProgram.h"
+#include "platform/Exit.h"
+#include "platform/KeyTranslator.h"
+#include "screen/Popups.h"
+
+namespace dak {
+namespace {
+
+using test::CoreTest;
+using test::MakeQso;
+using test::ReadFile;
+
+std::vector<std::string> CallsIn(const std::string& bytes) {
+    std::vector<std::string> calls;
+    for (size_t at = 0; at + QsoRecord::Size <= bytes.size(); at += QsoRecord::Size)
+        calls.push_back(
+            TrimmedCall(QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bytes.data() + at))));
+    return calls;
+}
+
+class LogSafetyTest : public CoreTest {
+  protected:
+    const std::vector<std::string> Calls{"W1AA", "W2BB", "W3CC", "W4DD"};
+
+    // Three QSOs from an earlier run, one logged in this one.
+    void OpenLogOfFour() {
+        OpenWith({MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"), MakeQso(Calls[2], "PA")});
+        AppendQso(MakeQso(Calls[3], "FL"));
+        AddToQsoList(MakeQso(Calls[3], "FL"));
+    }
+    // The next start of the program on the same log: the calls it finds.
+    std::vector<std::string> CallsAtNextStart() {
+        ResetLogFiles();
+        OpenWith({});
+        std::vector<std::string> calls;
+        for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) calls.push_back(n->TrimmedCall);
+        return calls;
+    }
+};
+
+struct Rewrite {
+    const char* Name;
+    std::function<void()> Run;
+    int StatusWhenDone;  // -1: returns normally
+    bool DropsFirst;
+};
+
+const Rewrite Rewrites[] = {
+    {"save", [] { SaveLog(LogFiles().LastQso); }, -1, false},
+    {"exit", [] { ExitProgram(); }, ExitConfirmed, false},  // a pushed Space confirms
+    {"memo reset", [] { ResetMemos(); }, -1, false},
+    {"delete first", [] { DeleteFirstQso(); }, -1, true},
+};
+
+TEST_F(LogSafetyTest, AFailureAtEveryStepOfARewriteLeavesACompleteLog) {
+    const std::set<std::string> rewriteSteps = {"create LOG.bin.tmp", "write LOG.bin.tmp",
+                                                "sync LOG.bin.tmp",   "close LOG.bin.tmp",
+                                                "rename LOG.bin.tmp", "sync ."};
+    for (const Rewrite& rewrite : Rewrites) {
+        SCOPED_TRACE(rewrite.Name);
+        std::set<std::string> failed;
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(nth);
+            OpenLogOfFour();
+            Platform.Keys.Push(Key::Space);
+            std::vector<std::string> trace;
+            TraceFileOps(&trace);
+            InjectFileFault(nth, ENOSPC);
+            int status = -1;
+            std::string message;
+            try {
+                rewrite.Run();
+            } catch (const ProgramExit& e) {
+                status = e.Status;
+                message = e.Message;
+            }
+            TraceFileOps(nullptr);
+            InjectFileFault(0, 0);
+            Platform.Keys.Clear();
+            while (PopupDepth() > 0) ClosePopup();
+            if (status == rewrite.StatusWhenDone) {  // no step left to fail
+                ResetLogFiles();
+                break;
+            }
+            ASSERT_EQ(status, ExitIoError) << message;
+            ASSERT_FALSE(trace.empty());
+            failed.insert(trace.back());
+            // The report names the failed step and says where the QSOs are.
+            EXPECT_NE(message.find("I/O error: " + trace.back().substr(0, trace.back().find(' '))),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("LOG.bin"), std::string::npos) << message;
+            const std::string& step = trace.back();
+            bool renamed =
+                std::find(trace.begin(), trace.end() - 1, "rename LOG.bin.tmp") != trace.end() - 1;
+            bool hasNote = message.find("; ") != std::string::npos;
+            if (rewriteSteps.count(step) || step == "link LOG.bin" || step == "delete LOG.bak")
+                EXPECT_TRUE(hasNote);
+            if (hasNote && message.find("LOG.mem is") == std::string::npos) {
+                EXPECT_NE(message.find(renamed ? "holds the rewritten log"
+                                               : "as it was before this rewrite"),
+                          std::string::npos)
+                    << message;
+            }
+            std::vector<std::string> found = CallsAtNextStart();
+            bool dropped = found.size() == 3;
+            EXPECT_EQ(found, dropped && rewrite.DropsFirst
+                                 ? std::vector<std::string>(Calls.begin() + 1, Calls.end())
+                                 : Calls);
+            EXPECT_FALSE(FileExists("LOG.bin.tmp"));
+            ResetLogFiles();
+            ::unlink("LOG.bin");
+            ::unlink("LOG.bak");
+            ::unlink("LOG.mem");
+        }
+        for (const std::string& step : rewriteSteps) EXPECT_TRUE(failed.count(step)) << step;
+        if (!rewrite.DropsFirst) {
+            EXPECT_TRUE(failed.count("delete LOG.bak"));
+            EXPECT_TRUE(failed.count("link LOG.bin"));
+        }
+    }
+}
+
+TEST_F(LogSafetyTest, NewLogIsSyncedBeforeItReplacesTheOldAndTheOldBecomesTheBackup) {
+    OpenLogOfFour();
+    std::string before = ReadFile("LOG.bin");
+    std::vector<std::string> trace;
+    TraceFileOps(&trace);
+    SaveLog(LogFiles().LastQso);
+    TraceFileOps(nullptr);
+    auto at = [&](const std::string& op) {
+        auto it = std::find(trace.begin(), trace.end(), op);
+        EXPECT_NE(it, trace.end()) << op;
+        return it - trace.begin();
+    };
+    EXPECT_LT(at("sync LOG.bin"), at("link LOG.bin"));  // the old log whole before it is the backup
+    EXPECT_LT(at("sync LOG.bin.tmp"), at("rename LOG.bin.tmp"));
+    EXPECT_LT(at("link LOG.bin"), at("rename LOG.bin.tmp"));
+    EXPECT_LT(at("rename LOG.bin.tmp"), at("sync ."));
+    EXPECT_EQ(ReadFile("LOG.bak"), before);
+    EXPECT_EQ(CallsIn(ReadFile("LOG.bin")), Calls);
+    // A delete writes the log again but leaves the backup as it was.
+    DeleteFirstQso();
+    EXPECT_EQ(ReadFile("LOG.bak"), before);
+    EXPECT_EQ(CallsIn(ReadFile("LOG.bin")),
+              std::vector<std::string>(Calls.begin() + 1, Calls.end()));
+    AppendQso(MakeQso("W5EE", "TX"));  // the replaced log is open at its end
+    EXPECT_EQ(CallsIn(ReadFile("LOG.bin")).back(), "W5EE");
+}
+
+TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
+    auto a = MakeQso("W1AA", "CT").Encode();
+    test::WriteFile("LOG.bin", std::string(a.begin(), a.end()));
+    test::WriteFile("LOG.bin.tmp", "half a rewrite");
+    test::WriteFile("LOG.mem", std::string(256, 'm') + "torn");
+    test::WriteFile("LOG.mem.tmp", "x");
+    OpenWith({});
+    EXPECT_FALSE(FileExists("LOG.bin.tmp"));
+    EXPECT_FALSE(FileExists("LOG.mem.tmp"));
+    EXPECT_EQ(LogFiles().Qsos.Count, 1u);
+    EXPECT_EQ(FileSize("LOG.mem"), 256u);
+    EXPECT_EQ(ReadFile("LOG.mem.partial"), "torn");
+    EXPECT_EQ(LogFiles().MemoCount, 1);
+    const std::string& notice = LogFiles().StartNotice;
+    EXPECT_NE(notice.find("LOG.bin.tmp: removed"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("4 bytes of LOG.mem"), std::string::npos) << notice;
+    // The next memo goes right after the last whole one.
+    QsoRecord r = MakeQso("W1AA", "CT");
+    Platform.Keys.Type("NOTE");
+    Platform.Keys.Push(Key::Enter);
+    EditMemo(r);
+    EXPECT_EQ(r.MemoNo, 2);
+    EXPECT_EQ(FileSize("LOG.mem"), 512u);
+}
+
+TEST_F(LogSafetyTest, MemoBeyondTheLastMemoNumberIsRefusedWithAMessage) {
+    OpenWith({});
+    LogFiles().MemoCount = 32767;
+    QsoRecord r = MakeQso("W1AA", "CT");
+    Platform.Keys.Type("ONE MORE");
+    Platform.Keys.Push(Key::Enter);
+    std::string seen;
+    Platform.Keys.OnEmpty = [&] {
+        seen = test::ScreenText(9, 4, 77);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push(Key::Space);
+    };
+    EditMemo(r);
+    EXPECT_NE(seen.find("memo file is full"), std::string::npos) << seen;
+    EXPECT_EQ(r.MemoNo, 0);
+    EXPECT_EQ(FileSize("LOG.mem"), 0u);
+    EXPECT_EQ(PopupDepth(), 0);
+}
+
+TEST_F(LogSafetyTest, AFailedBackupCopyLeavesThePreviousCopyAndTheContestGoesOn) {
+    ::mkdir("bk", 0755);
+    Settings().BackupDir = "bk/";
+    OpenWith({MakeQso("W1AA", "CT")});
+    BackupCopy();
+    std::string firstCopy = ReadFile("bk/LOG.bin");
+    AppendQso(MakeQso("W2BB", "NY"));
+    AddToQsoList(MakeQso("W2BB", "NY"));
+    std::set<std::string> failedInBak;
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        std::vector<std::string> trace;
+        bool popup = false;
+        Platform.Keys.OnEmpty = [&] {
+            popup = test::ScreenText(12, 21, 59).find("Hit any key") != std::string::npos;
+            Platform.Keys.Push(Key::Space);
+        };
+        TraceFileOps(&trace);
+        InjectFileFault(nth, ENOSPC);
+        bool ended = false;
+        try {
+            BackupCopy();
+        } catch (const ProgramExit& e) {
+            ended = true;  // only the local memo file may end the program
+            EXPECT_EQ(e.Message.find("bk/"), std::string::npos) << e.Message;
+        }
+        TraceFileOps(nullptr);
+        InjectFileFault(0, 0);
+        Platform.Keys.OnEmpty = nullptr;
+        if (!popup && !ended) break;  // no step left to fail
+        if (!ended) {
+            EXPECT_TRUE(popup);
+            failedInBak.insert(trace.back());
+            std::string copy = ReadFile("bk/LOG.bin");
+            EXPECT_TRUE(copy == firstCopy || CallsIn(copy).size() == 2) << copy.size();
+            EXPECT_FALSE(FileExists("bk/LOG.bin.tmp"));
+        }
+        while (PopupDepth() > 0) ClosePopup();
+    }
+    EXPECT_TRUE(failedInBak.count("write bk/LOG.bin.tmp"));
+    EXPECT_TRUE(failedInBak.count("rename bk/LOG.mem.tmp"));
+    EXPECT_EQ(CallsIn(ReadFile("bk/LOG.bin")), (std::vector<std::string>{"W1AA", "W2BB"}));
+    EXPECT_EQ(FileSize("LOG.bin"), 54u);
+}
+
+TEST(FileLock, OneHolderAtATimeEvenWhenTwoStartTogether) {
+    test::TempDir dir;
+    for (int round = 0; round < 20; ++round) {
+        FileLock a, b;
+        std::atomic<int> ready{0};
+        bool gotA = false, gotB = false;
+        int errorA = 0, errorB = 0;
+        auto take = [&](FileLock& lock, bool& got, int& error) {
+            ++ready;
+            while (ready < 2) {
+            }
+            got = lock.Acquire("LOG.lock", error);
+        };
+        std::thread ta(take, std::ref(a), std::ref(gotA), std::ref(errorA));
+        std::thread tb(take, std::ref(b), std::ref(gotB), std::ref(errorB));
+        ta.join();
+        tb.join();
+        ASSERT_NE(gotA, gotB) << "round " << round;
+        EXPECT_EQ(gotA ? errorB : errorA, EWOULDBLOCK);
+        FileLock& holder = gotA ? a : b;
+        FileLock& loser = gotA ? b : a;
+        holder.Release();
+        int error = 0;
+        EXPECT_TRUE(loser.Acquire("LOG.lock", error));  // released: the other may have it now
+    }
+}
+
+TEST_F(LogSafetyTest, ASecondProgramOnTheLogIsRefusedBeforeTouchingAnyFile) {
+    FileLock first;
+    int error = 0;
+    ASSERT_TRUE(first.Acquire("LOG.lock", error));
+    LogFiles().LogName = "LOG";
+    BindLogFile();
+    try {
+        OpenLog();
+        FAIL() << "OpenLog returned";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.Status, ExitLogNotOpened);
+        EXPECT_EQ(e.Message, "dak: the log LOG.bin is in use by another dak (LOG.lock is locked)");
+    }
+    EXPECT_FALSE(FileExists("LOG.bin"));
+    EXPECT_FALSE(FileExists("LOG.mem"));
+    first.Release();
+    OpenWith({});
+    EXPECT_TRUE(FileExists("LOG.bin"));
+}
+
+}  // namespace
+}  // namespace dak
