@@ -13,6 +13,7 @@
 #include "core/SuperCheck.h"
 #include "core/Unbuilt.h"
 #include "geo/StateTable.h"
+#include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -41,7 +42,9 @@ char* FieldData(FieldRun& run) {
     return run.Field == EntryField::Call ? run.Record.Call.data() : run.Record.Exchange.data();
 }
 int FieldSize(const FieldRun& run) { return run.Field == EntryField::Call ? 10 : 3; }
-int& FieldPos(const FieldRun& run) { return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos; }
+int& FieldPos(const FieldRun& run) {
+    return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos;
+}
 
 void ShowField(FieldRun& run) {
     if (run.Field == EntryField::Call) {
@@ -251,14 +254,16 @@ void Escape(FieldRun& run) {
 
 // --- windows and other operations ---------------------------------------------------------
 
-void PartialByField(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, false); }
-void PartialAllBands(FieldRun& run) { PartialCheck(run.Record, run.Field == EntryField::Exchange, true); }
+void PartialByField(FieldRun& run) {
+    PartialCheck(run.Record, run.Field == EntryField::Exchange, false);
+}
+void PartialAllBands(FieldRun& run) {
+    PartialCheck(run.Record, run.Field == EntryField::Exchange, true);
+}
 void Positional(FieldRun& run) { PositionalPartialCheck(run.Record, false); }
 void PositionalAllBands(FieldRun& run) { PositionalPartialCheck(run.Record, true); }
 void SuperCheck(FieldRun& run) { SuperCheckPartial(run.Record); }
-void SuperCheck2(FieldRun& run) {
-    ToggleSuperCheck2(run.Record);
-}
+void SuperCheck2(FieldRun& run) { ToggleSuperCheck2(run.Record); }
 void StateCheck(FieldRun& run) { EntryShowStateCheck(run.Record); }
 void MapCmd(FieldRun&) { ShowWorkedMap(); }
 void HelpCmd(FieldRun&) { ShowHelpPages(); }
@@ -413,14 +418,18 @@ void PlaceCursor(EntryField field) {
 }
 
 // The wait of a field: link messages are handled between keys; in the callsign field a
-// finished answer leaves the field (returns 0).
+// finished answer leaves the field (returns 0). With nothing to do it blocks until a key,
+// a wake from another thread (a link message, the keyer passing the callsign) or a timed
+// task.
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
-        if (IdleKeyReady()) return ReadKeyCode();
-        EntryLinkPass();
+        bool worked = RunIdleHandlers();
+        PresentScreen();
+        if (KeyReady()) return ReadKeyCode();
+        worked = EntryLinkPass() || worked;
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
         PlaceCursor(field);
-        IdleWait(1);
+        if (!worked) IdleWait();
     }
 }
 

@@ -95,6 +95,11 @@ void OpenConfiguredKeyLines() {
     UseKeyLines(std::move(lines));
 }
 
+void WakeKeyerClock() {
+    auto& d = Devices();
+    if (d.Thread) d.Thread->Wake();
+}
+
 void InstallKeyer() {
     SeedKeyerRandomFromClock();
     {

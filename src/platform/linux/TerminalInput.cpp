@@ -70,9 +70,10 @@ KeyCode TerminalBackend::ReadKey() {
 
 void TerminalBackend::WaitForInput(int maxMs) {
     if (keys_.HasKey()) return;
-    int timeout = std::max(maxMs, 0);
+    int timeout = maxMs < 0 ? -1 : maxMs;
     // Held bytes are decided by the ESC delay, so the wait ends in time to decide them.
-    if (keys_.Pending()) timeout = std::min(timeout, KeyTranslator::EscDelayMs);
+    if (keys_.Pending() && (timeout < 0 || timeout > KeyTranslator::EscDelayMs))
+        timeout = KeyTranslator::EscDelayMs;
     Pump(timeout);
 }
 
