@@ -46,6 +46,9 @@ class TickThread {
     virtual const TickLateness& Lateness() const = 0;
 };
 
+// The thread of the Linux layer.
+std::unique_ptr<TickThread> MakeLinuxTickThread();
+
 using TickThreadMaker = std::function<std::unique_ptr<TickThread>()>;
 // Empty until the program installs the real thread.
 inline TickThreadMaker& TickThreadFactory() {

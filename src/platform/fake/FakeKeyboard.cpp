@@ -21,8 +21,9 @@ KeyCode FakeKeyboard::ReadKey() {
     return k;
 }
 
-void FakeKeyboard::WaitForInput(int) {
+void FakeKeyboard::WaitForInput(int maxMs) {
     ++Waits;
+    WaitLimits.push_back(maxMs);
     if (!keys_.empty()) return;
     // A copy runs, so a hook may replace or clear itself while it runs.
     if (OnEmpty) {

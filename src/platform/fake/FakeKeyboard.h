@@ -6,13 +6,14 @@
 #include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "platform/Keyboard.h"
 
 namespace dak {
 
 class FakeKeyboard : public Keyboard {
-public:
+  public:
     void Push(KeyCode key) { keys_.push_back(key); }
     void Push(std::initializer_list<KeyCode> keys) { keys_.insert(keys_.end(), keys); }
     // Types text as plain character keys (upper-case letters with their scan codes).
@@ -26,6 +27,7 @@ public:
     bool Shift = false;
     bool Caps = true;
     int Waits = 0;
+    std::vector<int> WaitLimits;  // the maxMs of every WaitForInput
 
     bool KeyReady() override;
     KeyCode ReadKey() override;
@@ -33,7 +35,7 @@ public:
     bool CapsLockOn() override { return Caps; }
     void WaitForInput(int maxMs) override;
 
-private:
+  private:
     std::deque<KeyCode> keys_;
 };
 

@@ -105,6 +105,8 @@ class LinuxTickThread : public TickThread {
             // the wake, never a burst of the ticks slept through.
             n = static_cast<uint64_t>(static_cast<unsigned __int128>(NowNs() - base) *
                                       TickPeriodDenominator / TickPeriodNumerator);
+            // Work was handed over: its first tick is on time like a keyed one.
+            precise = true;
         }
     }
 
