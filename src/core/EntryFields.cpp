@@ -478,6 +478,9 @@ void EnterQso(QsoRecord& record) {
     auto& r = Run();
     Entry().EditEscaped = false;
     for (;;) {
+        // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
+        if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
+            r.QsoDone = false;
         if (r.QsoDone && LookupState(record) != 0) return;
         ShowBand(record);
         record.Mode = r.ContestMode;

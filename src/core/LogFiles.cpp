@@ -245,7 +245,7 @@ void SaveLog(const QsoRecord& record) {
     WriteQsoList();
     ReopenLog();
     ClosePopup();
-    EntryShowMultWindow(LogFiles().LastQso);
+    EntryShowMultWindow(record);  // the band of the entry line, where the operator is
     if (SuperCheck2Open()) RefreshSuperCheck2(record);
     SetTextWindow(2, 3, 31, 23);
     ShowRecentQsos();

@@ -112,6 +112,10 @@ int RunDak(const std::vector<std::string>& args) {
         SelectLogWindow();
         ShowRecentQsos();
         q = lf.LastQso;
+        // A damaged last record must not pass a band or power the logger never writes on
+        // to the next QSO: that one starts on the defaults instead.
+        if (q.Band >= BandCount) q.Band = 1;
+        if (q.Power >= PowerCount) q.Power = 9;
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too

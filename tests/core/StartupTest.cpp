@@ -15,7 +15,7 @@ using test::ReadFile;
 using test::ScreenText;
 
 class StartupTest : public test::CoreTest {
-protected:
+  protected:
     StartupTest() {
         std::filesystem::copy_file(std::string(DAK_DATA_SOURCE) + "/tamr.dat", "tamr.dat");
         ResetStateTable();
@@ -137,6 +137,69 @@ TEST_F(StartupTest, MainScreenShowsItsFramesAndTitles) {
     EXPECT_EQ(line(3).substr(33, 14), "INS ST  35 WPM");
     EXPECT_NE(line(14).find("States/Prov"), std::string::npos);
     EXPECT_EQ(line(24).substr(0, 1), "+");
+}
+
+TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {
+    Platform.Keys.Push(Key::Space);
+    Qso("", "CT");  // Space, CT, Enter on a blank callsign: the callsign field again
+    Platform.Keys.Type("W1AW");
+    Platform.Keys.Push(Key::Enter);
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw", "B"}), ExitConfirmed);
+    std::string log = ReadFile("B.bin");
+    ASSERT_EQ(log.size(), 27u);
+    EXPECT_EQ(log.substr(4, 10), "W1AW      ");
+}
+
+TEST_F(StartupTest, ADamagedLastRecordDoesNotPassItsBandAndPowerOn) {
+    auto bad = test::MakeQso("W1AW", "CT", 3, 1200, 9);
+    bad.Band = 150;
+    bad.Power = 102;
+    auto bytes = bad.Encode();
+    test::WriteFile("D.bin", std::string(bytes.begin(), bytes.end()));
+    Platform.Keys.Push(Key::Space);
+    Qso("K2XX", "NY");
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw", "D"}), ExitConfirmed);
+    std::string log = ReadFile("D.bin");
+    ASSERT_EQ(log.size(), 54u);
+    auto next = QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + 27);
+    EXPECT_EQ(next.CallText(), "K2XX      ");
+    EXPECT_EQ(next.Band, 1);
+    EXPECT_EQ(next.Power, 9);
+}
+
+TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
+    std::vector<std::string> rows;
+    Platform.Keys.Push({Key::Space, Key::Ctrl('P')});
+    Platform.Keys.OnEmpty = [&] {
+        rows.push_back(ScreenText(2, 1, 9));
+        if (rows.size() == 1) {
+            Qso("W1AW", "CT");  // the state hint draws the log window's frame again
+        } else {
+            Platform.Keys.OnEmpty = nullptr;
+            Exit();
+        }
+    };
+    EXPECT_EQ(RunToEnd({"/cw", "/PC0217", "P"}), ExitConfirmed);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "+Feb 17 c");  // columns 2..8, then the "call" heading
+    EXPECT_EQ(rows[1], "+Feb 17 c");
+}
+
+TEST_F(StartupTest, SavingShowsTheZonesOfTheEntryLinesBand) {
+    auto last = test::MakeQso("W1AW", "CT", 3);  // 14 MHz: the entry line starts there
+    auto bytes = last.Encode();
+    test::WriteFile("Z.bin", std::string(bytes.begin(), bytes.end()));
+    std::string title;
+    Platform.Keys.Push({Key::Space, KeyCodeForChar('b'), 0x3000});  // 21 MHz, then Alt+B
+    Platform.Keys.OnEmpty = [&] {
+        title = ScreenText(5, 33, 80);
+        Platform.Keys.OnEmpty = nullptr;
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw", "Z"}), ExitConfirmed);
+    EXPECT_NE(title.find("Zones 21MHz"), std::string::npos) << title;
 }
 
 }  // namespace
