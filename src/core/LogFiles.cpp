@@ -126,7 +126,7 @@ void OpenLog() {
     }
     if (r == OpenResult::Failed) {
         WriteLine(Sjis("ドライブエラーです。もう一度ドライブを確かめてください。"));
-        PresentScreen();
+        WaitKeyFor(3000);  // time to read it before the terminal is given back
         EndProgram(ExitLogNotOpened, "dak: cannot open the log file " + lf.LogFileName);
     }
     if (r == OpenResult::Ok) {

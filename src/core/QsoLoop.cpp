@@ -73,7 +73,7 @@ int RunDak(const std::vector<std::string>& args) {
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
-    CwReadConfig();
+    std::string notices = CwReadConfig();
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();
@@ -82,6 +82,7 @@ int RunDak(const std::vector<std::string>& args) {
 
     ClearScreen();
     WriteTitleBar();
+    ShowStartNotices(notices);
     CapsLockReminder();
     if (lf.LogName.empty()) lf.LogName = AskLogName();
     if (lf.LogName.empty()) lf.LogName = "log";

@@ -433,6 +433,23 @@ KeyCode WaitKey() {
     }
 }
 
+bool WaitKeyFor(int ms) {
+    Clock* clock = Platform().Time;
+    if (!clock || !Platform().Keys) return false;
+    uint64_t end = clock->MonotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
+    for (;;) {
+        if (KeyReady()) {
+            Platform().Keys->ReadKey();
+            return true;
+        }
+        bool worked = RunIdleHandlers();
+        PresentScreen();
+        uint64_t now = clock->MonotonicMs();
+        if (now >= end) return false;
+        if (!worked) WaitForWork(static_cast<int>(end - now));
+    }
+}
+
 void Delay(int ms) {
     PresentScreen();
     Clock* clock = Platform().Time;

@@ -109,6 +109,9 @@ bool CapsLockOn();
 void IdleWait(int ms = -1);
 // Draws what changed on the display now.
 void PresentScreen();
+// Waits for a key at most ms milliseconds, with the screen drawn and the idle handlers
+// running; a key ends the wait early and is used up by it. True when a key ended it.
+bool WaitKeyFor(int ms);
 // A pause of ms milliseconds that keeps the screen drawn and the idle handlers running.
 void Delay(int ms);
 

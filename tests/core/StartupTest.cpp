@@ -38,7 +38,8 @@ class StartupTest : public test::CoreTest {
 };
 
 TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
-    Platform.Keys.Caps = false;  // the reminder shows and passes
+    Platform.Keys.Caps = false;  // the reminder shows; a key ends it
+    Platform.Keys.Push(Key::Space);
     Platform.Keys.Type("TEST");
     Platform.Keys.Push({Key::Enter, Key::Space});  // the name, then the title popup
     Qso("W1AW", "CT");
@@ -57,7 +58,6 @@ TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
     EXPECT_EQ(first.Power, 9);
     EXPECT_EQ(first.RcvdS, 8);
     EXPECT_EQ(first.Points, 3);
-    EXPECT_GE(Platform.Time.SleptMs, 3000u);  // the Caps Lock reminder's pause
 }
 
 TEST_F(StartupTest, RestartShowsTheLogAndContinuesItsBandAndPower) {
@@ -200,6 +200,99 @@ TEST_F(StartupTest, SavingShowsTheZonesOfTheEntryLinesBand) {
     };
     EXPECT_EQ(RunToEnd({"/cw", "Z"}), ExitConfirmed);
     EXPECT_NE(title.find("Zones 21MHz"), std::string::npos) << title;
+}
+
+TEST_F(StartupTest, TheCapsLockReminderEndsOnAKeyThatDoesNothingElseOrAfterThreeSeconds) {
+    // A key: the reminder closes at once, and the key is not part of the log name.
+    Platform.Keys.Caps = false;
+    Platform.Keys.Push({KeyCodeForChar('X'), Key::Enter, Key::Space});
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    EXPECT_TRUE(FileExists("log.bin"));
+    EXPECT_FALSE(FileExists("X.bin"));
+    EXPECT_LT(Platform.Time.Ms, 3000u);
+
+    // No key: it shows for three seconds.
+    ResetLogFiles();
+    ResetRunState();
+    Platform.Time.Ms = 0;
+    std::string shown;
+    uint64_t closedAt = 0;
+    Platform.Keys.OnEmpty = [&] {
+        if (shown.empty()) {
+            shown = ScreenText(9, 18, 58);
+            return;  // no key: the reminder's wait runs out
+        }
+        closedAt = Platform.Time.Ms;
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push({Key::Enter, Key::Space});
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    EXPECT_NE(shown.find("CAPS"), std::string::npos) << shown;
+    EXPECT_GE(closedAt, 3000u);
+}
+
+TEST_F(StartupTest, KeyerNoticesStartAtColumnOneWithoutAPause) {
+    test::WriteFile("dak.cfg", "CWPORT COM3\n");
+    Platform.Sound.OpenFails = true;
+    std::vector<std::string> rows;
+    Platform.Keys.OnEmpty = [&] {  // at the log-name prompt
+        for (int row = 12; row <= 13; ++row) rows.push_back(ScreenText(row));
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push({Key::Enter, Key::Space});
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("No sound device for the sidetone", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("CW port /dev/ttyS2 cannot be used", 0), 0u) << rows[1];
+    // Only the pauses of the table and of the log's opening: no notice holds start-up.
+    EXPECT_EQ(Platform.Time.SleptMs, 1800u);
+}
+
+TEST_F(StartupTest, FatalStartMessagesStayUntilAKeyOrThreeSeconds) {
+    struct Case {
+        const char* Name;
+        const char* Tamr;  // nullptr: none
+        bool LogIsADirectory;
+        bool Key;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {"no tamr.dat", nullptr, false, false, ExitLoopEnded, "TAMR.DAT"},
+        {"empty tamr.dat", "", false, false, ExitLoopEnded, "TAMR.DAT"},
+        {"binary tamr.dat", "\x89PNG\r\n\x1a\n\x00\x01\xff\xfe,;,\x7f", false, true, ExitLoopEnded,
+         "TAMR.DAT"},
+        {"log cannot be opened", "real", true, false, ExitLogNotOpened, "\x83\x68"},
+        {"log cannot be opened, a key", "real", true, true, ExitLogNotOpened, "\x83\x68"},
+    };
+    std::string real = ReadFile("tamr.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove("tamr.dat");
+        if (c.Tamr) test::WriteFile("tamr.dat", std::string(c.Tamr) == "real" ? real : c.Tamr);
+        if (c.LogIsADirectory) std::filesystem::create_directory("L.bin");
+        ResetLogFiles();
+        ResetRunState();
+        ResetStateTable();
+        Platform.Keys.Clear();
+        Platform.Time.Ms = 0;
+        Platform.Time.SleptMs = 0;
+        if (c.Key) Platform.Keys.Push(Key::Space);
+        int status = RunToEnd({"/cw", "L"});
+        EXPECT_EQ(status, c.Status);
+        std::string screen = test::ScreenBytes(1, 1, 80);
+        for (int row = 2; row <= 25; ++row) screen += test::ScreenBytes(row, 1, 80);
+        EXPECT_NE(screen.find(c.Message), std::string::npos);
+        uint64_t shown = Platform.Time.Ms - Platform.Time.SleptMs;  // waited, not paused
+        if (c.Key) {
+            EXPECT_LT(shown, 3000u);
+        } else {
+            EXPECT_GE(shown, 3000u);
+        }
+        std::filesystem::remove_all("L.bin");
+    }
 }
 
 }  // namespace

@@ -30,7 +30,12 @@ void FakeKeyboard::WaitForInput(int maxMs) {
         auto hook = OnEmpty;
         hook();
     }
-    if (keys_.empty()) EndProgram(99, "fake keyboard: out of keys");
+    if (!keys_.empty()) return;
+    if (maxMs > 0 && Time) {
+        Time->Ms += static_cast<uint64_t>(maxMs);
+        return;
+    }
+    EndProgram(99, "fake keyboard: out of keys");
 }
 
 KeyCode KeyCodeForChar(char c) { return CharKeyCode(static_cast<unsigned char>(c)); }

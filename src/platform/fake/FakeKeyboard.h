@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Keyboard.h"
+#include "platform/fake/FakeClock.h"
 
 namespace dak {
 
@@ -28,6 +29,9 @@ class FakeKeyboard : public Keyboard {
     bool Caps = true;
     int Waits = 0;
     std::vector<int> WaitLimits;  // the maxMs of every WaitForInput
+    // With a clock, a wait with a time limit and no key to come passes at once and moves
+    // the clock on, as the fake clock's pauses do.
+    FakeClock* Time = nullptr;
 
     bool KeyReady() override;
     KeyCode ReadKey() override;
