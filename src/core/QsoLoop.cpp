@@ -6,6 +6,7 @@
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/LogName.h"
 #include "core/MainScreen.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
@@ -84,9 +85,10 @@ int RunDak(const std::vector<std::string>& args) {
     WriteTitleBar();
     ShowStartNotices(notices);
     CapsLockReminder();
-    if (lf.LogName.empty()) lf.LogName = AskLogName();
+    if (lf.LogName.empty()) lf.LogName = TypedLogName(AskLogName());
     if (lf.LogName.empty()) lf.LogName = "log";
     BindLogFile();
+    FindExistingLog();
     OpenLog();
     InitMemoFile();
 

@@ -295,5 +295,46 @@ TEST_F(StartupTest, FatalStartMessagesStayUntilAKeyOrThreeSeconds) {
     }
 }
 
+TEST_F(StartupTest, TheLogIsFoundWhateverTheCaseOfItsName) {
+    struct Case {
+        const char* OnDisk;
+        const char* Typed;  // at the prompt; nullptr: Given on the command line
+        const char* Given;
+        const char* Memo;  // the memo file beside the log
+    } cases[] = {
+        {"TEST.bin", "test", nullptr, "TEST.mem"},  // typed like the command line's TEST
+        {"test.bin", nullptr, "test", "test.mem"},
+        {"x.dat", nullptr, "X.DAT", "x.mem"},
+        {"X.DAT", "x.dat", nullptr, "X.mem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.OnDisk);
+        for (const auto& f : std::filesystem::directory_iterator("."))
+            if (f.path().filename() != "tamr.dat") std::filesystem::remove(f.path());
+        auto first = test::MakeQso("W1AW", "CT").Encode();
+        test::WriteFile(c.OnDisk, std::string(first.begin(), first.end()));
+        ResetLogFiles();
+        ResetRunState();
+        if (c.Typed) {
+            Platform.Keys.Type(c.Typed);
+            Platform.Keys.Push(Key::Enter);
+        }
+        Platform.Keys.Push(Key::Space);
+        Qso("K2XX", "NY");
+        Exit();
+        std::vector<std::string> args{"/cw"};
+        if (c.Given) args.push_back(c.Given);
+        EXPECT_EQ(RunToEnd(args), ExitConfirmed);
+        EXPECT_EQ(FileSize(c.OnDisk), 54u) << "the new QSO went elsewhere";
+        EXPECT_TRUE(FileExists(c.Memo));
+        int files = 0;
+        for (const auto& f : std::filesystem::directory_iterator(".")) {
+            (void)f;
+            ++files;
+        }
+        EXPECT_EQ(files, 4) << "tamr.dat, the log, its .bak and .mem: no second log";
+    }
+}
+
 }  // namespace
 }  // namespace dak
