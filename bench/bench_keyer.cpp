@@ -148,8 +148,8 @@ struct FirstDownLines : KeyLines {
 };
 
 // From handing a sleeping keyer a text to its first key-down. Target: at most 2 ticks
-// (1.72 ms), as with a clock that never sleeps: the tick after SendText ends its one-tick
-// wait and the next keys, so the first element is at most one tick late.
+// (1.72 ms), the worst case of a clock that never sleeps (the tick after SendText ends its
+// one-tick wait, the next keys). A woken clock ticks at once, so about 1 tick is expected.
 // With the argument 0 the clock never sleeps: the same measure for comparison.
 void BM_WakeToFirstElement(benchmark::State& state) {
     UseLinuxKeyer();

@@ -89,9 +89,9 @@ uint64_t KeyerTickCount();  // ticks since ResetKeyer
 // Call with KeyerMutex held (through KeyerAccess).
 bool KeyerNeedsClock(const KeyerState& k);
 // Tells the keyer's clock that the foreground handed the keyer work (a text to send, PTT,
-// the paddle): a clock that sleeps for want of work goes on at the next point of its grid,
-// so the first element is at most one tick later than with a clock that never slept. Call
-// it after the work is in the keyer's state, from the foreground.
+// the paddle): a clock that sleeps for want of work ticks at once and goes on from there, so
+// the first element is never later than with a clock that never slept. Call it after the
+// work is in the keyer's state, from the foreground.
 void WakeKeyerClock();
 
 // Timing. Speeds outside 1..60 are ignored.

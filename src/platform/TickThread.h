@@ -36,8 +36,8 @@ class TickThread {
     // tells the operator once of anything worth knowing (no real-time priority, no thread).
     // After Precise the thread wakes a little early and waits out the rest awake, since
     // waking from an idle processor can take longer than a tick. After Sleep it blocks
-    // until Wake, then goes on at the next point of the same grid, so a tick follows a
-    // wake within one period.
+    // until Wake, then ticks at once and goes on from there on a grid of the same period,
+    // so the work handed over gets its first tick without waiting.
     virtual bool Start(std::function<TickPace()> tick, std::string& notice) = 0;
     // Ends a Sleep; any thread may call it, at any time (a wake while ticking is harmless).
     virtual void Wake() = 0;

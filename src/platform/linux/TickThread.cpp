@@ -101,11 +101,11 @@ class LinuxTickThread : public TickThread {
             precise = pace == TickPace::Precise;
             if (pace != TickPace::Sleep) continue;
             wakes_.wait(seen, std::memory_order_acquire);
-            // The grid goes on where it stands: the next tick is the first grid point after
-            // the wake, never a burst of the ticks slept through.
-            n = static_cast<uint64_t>(static_cast<unsigned __int128>(NowNs() - base) *
-                                      TickPeriodDenominator / TickPeriodNumerator);
-            // Work was handed over: its first tick is on time like a keyed one.
+            // Work was handed over: its first tick runs at once and the grid starts again
+            // from there, so nothing waits for a grid point of the time before the sleep and
+            // the ticks slept through never come as a burst.
+            base = NowNs() - GridPoint(0, 1);
+            n = 0;
             precise = true;
         }
     }
