@@ -1,11 +1,13 @@
 // The keyer's clock sleeps while nothing is timed, and every way the foreground hands the
 // keyer work wakes it: nothing handed over is ever lost to a sleeping clock.
+#include <atomic>
 #include <functional>
 
 #include "KeyerFixture.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/Settings.h"
+#include "platform/Idle.h"
 #include "platform/fake/FakeTickThread.h"
 
 namespace dak::test {
@@ -105,6 +107,21 @@ TEST_F(KeyerClock, TheFirstElementAfterAWakeIsOnTheSecondTick) {
     Clock->Run(1);
     EXPECT_EQ(Lines->Keying & 0x01, 1);
     EXPECT_EQ(KeyerTickCount() - start, 2u);
+}
+
+std::atomic<int> ForegroundWakes{0};
+
+TEST_F(KeyerClock, TheForegroundIsWokenWhenTheCallsignHasGoneOutAndWhenTheTextEnds) {
+    SetForegroundWaker([] { ++ForegroundWakes; });
+    ForegroundWakes = 0;
+    SendText("W1AW%%%%%% TU", 1);  // the callsign in cells 1..10, as the answer lays it out
+    int atCallGone = -1;
+    while (SendActive() && Clock->Run(1) == 1) {
+        if (atCallGone < 0 && CallCell() == 0) atCallGone = ForegroundWakes;
+    }
+    SetForegroundWaker(nullptr);
+    EXPECT_EQ(atCallGone, 1) << "the field waits for the callsign to pass";
+    EXPECT_EQ(ForegroundWakes, 2) << "and for the end of the text";
 }
 
 }  // namespace
