@@ -19,25 +19,18 @@ class KeyerPtt : public KeyerFixture {
         SetSpeed(35);
         AttachLines();
     }
-    // The last tick the key line (DTR) went up and the last tick RTS went down.
-    uint64_t LastKeyUp() const {
+    // The last tick a line of the keying register (DTR 0x01, RTS 0x02) went off.
+    uint64_t LastFall(uint8_t line) const {
         uint64_t at = 0;
         uint8_t before = 0;
         for (const auto& w : Lines->KeyingWrites()) {
-            if ((before & 0x01) && !(w.Value & 0x01)) at = w.Tick;
+            if ((before & line) && !(w.Value & line)) at = w.Tick;
             before = w.Value;
         }
         return at;
     }
-    uint64_t LastPttDown() const {
-        uint64_t at = 0;
-        uint8_t before = 0;
-        for (const auto& w : Lines->KeyingWrites()) {
-            if ((before & 0x02) && !(w.Value & 0x02)) at = w.Tick;
-            before = w.Value;
-        }
-        return at;
-    }
+    uint64_t LastKeyUp() const { return LastFall(0x01); }
+    uint64_t LastPttDown() const { return LastFall(0x02); }
     uint64_t TickUntilStopped() {
         for (int n = 0; SendActive() && n < 100000; ++n) KeyerTick();
         return KeyerTickCount();
