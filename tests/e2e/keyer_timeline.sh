@@ -29,8 +29,9 @@ start_dak_traced() {
 # Key-down and key-up times of DTR, then marks and gaps in dit units, then text. The dit is
 # the median of the marks that are dits: the marks split in two groups around the
 # threshold that separates them best, so one stray mark cannot move the unit.
-# decode FIRST LAST [dit]: lines FIRST..LAST of the trace ("$" for its end); "dit" prints the
-# dit in milliseconds instead of the text.
+# decode FIRST LAST [dit|worst]: lines FIRST..LAST of the trace ("$" for its end); "dit"
+# prints the dit in milliseconds instead of the text, "worst" the mark furthest from one or
+# three dits, as a fraction of its ideal length.
 decode() {
     sed -n "${1},${2}p" "$WORK/trace" | awk -v report="${3:-}" '
     /TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { t = $2; if (up_at) gaps[n] = t - up_at; down_at = t; down = 1 } }
@@ -53,7 +54,16 @@ decode() {
         for (i = 1; i <= n; i++) if (marks[i] < cut) short[++m] = marks[i]
         for (i = 2; i <= m; i++) { v = short[i]; for (j = i - 1; j >= 1 && short[j] > v; j--) short[j + 1] = short[j]; short[j + 1] = v }
         dit = m % 2 ? short[(m + 1) / 2] : (short[m / 2] + short[m / 2 + 1]) / 2
-        if (report) { printf "%.2f\n", dit * 1000; exit }
+        if (report == "dit") { printf "%.2f\n", dit * 1000; exit }
+        if (report == "worst") {
+            worst = 0
+            for (i = 1; i <= n; i++) {
+                ideal = marks[i] < 2 * dit ? dit : 3 * dit
+                e = (marks[i] - ideal) / ideal; if (e < 0) e = -e
+                if (e > worst) { worst = e; at = i }
+            }
+            printf "%.3f mark %d\n", worst, at; exit
+        }
         sign = ""; text = ""
         for (i = 1; i <= n; i++) {
             sign = sign (marks[i] > 2 * dit ? "-" : ".")
@@ -93,9 +103,12 @@ confirmed_exit 20
 cq=$(decode 1 $((answer - 1)))
 reply=$(decode "$answer" '$')
 dit=$(decode 1 '$' dit)
-echo "keyed: '$cq' and '$reply', dit $dit ms"
+worst=$(decode 1 '$' worst)
+echo "keyed: '$cq' and '$reply', dit $dit ms, worst mark off by $worst"
 [ "$cq" = "CQ TEST JA1ZZZ" ] || fail "the CQ keyed '$cq'"
 [ "$reply" = "W1AW TU" ] || fail "the answer keyed '$reply'"
 awk -v d="$dit" 'BEGIN { exit !(d > 48.06 * 0.97 && d < 48.06 * 1.03) }' ||
     fail "dit $dit ms, expected 48.06 ms within 3% at 25 WPM"
+# Every element as long as its kind, the first after the idle keyer too.
+awk -v w="${worst%% *}" 'BEGIN { exit !(w < 0.10) }' || fail "a mark is off by $worst of its length"
 echo ok
