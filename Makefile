@@ -17,11 +17,10 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The demo directory is seeded from data/ on first use, so dak runs at once.
+# The demo directory is seeded from data/ on first use, so dak runs at once; dak's normal
+# ends (the confirmed exit is status 1) end make quietly.
 run: build
-	@mkdir -p demo
-	@for f in data/*; do [ -e "demo/$$(basename $$f)" ] || cp "$$f" demo/; done
-	@cd demo && ../$(BUILD)/apps/dak
+	@scripts/run-demo $(BUILD)/apps/dak demo
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

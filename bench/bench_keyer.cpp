@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,7 +104,10 @@ void Lateness(benchmark::State& state, bool loaded) {
         thread->Start(KeyerTick, notice);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds());
         while (std::chrono::steady_clock::now() < end) {
-            if (!SendActive()) SendText("EEEEEEEEEEEEEEEEEEEE");
+            if (!SendActive()) {
+                SendText("EEEEEEEEEEEEEEEEEEEE");
+                thread->Wake();  // this thread is not the keyer's own, which SendText wakes
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         thread->Stop();
@@ -133,5 +137,68 @@ void BM_LatenessIdle(benchmark::State& state) { Lateness(state, false); }
 void BM_LatenessLoaded(benchmark::State& state) { Lateness(state, true); }
 BENCHMARK(BM_LatenessIdle)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_LatenessLoaded)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A line that notes the time of its last key-down.
+struct FirstDownLines : KeyLines {
+    std::atomic<int64_t> DownNs{0};
+    void WriteKeying(uint8_t v) override {
+        if (v & 1) DownNs = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
+    void WritePtt(uint8_t) override {}
+};
+
+// From handing a sleeping keyer a text to its first key-down. Target: at most 2 ticks
+// (1.72 ms), the worst case of a clock that never sleeps (the tick after SendText ends its
+// one-tick wait, the next keys). A woken clock ticks at once, so about 1 tick is expected.
+// With the argument 0 the clock never sleeps: the same measure for comparison.
+void BM_WakeToFirstElement(benchmark::State& state) {
+    UseLinuxKeyer();
+    bool sleeps = state.range(0) != 0;
+    for (auto _ : state) {
+        Fresh();
+        auto lines = std::make_unique<FirstDownLines>();
+        FirstDownLines* down = lines.get();
+        UseKeyLines(std::move(lines));
+        auto thread = TickThreadFactory()();
+        std::string notice;
+        if (sleeps) {
+            thread->Start(KeyerTick, notice);
+        } else {
+            thread->Start(
+                [] {
+                    TickPace pace = KeyerTick();
+                    return pace == TickPace::Sleep ? TickPace::Grid : pace;
+                },
+                notice);
+        }
+        std::vector<double> ticks;
+        for (int i = 0; i < 100; ++i) {
+            // Asleep once the tick count stands still; the pause varies the grid's phase.
+            for (uint64_t n = ~0ull; sleeps && n != KeyerTickCount();) {
+                n = KeyerTickCount();
+                std::this_thread::sleep_for(std::chrono::microseconds(3000 + 137 * (i % 7)));
+            }
+            if (!sleeps)
+                std::this_thread::sleep_for(std::chrono::microseconds(3000 + 137 * (i % 7)));
+            down->DownNs = 0;
+            int64_t from = std::chrono::steady_clock::now().time_since_epoch().count();
+            SendText("E");
+            thread->Wake();
+            while (down->DownNs == 0) std::this_thread::yield();
+            ticks.push_back(static_cast<double>(down->DownNs - from) / 858210.8);
+            while (SendActive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread->Stop();
+        std::sort(ticks.begin(), ticks.end());
+        double sum = 0;
+        for (double t : ticks) sum += t;
+        state.counters["mean_ticks"] = sum / static_cast<double>(ticks.size());
+        state.counters["p99_ticks"] = ticks[ticks.size() * 99 / 100];
+        state.counters["max_ticks"] = ticks.back();
+        state.counters["realtime"] = notice.empty() ? 1 : 0;
+        UseKeyLines(nullptr);
+    }
+}
+BENCHMARK(BM_WakeToFirstElement)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

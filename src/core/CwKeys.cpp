@@ -93,13 +93,9 @@ void CwShowSpeed() { ShowToneAndSpeed(); }
 void CwLoadDefaults() { LoadMorseDefaults(); }
 void CwInstallKeyer() { InstallKeyer(); }
 
-void CwReadConfig() {
+std::string CwReadConfig() {
     ReadConfig();
-    std::string notice = KeyerNotice();
-    if (!notice.empty()) {
-        WriteLine(notice);
-        Delay(2000);
-    }
+    return KeyerNotice();
 }
 
 void CwRemoveKeyer() { RemoveKeyer(); }

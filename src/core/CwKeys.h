@@ -1,6 +1,8 @@
 // The entry-field keys that reach the CW keyer, the messages and the voice memory.
 #pragma once
 
+#include <string>
+
 #include "converter/QsoRecord.h"
 
 namespace dak {
@@ -45,7 +47,9 @@ void CwShowSpeed();     // the contest frame's sidetone and speed
 // Start-up and shut-down of the keyer and the configuration.
 void CwLoadDefaults();  // the built-in Morse table and dak.cod
 void CwInstallKeyer();
-void CwReadConfig();
+// Reads dak.cfg; returns what the operator should be told of the keyer's devices (lines
+// separated by "\n"), empty when all is well.
+std::string CwReadConfig();
 void CwRemoveKeyer();
 
 }  // namespace dak

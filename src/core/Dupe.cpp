@@ -95,8 +95,9 @@ void FillExchange(QsoRecord& record) {
     const std::string key = RecordBaseCall(record);
     for (const QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
         if (node->BaseCall != key) continue;
-        record.Exchange[0] = node->Record.Exchange[0];
-        record.Exchange[1] = node->Record.Exchange[1];
+        // The whole code the field holds: LAB, NWT and YUK are three letters, and their
+        // first two would name another multiplier or none.
+        for (size_t i = 0; i < 3; ++i) record.Exchange[i] = node->Record.Exchange[i];
         ShowExchange(record);
         return;
     }

@@ -19,6 +19,7 @@
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketTerminal.h"
+#include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
 #include "screen/Popups.h"
@@ -47,7 +48,9 @@ char* FieldData(FieldRun& run) {
     return run.Field == EntryField::Call ? run.Record.Call.data() : run.Record.Exchange.data();
 }
 int FieldSize(const FieldRun& run) { return run.Field == EntryField::Call ? 10 : 3; }
-int& FieldPos(const FieldRun& run) { return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos; }
+int& FieldPos(const FieldRun& run) {
+    return run.Field == EntryField::Call ? Run().CallPos : Run().ExchPos;
+}
 
 void ShowField(FieldRun& run) {
     if (run.Field == EntryField::Call) {
@@ -442,28 +445,34 @@ void PlaceCursor(EntryField field) {
 
 // The entry line follows the radio to another band between keys, but never while an
 // exchange is being typed: the change waits until that field is free.
-void FollowRadio(QsoRecord& record, EntryField field) {
+bool FollowRadio(QsoRecord& record, EntryField field) {
     bool exchangeBusy = field == EntryField::Exchange &&
                         (record.Exchange[0] != ' ' || record.Exchange[1] != ' ' ||
                          record.Exchange[2] != ' ');
     int band = RigFollowPass(record.Band, exchangeBusy, Screen().EditMode);
-    if (band >= 0) SetEntryBand(record, band);
+    if (band < 0) return false;
+    SetEntryBand(record, band);
+    return true;
 }
 
 // The wait of a field: link messages are handled between keys; in the callsign field a
 // finished answer leaves the field (returns 0), and with paddle input on a character the
-// paddle finished arrives as a key.
+// paddle finished arrives as a key. With nothing to do it blocks until a key, a wake from
+// another thread (a link message, the keyer passing the callsign, the radio on another band)
+// or a timed task.
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
-        if (IdleKeyReady()) return ReadKeyCode();
+        bool worked = RunIdleHandlers();
+        PresentScreen();
+        if (KeyReady()) return ReadKeyCode();
         if (field == EntryField::Call && Entry().PaddleInput) {
             if (KeyCode paddle = CwPaddleKey()) return paddle;
         }
-        EntryLinkPass();
-        FollowRadio(record, field);
+        worked = EntryLinkPass() || worked;
+        worked = FollowRadio(record, field) || worked;
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
         PlaceCursor(field);
-        IdleWait(1);
+        if (!worked) IdleWait();
     }
 }
 
@@ -512,6 +521,9 @@ void EnterQso(QsoRecord& record) {
     auto& r = Run();
     Entry().EditEscaped = false;
     for (;;) {
+        // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
+        if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
+            r.QsoDone = false;
         if (r.QsoDone && LookupState(record) != 0) return;
         ShowBand(record);
         record.Mode = r.ContestMode;

@@ -16,8 +16,9 @@ void EntryFillExchange(QsoRecord& record) {
     if (Dupes().WorkedOtherBand) FillExchange(record);
 }
 
-void EntryLinkPass() {
+bool EntryLinkPass() {
     if (LinkMessageWaiting()) ProcessLinkMessage();
+    return LinkMessageWaiting();
 }
 
 void EntryShowStateCheck(QsoRecord& record) { ShowStateCheck(record); }

@@ -12,8 +12,8 @@ void EntryShowDupe(QsoRecord& record);
 // Copies the exchange of the same station worked on another band, when the last dupe check
 // found one.
 void EntryFillExchange(QsoRecord& record);
-// One waiting link message is processed, if there is one.
-void EntryLinkPass();
+// One waiting link message is processed, if there is one; true while more are waiting.
+bool EntryLinkPass();
 void EntryShowStateCheck(QsoRecord& record);
 void EntryShowMultWindow(const QsoRecord& record);
 // The score and rate updates of a QSO about to be logged, and after it.

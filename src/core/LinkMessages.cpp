@@ -69,7 +69,7 @@ void LogLinkQso(const std::string& m, const LinkFields& f) {
     if (!f[1].empty()) q.TimeHhmm = MessageTime(m);
     q.SetCall(std::string_view(f[2]).substr(0, q.Call.size()));
     q.RcvdS = ReportIndex(f[3]);
-    q.SetExchange(std::string_view(f[4]).substr(0, 2));
+    q.SetExchange(std::string_view(f[4]).substr(0, 3));  // the whole code: LAB, NWT, YUK
     q.Mode = Run().ContestMode;
     q.Points = LinkQsoPoints;
     q.NewMult = 0;  // the next recalculation decides

@@ -184,7 +184,7 @@ void OpenLog() {
     }
     if (r == OpenResult::Failed) {
         WriteLine(Sjis("ドライブエラーです。もう一度ドライブを確かめてください。"));
-        PresentScreen();
+        WaitKeyFor(3000);  // time to read it before the terminal is given back
         EndProgram(ExitLogNotOpened, ReportName() + ": cannot open the log file " + lf.LogFileName +
                                          ": " + ErrorText(lf.LogFile.LastError()));
     }
@@ -319,7 +319,7 @@ void SaveLog(const QsoRecord& record) {
     SavingPopup("Saving...", 33, 47);
     ReplaceLog(true);
     ClosePopup();
-    EntryShowMultWindow(LogFiles().LastQso);
+    EntryShowMultWindow(record);  // the band of the entry line, where the operator is
     SetTextWindow(2, 3, 31, 23);
     ShowRecentQsos();
     RedrawSuperCheck2(record);

@@ -1,5 +1,7 @@
 #include "core/MainScreen.h"
 
+#include <algorithm>
+
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
@@ -18,6 +20,19 @@ namespace dak {
 
 void WriteTitleBar() { WriteAt(23, 1, 14, "DAK  Release TAMR '99h/v  for Linux terminals"); }
 
+void ShowStartNotices(const std::string& notices) {
+    // Below the log-name prompt and its messages, each from column 1: no pause, they stay
+    // on the start-up screen while the log is named and opened.
+    int row = 12;
+    size_t at = 0;
+    while (at < notices.size() && row <= 23) {
+        size_t end = notices.find('\n', at);
+        if (end == std::string::npos) end = notices.size();
+        WriteAt(1, row++, DefaultAttribute, notices.substr(at, std::min<size_t>(end - at, 80)));
+        at = end + 1;
+    }
+}
+
 void CapsLockReminder() {
     if (CapsLockOn()) return;
     HideCursor();
@@ -25,7 +40,9 @@ void CapsLockReminder() {
     ClearTextWindow();
     MoveCursor(6, 2);
     WriteText(Sjis("CAPS キーをロックして下さい"));
-    Delay(3000);
+    // Most terminals cannot tell Caps Lock, so the reminder shows there every time: a key
+    // ends it early, and does nothing else.
+    WaitKeyFor(3000);
     ClosePopup();
     ShowCursor();
 }

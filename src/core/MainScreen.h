@@ -6,6 +6,8 @@
 namespace dak {
 
 void WriteTitleBar();
+// The keyer's notices on the start-up screen, one a line from column 1.
+void ShowStartNotices(const std::string& notices);
 void CapsLockReminder();
 // The log-name prompt; ends the program (status 0) on Esc. Returns the name as typed.
 std::string AskLogName();

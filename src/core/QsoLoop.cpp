@@ -7,6 +7,7 @@
 #include "core/LinkMessages.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/LogName.h"
 #include "core/MainScreen.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
@@ -97,7 +98,7 @@ int RunDak(const std::vector<std::string>& args) {
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
-    CwReadConfig();
+    std::string notices = CwReadConfig();
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();
@@ -106,10 +107,12 @@ int RunDak(const std::vector<std::string>& args) {
 
     ClearScreen();
     WriteTitleBar();
+    ShowStartNotices(notices);
     CapsLockReminder();
-    if (lf.LogName.empty()) lf.LogName = AskLogName();
+    if (lf.LogName.empty()) lf.LogName = TypedLogName(AskLogName());
     if (lf.LogName.empty()) lf.LogName = "log";
     BindLogFile();
+    FindExistingLog();
     OpenLog();
     InitMemoFile();
 
@@ -136,6 +139,10 @@ int RunDak(const std::vector<std::string>& args) {
         SelectLogWindow();
         ShowRecentQsos();
         q = lf.LastQso;
+        // A damaged last record must not pass a band or power the logger never writes on
+        // to the next QSO: that one starts on the defaults instead.
+        if (q.Band >= BandCount) q.Band = 1;
+        if (q.Power >= PowerCount) q.Power = 9;
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too

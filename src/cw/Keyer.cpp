@@ -9,6 +9,7 @@
 
 #include "cw/KeyerDevices.h"
 #include "cw/MorseTable.h"
+#include "cw/Paddle.h"
 #include "cw/Settings.h"
 #include "cw/VoiceLink.h"
 #include "platform/Idle.h"
@@ -42,6 +43,16 @@ void KeyUp(KeyerState& k) {
     Changed(k);
 }
 
+
+bool PttOnIn(const KeyerState& k) {
+    return k.SerialPort ? (k.KeyRegister & 0x02) != 0 : (k.PttRegister & 0x08) != 0;
+}
+
+// The keyer stopped by itself (the end of its text, a character it cannot send, the end of
+// the loop): PTT that the text raised drops after the hold time, as after ")".
+void EndOfSend(KeyerState& k) {
+    if (k.PttBySend && PttOnIn(k)) k.PttDropLeft = std::max<int32_t>(k.PttHoldTicks, 1);
+}
 
 void NextCell(KeyerState& k) {
     int cell = CellOf(k.ReadPos);
@@ -113,9 +124,12 @@ void Execute(KeyerState& k) {
             break;
         case CodePttOn:
             SetPttIn(k, true);
+            k.PttBySend = true;
+            k.PttDropLeft = 0;
             break;
         case CodePttOff:
             SetPttIn(k, false);
+            k.PttBySend = false;
             break;
         case CodePttDelay:
             k.WaitTicks = k.PttDelayTicks;
@@ -175,6 +189,7 @@ void Execute(KeyerState& k) {
             if (k.RepeatCount >= k.RepeatMax) {
                 k.SendActive = false;
                 k.CallCell = 0;
+                EndOfSend(k);
             }
             k.ReadPos = 1;
             break;
@@ -187,6 +202,7 @@ void Execute(KeyerState& k) {
                 k.ElementReady = true;
                 k.WritePos = 1;
                 k.CallCell = 0;
+                EndOfSend(k);
             } else if (k.RepeatCount > 4) {
                 // A CQ text that was never laid out (no dak.cfg) is replaced by buffer 0's.
                 int pick = static_cast<int>(k.Random() % 3);
@@ -219,6 +235,7 @@ void Execute(KeyerState& k) {
             k.ElementReady = true;
             k.CallCell = 0;  // the keyer has passed everything
             KeyUp(k);
+            EndOfSend(k);
             break;
         default:
             break;
@@ -229,6 +246,10 @@ void Execute(KeyerState& k) {
 
 void Step(KeyerState& k) {
     k.ChainCounter = static_cast<uint16_t>((k.ChainCounter + 1) % 64);
+    if (k.PttDropLeft > 0 && --k.PttDropLeft == 0) {
+        SetPttIn(k, false);
+        k.PttBySend = false;
+    }
     if (k.SoundCard) SetPttIn(k, VoicePlaying());
     if (k.WaitTicks > 0) {
         --k.WaitTicks;
@@ -295,7 +316,14 @@ void LoadIn(KeyerState& k, int buffer, std::string_view text, uint16_t callCell,
         else if (callCell > prefix)
             callCell = 0;
     }
-    if (laid.size() > BufferCells - 1) laid.resize(BufferCells - 1);
+    if (laid.size() > BufferCells - 1) {
+        // The closing codes (PTT off, the loop's repeat or pause) survive the cut.
+        size_t tail = laid.find_last_not_of(")@<|");
+        size_t keep = tail == std::string::npos ? 0 : std::min<size_t>(laid.size() - tail - 1, 3);
+        std::string closing = laid.substr(laid.size() - keep);
+        laid.resize(BufferCells - 1 - keep);
+        laid += closing;
+    }
     int cells = static_cast<int>(laid.size());
     const auto& table = MorseTable();
     for (int cell = 1; cell <= BufferCells; ++cell) {
@@ -363,14 +391,24 @@ KeyerAccess::~KeyerAccess() {
     DriveLines(lines);
 }
 
-bool KeyerTick() {
+bool KeyerNeedsClock(const KeyerState& k) {
+    // While the paddle keys an element the clock must run; the paddle wakes the clock when
+    // it hands the keyer work. Voice playback needs it for PTT, which follows the playback.
+    return k.SendActive || k.WaitTicks > 0 || k.PttDropLeft > 0 || PaddleNeedsClock(k) ||
+           (k.SoundCard && (PttOnIn(k) || VoicePlaying()));
+}
+
+TickPace KeyerTick() {
     LineState lines;
-    bool changed, voiceStart, sending, wake;
+    bool changed, voiceStart, wake, wakeForeground;
+    TickPace pace;
     {
         std::lock_guard<std::mutex> lock(KeyerMutex());
         TickCounter().fetch_add(1, std::memory_order_relaxed);
         KeyerState& k = Keyer();
         uint64_t before = k.LineSequence;
+        bool wasSending = k.SendActive;
+        bool hadCall = k.CallCell != 0;
         Step(k);
         changed = k.LineSequence != before;
         voiceStart = k.VoiceStartWanted;
@@ -378,12 +416,19 @@ bool KeyerTick() {
         wake = k.ForegroundWakeWanted;
         k.ForegroundWakeWanted = false;
         lines = LinesOf(k);
-        sending = k.SendActive;
+        // The foreground waits on these two: the answer's callsign has gone out, the
+        // text has ended.
+        wakeForeground = (hadCall && k.CallCell == 0) || (wasSending && !k.SendActive);
+        // Only a tick that executes a code moves the lines: that one must be on time.
+        if (k.SendActive && k.WaitTicks == 0)
+            pace = TickPace::Precise;
+        else
+            pace = KeyerNeedsClock(k) ? TickPace::Grid : TickPace::Sleep;
     }
     if (changed) DriveLines(lines);
     if (voiceStart && VoiceLink().StartPlayback) VoiceLink().StartPlayback();
-    if (wake) WakeForeground();
-    return sending;
+    if (wake || wakeForeground) WakeForeground();
+    return pace;
 }
 
 uint64_t KeyerTickCount() { return TickCounter().load(std::memory_order_relaxed); }
@@ -431,6 +476,8 @@ void SendText(std::string_view text, uint16_t callCell) {
     k->ReadPos = 1;
     k->SendActive = true;
     k->WaitTicks = 1;
+    k->PttDropLeft = 0;
+    WakeKeyerClock();
 }
 
 void ResetSendState() {
@@ -440,18 +487,28 @@ void ResetSendState() {
 
 void StopSending() {
     KeyerAccess k;
+    bool ptt = PttOnIn(*k);
     k->SendActive = false;
-    k->KeyRegister = 0;
-    SetPttIn(*k, false);
+    // The key line and the trigger go at once; PTT (RTS on a serial port) stays for its
+    // hold time, as at the end of a text.
+    k->KeyRegister = static_cast<uint8_t>(k->SerialPort ? k->KeyRegister & 0x02 : 0);
     k->ActiveBuffer = 0;
     ResetSendStateIn(*k);
     k->ToneOn = false;
+    if (ptt) {
+        k->PttBySend = true;
+        k->PttDropLeft = std::max<int32_t>(k->PttHoldTicks, 1);
+    }
     Changed(*k);
+    WakeKeyerClock();
 }
 
 void SetPtt(bool on) {
     KeyerAccess k;
     SetPttIn(*k, on);
+    k->PttBySend = false;
+    k->PttDropLeft = 0;
+    WakeKeyerClock();
 }
 
 void TogglePtt() {
@@ -460,7 +517,10 @@ void TogglePtt() {
         k->KeyRegister ^= 0x02;
     else
         k->PttRegister ^= 0x08;
+    k->PttBySend = false;
+    k->PttDropLeft = 0;
     Changed(*k);
+    WakeKeyerClock();
 }
 
 void WriteKeyRegister(uint8_t value) {
@@ -468,6 +528,7 @@ void WriteKeyRegister(uint8_t value) {
     k->KeyRegister = value;
     k->ToneOn = false;
     Changed(*k);
+    WakeKeyerClock();
 }
 
 void VoiceTriggerPulse() {
@@ -475,6 +536,7 @@ void VoiceTriggerPulse() {
         KeyerAccess k;
         k->KeyRegister = 0x80;
         Changed(*k);
+        WakeKeyerClock();
     }
     if (Platform().Time) Platform().Time->SleepMs(30);
     KeyerAccess k;
@@ -506,6 +568,7 @@ void SetCallCell(uint16_t cell) {
 void SetKeyerWait(int32_t ticks) {
     KeyerAccess k;
     k->WaitTicks = ticks;
+    WakeKeyerClock();
 }
 
 void SeedKeyerRandom(uint32_t seed) {
@@ -517,7 +580,5 @@ void SeedKeyerRandomFromClock() {
     auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     SeedKeyerRandom(static_cast<uint32_t>(now ^ (now >> 32)));
 }
-
-void WakeKeyerClock() {}
 
 }  // namespace dak

@@ -14,6 +14,7 @@
 
 #include "cw/ElementCodes.h"
 #include "platform/KeyLines.h"
+#include "platform/TickThread.h"
 
 namespace dak {
 
@@ -31,6 +32,10 @@ struct KeyerState {
     bool ElementReady = true;
     uint16_t CharGapLeft = 0;
     int32_t PttHoldLeft = 0;
+    // PTT was raised by a code of the text being sent (not by the operator's PTT key).
+    bool PttBySend = false;
+    // Ticks until PTT drops after the keyer stopped with PTT on; 0 = no drop pending.
+    int32_t PttDropLeft = 0;
     std::array<uint8_t, 16> PaddleCharBuffer{};  // positions 1..16; 0xFF at 1 = empty
     uint16_t CallCell = 0;
     uint8_t RepeatCount = 0;
@@ -83,13 +88,17 @@ class KeyerAccess {
 // PTT on or off in the register of the port kind; with KeyerMutex held.
 void SetPttIn(KeyerState& k, bool on);
 
-// The timer tick: one element code, then the lines.
-// One tick of the keyer; true while it is sending (its next ticks must be on time).
-bool KeyerTick();
+// The timer tick: one element code, then the lines. Says what the clock owes the keyer
+// next: Precise while it sends, Grid while something else is timed, Sleep when nothing is.
+TickPace KeyerTick();
 uint64_t KeyerTickCount();  // ticks since ResetKeyer
+// True while a tick would change anything: the test of whether the clock may sleep.
+// Call with KeyerMutex held (through KeyerAccess).
+bool KeyerNeedsClock(const KeyerState& k);
 // Tells the keyer's clock that the foreground handed the keyer work (a text to send, PTT,
-// the paddle): a clock that sleeps for want of work starts again on its grid. Not built yet:
-// the clock never sleeps, so there is nothing to wake.
+// the paddle): a clock that sleeps for want of work ticks at once and goes on from there, so
+// the first element is never later than with a clock that never slept. Call it after the
+// work is in the keyer's state, from the foreground.
 void WakeKeyerClock();
 
 // Timing. Speeds outside 1..60 are ignored.
@@ -102,13 +111,15 @@ int32_t LoopTicks(double seconds);
 // two digits (also right after the PTT-on "(") sets the speed and loses those characters.
 // callCell (buffer 0) is the cell of the text's callsign, 0 for none; it becomes CallCell,
 // moved with the removed prefix. Texts are cut to 99 characters, so the end code always
-// fits, and every cell after it holds the end code as well.
+// fits, and every cell after it holds the end code as well; a text cut short keeps its
+// closing codes (PTT off, the loop's repeat), so a long message never leaves PTT on.
 void LoadSendBuffer(int buffer, std::string_view text, uint16_t callCell = 0);
 // The same, keeping the cell the keyer is in the middle of (regenerating a text in flight).
 void ReloadSendBuffer(std::string_view text, uint16_t callCell);
 // Loads buffer 0 and starts it from the beginning.
 void SendText(std::string_view text, uint16_t callCell = 0);
 void ResetSendState();
+// Esc and typing: the key line up at once, PTT down after its hold time.
 void StopSending();
 void SetPtt(bool on);
 void TogglePtt();

@@ -193,6 +193,11 @@ uint8_t PaddleContacts() {
     return lines ? ReadPaddleContacts(*lines, d.Wiring) : 0;
 }
 
+void WakeKeyerClock() {
+    auto& d = Devices();
+    if (d.Thread) d.Thread->Wake();
+}
+
 void InstallKeyer() {
     SeedKeyerRandomFromClock();
     {

@@ -43,6 +43,7 @@ void FunctionKeyMessage(int number, const QsoRecord& record) {
     const auto& s = Settings();
     if (VoiceInstead(record)) {
         if (VoiceLink().PlaySlot) VoiceLink().PlaySlot(number);
+        WakeKeyerClock();  // PTT follows the playback
     } else {
         SendMessage(s.MessageBank == 2 ? 2 : 1, number, record);
     }
@@ -54,6 +55,7 @@ void SendAnswer(const QsoRecord& record, bool dupe, bool voice) {
     int number = dupe ? 8 : 2;
     if (voice && VoiceInstead(record)) {
         if (VoiceLink().PlaySlot) VoiceLink().PlaySlot(number);
+        WakeKeyerClock();  // PTT follows the playback
         return;
     }
     SendMessage(1, number, record);
@@ -110,8 +112,8 @@ void StartCqLoop(const QsoRecord& record, bool stopOnTyping) {
         }
         uint16_t cell = 0;
         std::string text = ExpandMacros(Message(1, 1), record, &cell);
-        // The repeat code must survive the cut to the buffer's 99 characters.
-        SendText(Cut(text, 98) + "@", cell);
+        // The cut to the buffer keeps the closing codes, PTT off and the repeat.
+        SendText(text + "@", cell);
     } else {
         {
             KeyerAccess k;

@@ -64,6 +64,18 @@ bool ReadAbbrevLine(const std::string& line, int index) {
     return false;
 }
 
+// An abbreviation the exchange field can hold: up to three letters or digits.
+bool AnyTypableAbbrev() {
+    for (const auto& node : StateTable().Nodes) {
+        const std::string& a = node->Abbrev;
+        if (a.size() > 3) continue;
+        bool typable = true;
+        for (char c : a) typable = typable && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        if (typable) return true;
+    }
+    return false;
+}
+
 std::string RightAligned(int value, size_t width) {
     std::string text = std::to_string(value);
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -107,13 +119,18 @@ void ParseStateTable(const std::vector<std::string>& lines) {
 
 void LoadStateTable() {
     TextReader reader;
-    if (!reader.Open(FindDataFile("tamr.dat"))) {
+    auto unreadable = [] {
         WriteLine(Sjis("TAMR.DAT が読めません"));
+        WaitKeyFor(3000);  // time to read it before the terminal is given back
         EndProgram(ExitLoopEnded, "dak: tamr.dat cannot be read");
-    }
+    };
+    if (!reader.Open(FindDataFile("tamr.dat"))) unreadable();
     ParseStateLines([&](std::string& line) { return reader.ReadLine(line, StateLineLength); });
     reader.Close();
     const auto& t = StateTable();
+    // A table that gives no state an exchange can name (an empty or a binary file) could
+    // never let a QSO be logged: it is no table.
+    if (!AnyTypableAbbrev()) unreadable();
     WriteLine(RightAligned(t.EntriesRead, CountWidth) + " states read");
     WriteLine(RightAligned(t.AbbrevCount, CountWidth) + " abbreviations read");
     Delay(1000);

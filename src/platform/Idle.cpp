@@ -1,7 +1,9 @@
 // The registry of idle handlers.
 #include "platform/Idle.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -11,10 +13,12 @@ struct Entry {
     int Id;
     IdleHandler Handler;
 };
+constexpr uint64_t NoRequest = UINT64_MAX;
 struct IdleState {
     std::vector<Entry> Handlers;
     int NextId = 1;
     bool Running = false;
+    uint64_t WakeBy = NoRequest;
 };
 IdleState& State() {
     static IdleState state;
@@ -49,6 +53,21 @@ bool RunIdleHandlers() {
     return worked;
 }
 
+void WakeForegroundBy(uint64_t monotonicMs) {
+    auto& s = State();
+    s.WakeBy = std::min(s.WakeBy, monotonicMs);
+}
+
+int ForegroundWaitLimitMs(uint64_t nowMs) {
+    auto& s = State();
+    if (s.WakeBy == NoRequest) return -1;
+    if (s.WakeBy <= nowMs) {
+        s.WakeBy = NoRequest;
+        return 0;
+    }
+    return static_cast<int>(std::min<uint64_t>(s.WakeBy - nowMs, INT32_MAX));
+}
+
 namespace {
 std::atomic<void (*)()> ForegroundWaker{nullptr};
 }  // namespace
@@ -62,6 +81,7 @@ void SetForegroundWaker(void (*waker)()) { ForegroundWaker.store(waker); }
 void ResetIdleHandlers() {
     State().Handlers.clear();
     State().Running = false;
+    State().WakeBy = NoRequest;
 }
 
 }  // namespace dak

@@ -1,6 +1,7 @@
 // Work done while the program waits for a key: the packet link, the paddle poll.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace dak {
@@ -12,6 +13,14 @@ int AddIdleHandler(IdleHandler handler);  // returns an id for RemoveIdleHandler
 void RemoveIdleHandler(int id);
 bool RunIdleHandlers();  // true when any handler did work
 void ResetIdleHandlers();
+
+// The waits of the foreground block on the inputs, so a task that must run at a time (a clock
+// shown on the screen, a timeout) asks for the wait to end by then: a monotonic millisecond
+// of the program's Clock. Foreground only; a request is dropped once it is due.
+void WakeForegroundBy(uint64_t monotonicMs);
+// How long a wait that starts at nowMs may block: until the earliest request (0 when one is
+// due), -1 when none is pending.
+int ForegroundWaitLimitMs(uint64_t nowMs);
 
 // Ends the foreground's wait for input at once, from any thread (the serial service thread,
 // the rig thread, the keyer): new work is then handled without waiting for a key or a

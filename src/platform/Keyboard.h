@@ -18,7 +18,8 @@ class Keyboard {
     virtual bool ShiftPressed() = 0;
     // Caps Lock state where readable; false where it is not.
     virtual bool CapsLockOn() = 0;
-    // Blocks until input may be ready or maxMs milliseconds have passed.
+    // Blocks until input may be ready, WakeForeground was called or maxMs milliseconds have
+    // passed; a negative maxMs sets no limit.
     virtual void WaitForInput(int maxMs) = 0;
 };
 

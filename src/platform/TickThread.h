@@ -22,19 +22,32 @@ struct TickLateness {
     std::array<uint64_t, Buckets> Histogram{};
 };
 
+// What the tick wants of its next ticks.
+enum class TickPace {
+    Sleep,    // nothing to time: no tick until Wake
+    Grid,     // the next tick on the grid
+    Precise,  // the key line is in use: the next ticks on time to the microsecond
+};
+
 class TickThread {
   public:
     virtual ~TickThread() = default;
     // Starts calling tick on the grid. Returns false when no thread could be started; notice
     // tells the operator once of anything worth knowing (no real-time priority, no thread).
-    // tick returns true while the next ticks must start on time to the microsecond (the key
-    // line is in use): the thread then wakes a little early and waits out the rest awake,
-    // since waking from an idle processor can take longer than a tick.
-    virtual bool Start(std::function<bool()> tick, std::string& notice) = 0;
+    // After Precise the thread wakes a little early and waits out the rest awake, since
+    // waking from an idle processor can take longer than a tick. After Sleep it blocks
+    // until Wake, then ticks at once and goes on from there on a grid of the same period,
+    // so the work handed over gets its first tick without waiting.
+    virtual bool Start(std::function<TickPace()> tick, std::string& notice) = 0;
+    // Ends a Sleep; any thread may call it, at any time (a wake while ticking is harmless).
+    virtual void Wake() = 0;
     // Stops the thread and waits for it; the tick is not called afterwards.
     virtual void Stop() = 0;
     virtual const TickLateness& Lateness() const = 0;
 };
+
+// The thread of the Linux layer.
+std::unique_ptr<TickThread> MakeLinuxTickThread();
 
 using TickThreadMaker = std::function<std::unique_ptr<TickThread>()>;
 // Empty until the program installs the real thread.

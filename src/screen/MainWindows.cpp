@@ -1,5 +1,6 @@
 #include "screen/MainWindows.h"
 
+#include "screen/QsoClock.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -15,6 +16,7 @@ std::string LogWindowTitle() {
 void SelectLogWindow() {
     SetTextWindow(1, 2, 32, 24);
     DrawFrame(LogWindowTitle(), Screen().ActiveFrame, Screen().FrameColour, Screen().FrameColour);
+    ShowManualClockDate();  // it stands on the frame's top line
 }
 
 }  // namespace dak

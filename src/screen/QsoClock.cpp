@@ -16,7 +16,9 @@ namespace {
 // February has 29 days for the minute and day steps, whatever the year.
 constexpr std::array<int, 13> StepDays{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-int StepDaysIn(int month) { return month >= 1 && month <= 12 ? StepDays[static_cast<size_t>(month)] : 31; }
+int StepDaysIn(int month) {
+    return month >= 1 && month <= 12 ? StepDays[static_cast<size_t>(month)] : 31;
+}
 
 CivilTime Now(bool local) {
     Clock* c = Platform().Time;
@@ -142,8 +144,18 @@ void MinuteEarlier(QsoRecord& record) {
 
 void ShowManualDate(const QsoRecord& record) {
     int m = record.Month;
-    WriteAt(2, 2, 14, m >= 1 && m <= 12 ? MonthNames[m - 1] : "???");
-    WriteAt(6, 2, 14, Cut(IntText(record.Day) + " ", 3));
+    // Columns 2..8 whole, so nothing of the frame's "UTC" heading shows between the two.
+    WriteAt(2, 2, 14, std::string(m >= 1 && m <= 12 ? MonthNames[m - 1] : "???") + " ");
+    WriteAt(6, 2, 14, Cut(IntText(record.Day) + "  ", 3));
+}
+
+void ShowManualClockDate() {
+    const auto& q = QsoClock();
+    if (!q.ManualClock) return;
+    QsoRecord shown;
+    shown.Month = q.ManualMonth;
+    shown.Day = q.ManualDay;
+    ShowManualDate(shown);
 }
 
 int CurrentMonth() { return Now(true).Month; }

@@ -25,6 +25,8 @@ void MinuteEarlier(QsoRecord& record);
 void NextDay(QsoRecord& record);
 void PrevDay(QsoRecord& record);
 void ShowManualDate(const QsoRecord& record);
+// The manual clock's date again (after the log window's frame was drawn over it).
+void ShowManualClockDate();
 int CurrentMonth();
 int CurrentDay();
 int CurrentYear();

@@ -148,7 +148,8 @@ void SaveScreen() { Screen().SaveBuffer.assign(Video().Bytes.begin(), Video().By
 
 void RestoreScreen() {
     auto& saved = Screen().SaveBuffer;
-    if (saved.size() == Video().Bytes.size()) std::copy(saved.begin(), saved.end(), Video().Bytes.begin());
+    if (saved.size() == Video().Bytes.size())
+        std::copy(saved.begin(), saved.end(), Video().Bytes.begin());
     RefreshScreen();
 }
 
@@ -191,7 +192,8 @@ void ClearTextWindow() {
 void ClearToLineEnd() {
     auto& w = Win();
     int row = w.Top + w.CursorRow;
-    for (int c = WinLeft() + w.CursorColumn - 1; c <= w.Right + 1; ++c) SetCell(c, row, w.Attribute, ' ');
+    for (int c = WinLeft() + w.CursorColumn - 1; c <= w.Right + 1; ++c)
+        SetCell(c, row, w.Attribute, ' ');
     Video().MarkDirty(VideoBuffer::CellIndex(WinLeft(), row), WindowWidth());
 }
 
@@ -301,7 +303,8 @@ void WriteInWindow(int column, int row, std::string_view text, uint8_t attribute
 }
 
 void FillInWindow(int column, int row, int count, uint8_t character, uint8_t attribute) {
-    for (int i = 0; i < count; ++i) PutCell(Win().Left + column + i, Win().Top + row, attribute, character);
+    for (int i = 0; i < count; ++i)
+        PutCell(Win().Left + column + i, Win().Top + row, attribute, character);
 }
 
 size_t WindowAreaSize() { return static_cast<size_t>(WindowWidth() * WindowHeight() * 2); }
@@ -345,8 +348,10 @@ void DrawFrame(std::string_view title, const FrameChars& chars, uint8_t titleAtt
     FillInWindow(1, 1, 1, chars[0], frameAttribute);
     FillInWindow(2, 1, w - 2, chars[1], frameAttribute);
     FillInWindow(w, 1, 1, chars[2], frameAttribute);
-    if (static_cast<int>(title.size()) > w - 2) title = title.substr(0, static_cast<size_t>(std::max(w - 2, 0)));
-    if (!title.empty()) WriteInWindow((w - static_cast<int>(title.size())) / 2 + 1, 1, title, titleAttribute);
+    if (static_cast<int>(title.size()) > w - 2)
+        title = title.substr(0, static_cast<size_t>(std::max(w - 2, 0)));
+    if (!title.empty())
+        WriteInWindow((w - static_cast<int>(title.size())) / 2 + 1, 1, title, titleAttribute);
     for (int row = 2; row <= h - 1; ++row) {
         FillInWindow(1, row, 1, chars[3], frameAttribute);
         FillInWindow(w, row, 1, chars[4], frameAttribute);
@@ -386,10 +391,21 @@ void PresentScreen() {
 
 bool KeyReady() { return Platform().Keys && Platform().Keys->KeyReady(); }
 
+namespace {
+// Blocks until a key may be ready, another thread woke the foreground, a timed task is due
+// or maxMs passed (negative: no limit of its own).
+void WaitForWork(int maxMs) {
+    if (!Platform().Keys) return;
+    int limit = ForegroundWaitLimitMs(Platform().Time ? Platform().Time->MonotonicMs() : 0);
+    if (maxMs >= 0 && (limit < 0 || maxMs < limit)) limit = maxMs;
+    Platform().Keys->WaitForInput(limit);
+}
+}  // namespace
+
 KeyCode ReadKeyCode() {
     while (!KeyReady()) {
         PresentScreen();
-        Platform().Keys->WaitForInput(10);
+        WaitForWork(-1);
     }
     return Platform().Keys->ReadKey();
 }
@@ -402,7 +418,7 @@ bool IdleKeyReady() {
 
 void IdleWait(int ms) {
     PresentScreen();
-    if (Platform().Keys) Platform().Keys->WaitForInput(ms);
+    WaitForWork(ms);
 }
 
 bool ShiftPressed() { return Platform().Keys && Platform().Keys->ShiftPressed(); }
@@ -413,7 +429,24 @@ KeyCode WaitKey() {
         if (KeyReady()) return Platform().Keys->ReadKey();
         bool worked = RunIdleHandlers();
         PresentScreen();
-        if (!worked) Platform().Keys->WaitForInput(1);
+        if (!worked) WaitForWork(-1);
+    }
+}
+
+bool WaitKeyFor(int ms) {
+    Clock* clock = Platform().Time;
+    if (!clock || !Platform().Keys) return false;
+    uint64_t end = clock->MonotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
+    for (;;) {
+        if (KeyReady()) {
+            Platform().Keys->ReadKey();
+            return true;
+        }
+        bool worked = RunIdleHandlers();
+        PresentScreen();
+        uint64_t now = clock->MonotonicMs();
+        if (now >= end) return false;
+        if (!worked) WaitForWork(static_cast<int>(end - now));
     }
 }
 

@@ -103,10 +103,15 @@ bool ShiftPressed();
 KeyCode WaitKey();
 bool CapsLockOn();
 
-// Draws the screen, then blocks until a key may be ready or ms milliseconds passed.
-void IdleWait(int ms);
+// Draws the screen, then blocks until a key may be ready, another thread woke the
+// foreground (WakeForeground), a timed task is due (WakeForegroundBy) or ms milliseconds
+// passed; without ms there is no limit of its own.
+void IdleWait(int ms = -1);
 // Draws what changed on the display now.
 void PresentScreen();
+// Waits for a key at most ms milliseconds, with the screen drawn and the idle handlers
+// running; a key ends the wait early and is used up by it. True when a key ended it.
+bool WaitKeyFor(int ms);
 // A pause of ms milliseconds that keeps the screen drawn and the idle handlers running.
 void Delay(int ms);
 

@@ -41,7 +41,8 @@ protected:
 };
 
 TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
-    Platform.Keys.Caps = false;  // the reminder shows and passes
+    Platform.Keys.Caps = false;  // the reminder shows; a key ends it
+    Platform.Keys.Push(Key::Space);
     Platform.Keys.Type("TEST");
     Platform.Keys.Push({Key::Enter, Key::Space});  // the name, then the title popup
     Qso("W1AW", "CT");
@@ -60,7 +61,6 @@ TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
     EXPECT_EQ(first.Power, 9);
     EXPECT_EQ(first.RcvdS, 8);
     EXPECT_EQ(first.Points, 3);
-    EXPECT_GE(Platform.Time.SleptMs, 3000u);  // the Caps Lock reminder's pause
 }
 
 TEST_F(StartupTest, RestartShowsTheLogAndContinuesItsBandAndPower) {
@@ -213,6 +213,203 @@ TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos)
         if (seen[n].Copy) EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size));
     }
     EXPECT_TRUE(FileExists("bk/T.mem"));
+}
+
+TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {
+    Platform.Keys.Push(Key::Space);
+    Qso("", "CT");  // Space, CT, Enter on a blank callsign: the callsign field again
+    Platform.Keys.Type("W1AW");
+    Platform.Keys.Push(Key::Enter);
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw", "B"}), ExitConfirmed);
+    std::string log = ReadFile("B.bin");
+    ASSERT_EQ(log.size(), 27u);
+    EXPECT_EQ(log.substr(4, 10), "W1AW      ");
+}
+
+TEST_F(StartupTest, ADamagedLastRecordDoesNotPassItsBandAndPowerOn) {
+    auto bad = test::MakeQso("W1AW", "CT", 3, 1200, 9);
+    bad.Band = 150;
+    bad.Power = 102;
+    auto bytes = bad.Encode();
+    test::WriteFile("D.bin", std::string(bytes.begin(), bytes.end()));
+    Platform.Keys.Push(Key::Space);
+    Qso("K2XX", "NY");
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw", "D"}), ExitConfirmed);
+    std::string log = ReadFile("D.bin");
+    ASSERT_EQ(log.size(), 54u);
+    auto next = QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + 27);
+    EXPECT_EQ(next.CallText(), "K2XX      ");
+    EXPECT_EQ(next.Band, 1);
+    EXPECT_EQ(next.Power, 9);
+}
+
+TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
+    std::vector<std::string> rows;
+    Platform.Keys.Push({Key::Space, Key::Ctrl('P')});
+    Platform.Keys.OnEmpty = [&] {
+        rows.push_back(ScreenText(2, 1, 9));
+        if (rows.size() == 1) {
+            Qso("W1AW", "CT");  // the state hint draws the log window's frame again
+        } else {
+            Platform.Keys.OnEmpty = nullptr;
+            Exit();
+        }
+    };
+    EXPECT_EQ(RunToEnd({"/cw", "/PC0217", "P"}), ExitConfirmed);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "+Feb 17 c");  // columns 2..8, then the "call" heading
+    EXPECT_EQ(rows[1], "+Feb 17 c");
+}
+
+TEST_F(StartupTest, SavingShowsTheZonesOfTheEntryLinesBand) {
+    auto last = test::MakeQso("W1AW", "CT", 3);  // 14 MHz: the entry line starts there
+    auto bytes = last.Encode();
+    test::WriteFile("Z.bin", std::string(bytes.begin(), bytes.end()));
+    std::string title;
+    Platform.Keys.Push({Key::Space, KeyCodeForChar('b'), 0x3000});  // 21 MHz, then Alt+B
+    Platform.Keys.OnEmpty = [&] {
+        title = ScreenText(5, 33, 80);
+        Platform.Keys.OnEmpty = nullptr;
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw", "Z"}), ExitConfirmed);
+    EXPECT_NE(title.find("Zones 21MHz"), std::string::npos) << title;
+}
+
+TEST_F(StartupTest, TheCapsLockReminderEndsOnAKeyThatDoesNothingElseOrAfterThreeSeconds) {
+    // A key: the reminder closes at once, and the key is not part of the log name.
+    Platform.Keys.Caps = false;
+    Platform.Keys.Push({KeyCodeForChar('X'), Key::Enter, Key::Space});
+    Exit();
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    EXPECT_TRUE(FileExists("log.bin"));
+    EXPECT_FALSE(FileExists("X.bin"));
+    EXPECT_LT(Platform.Time.Ms, 3000u);
+
+    // No key: it shows for three seconds.
+    ResetLogFiles();
+    ResetRunState();
+    Platform.Time.Ms = 0;
+    std::string shown;
+    uint64_t closedAt = 0;
+    Platform.Keys.OnEmpty = [&] {
+        if (shown.empty()) {
+            shown = ScreenText(9, 18, 58);
+            return;  // no key: the reminder's wait runs out
+        }
+        closedAt = Platform.Time.Ms;
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push({Key::Enter, Key::Space});
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    EXPECT_NE(shown.find("CAPS"), std::string::npos) << shown;
+    EXPECT_GE(closedAt, 3000u);
+}
+
+TEST_F(StartupTest, KeyerNoticesStartAtColumnOneWithoutAPause) {
+    test::WriteFile("dak.cfg", "CWPORT COM3\n");
+    Platform.Sound.OpenFails = true;
+    std::vector<std::string> rows;
+    Platform.Keys.OnEmpty = [&] {  // at the log-name prompt
+        for (int row = 12; row <= 13; ++row) rows.push_back(ScreenText(row));
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push({Key::Enter, Key::Space});
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw"}), ExitConfirmed);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("No sound device for the sidetone", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("CW port /dev/ttyS2 cannot be used", 0), 0u) << rows[1];
+    // Only the pauses of the table and of the log's opening: no notice holds start-up.
+    EXPECT_EQ(Platform.Time.SleptMs, 1800u);
+}
+
+TEST_F(StartupTest, FatalStartMessagesStayUntilAKeyOrThreeSeconds) {
+    struct Case {
+        const char* Name;
+        const char* Tamr;  // nullptr: none
+        bool LogIsADirectory;
+        bool Key;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {"no tamr.dat", nullptr, false, false, ExitLoopEnded, "TAMR.DAT"},
+        {"empty tamr.dat", "", false, false, ExitLoopEnded, "TAMR.DAT"},
+        {"binary tamr.dat", "\x89PNG\r\n\x1a\n\x00\x01\xff\xfe,;,\x7f", false, true, ExitLoopEnded,
+         "TAMR.DAT"},
+        {"log cannot be opened", "real", true, false, ExitLogNotOpened, "\x83\x68"},
+        {"log cannot be opened, a key", "real", true, true, ExitLogNotOpened, "\x83\x68"},
+    };
+    std::string real = ReadFile("tamr.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove("tamr.dat");
+        if (c.Tamr) test::WriteFile("tamr.dat", std::string(c.Tamr) == "real" ? real : c.Tamr);
+        if (c.LogIsADirectory) std::filesystem::create_directory("L.bin");
+        ResetLogFiles();
+        ResetRunState();
+        ResetStateTable();
+        Platform.Keys.Clear();
+        Platform.Time.Ms = 0;
+        Platform.Time.SleptMs = 0;
+        if (c.Key) Platform.Keys.Push(Key::Space);
+        int status = RunToEnd({"/cw", "L"});
+        EXPECT_EQ(status, c.Status);
+        std::string screen = test::ScreenBytes(1, 1, 80);
+        for (int row = 2; row <= 25; ++row) screen += test::ScreenBytes(row, 1, 80);
+        EXPECT_NE(screen.find(c.Message), std::string::npos);
+        uint64_t shown = Platform.Time.Ms - Platform.Time.SleptMs;  // waited, not paused
+        if (c.Key) {
+            EXPECT_LT(shown, 3000u);
+        } else {
+            EXPECT_GE(shown, 3000u);
+        }
+        std::filesystem::remove_all("L.bin");
+    }
+}
+
+TEST_F(StartupTest, TheLogIsFoundWhateverTheCaseOfItsName) {
+    struct Case {
+        const char* OnDisk;
+        const char* Typed;  // at the prompt; nullptr: Given on the command line
+        const char* Given;
+        const char* Memo;  // the memo file beside the log
+    } cases[] = {
+        {"TEST.bin", "test", nullptr, "TEST.mem"},  // typed like the command line's TEST
+        {"test.bin", nullptr, "test", "test.mem"},
+        {"x.dat", nullptr, "X.DAT", "x.mem"},
+        {"X.DAT", "x.dat", nullptr, "X.mem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.OnDisk);
+        for (const auto& f : std::filesystem::directory_iterator("."))
+            if (f.path().filename() != "tamr.dat") std::filesystem::remove(f.path());
+        auto first = test::MakeQso("W1AW", "CT").Encode();
+        test::WriteFile(c.OnDisk, std::string(first.begin(), first.end()));
+        ResetLogFiles();
+        ResetRunState();
+        if (c.Typed) {
+            Platform.Keys.Type(c.Typed);
+            Platform.Keys.Push(Key::Enter);
+        }
+        Platform.Keys.Push(Key::Space);
+        Qso("K2XX", "NY");
+        Exit();
+        std::vector<std::string> args{"/cw"};
+        if (c.Given) args.push_back(c.Given);
+        EXPECT_EQ(RunToEnd(args), ExitConfirmed);
+        EXPECT_EQ(FileSize(c.OnDisk), 54u) << "the new QSO went elsewhere";
+        EXPECT_TRUE(FileExists(c.Memo));
+        int files = 0;
+        for (const auto& f : std::filesystem::directory_iterator(".")) {
+            (void)f;
+            ++files;
+        }
+        EXPECT_EQ(files, 5) << "tamr.dat, the log, its .bak, .mem and .lock: no second log";
+    }
 }
 
 }  // namespace

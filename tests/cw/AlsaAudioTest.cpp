@@ -54,6 +54,36 @@ TEST(AlsaAudio, KeyedToneIs800HzWithoutClicks) {
     for (size_t i = s.size() - 480; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
 
+TEST(AlsaAudio, SilenceStopsTheDeviceAndTheNextToneStartsIt) {
+    TempDir dir;
+    std::string file = dir.Path() + "/idle.raw";
+    std::string config =
+        "pcm.capture { type file file \"" + file + "\" format raw slave { pcm { type null } } }";
+    auto audio = MakeAlsaAudio("capture", config);
+    std::string error;
+    ASSERT_TRUE(audio->Open(error)) << error;
+    auto size = [&] { return ReadFile(file).size(); };
+    // A second of silence is fed, then nothing more while nothing sounds.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    size_t before = 0;
+    do {
+        before = size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    } while (size() != before && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(size(), before) << "the device is fed silence for ever";
+    EXPECT_LT(before, 48000u * 2 * 3);
+
+    audio->SetTone(true, 800);
+    while (size() < before + 4800 * 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    audio->Close();
+    auto s = Samples(ReadFile(file));
+    ASSERT_GE(s.size(), before / 2 + 4800) << "the tone did not wake the device";
+    int loudest = 0;
+    for (size_t i = before / 2; i < s.size(); ++i) loudest = std::max(loudest, std::abs(int{s[i]}));
+    EXPECT_GT(loudest, 0.3 * 32767);
+}
+
 TEST(AlsaAudio, MissingDeviceFailsWithAReason) {
     auto audio = MakeAlsaAudio("no_such_device_here", "pcm.other { type null }");
     std::string error;

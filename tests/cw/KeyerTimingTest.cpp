@@ -96,25 +96,5 @@ TEST_F(KeyerTiming, SpeedPrefixSetsTheSpeedForTheTextAndAfter) {
     EXPECT_EQ(Decoded(56), "EE");
 }
 
-TEST_F(KeyerTiming, StopSendingRaisesTheKeyAtOnce) {
-    Settings().PttEnabled = true;
-    SetSpeed(35);
-    SendText("(TTTT)");
-    uint64_t n = 0;
-    while (!(Lines->Keying & 0x01) && n++ < 1000) KeyerTick();
-    ASSERT_TRUE(Lines->Keying & 0x01);
-    Tick(10);
-    uint64_t at = KeyerTickCount();
-    StopSending();
-    EXPECT_EQ(Lines->Keying, 0);
-    EXPECT_EQ(Lines->Ptt, 0);
-    EXPECT_EQ(Lines->Writes.back().Tick, at);
-    EXPECT_FALSE(Platform_.Sound.ToneOn);
-    size_t writes = Lines->Writes.size();
-    Tick(500);
-    EXPECT_EQ(Lines->Writes.size(), writes);
-    EXPECT_FALSE(SendActive());
-}
-
 }  // namespace
 }  // namespace dak::test

@@ -143,13 +143,13 @@ qso() {
 }
 
 # start_dak_traced ARGS...: like start_dak, with every ioctl of the program (the key lines)
-# recorded in $WORK/trace. The tracer stops the keyer's thread at every line change: where
-# it may, it runs with the keyer's real-time priority so the recorded timing is the
-# keyer's, not the machine's load.
+# recorded in $WORK/trace. Only the ioctl calls stop the traced program (a seccomp filter
+# lets every other call through untouched), so the tracer adds nothing to the timing but at
+# the line changes; where it may, it runs with the keyer's real-time priority.
 start_dak_traced() {
     local rt=""
     if command -v chrt >/dev/null && chrt -f 10 true 2>/dev/null; then rt="chrt -f 10"; fi
-    start_session "cd '$WORK' && TERM=xterm-256color $rt strace -f -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+    start_session "cd '$WORK' && TERM=xterm-256color $rt strace -f --seccomp-bpf -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
 }
 
 # key_ups: how many marks the traced program has keyed on DTR and ended so far.

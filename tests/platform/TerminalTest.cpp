@@ -128,11 +128,30 @@ TEST_F(TerminalTest, SmallWindowShowsTheSizeAndRedrawsWhenLargeAgain) {
     std::string out =
         pty_.ReadUntil([&](const std::string& s) { return s.find(message) != std::string::npos; });
     EXPECT_NE(out.find(message), std::string::npos);
+    EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos) << "the screen was not cleared";
+    pty_.Type("D");  // typed while the message shows: not acted on unseen
+    for (int i = 0; i < 5; ++i) devices_.Keys->WaitForInput(10);
 
     pty_.Resize(25, 80);  // no Present needed: the screen comes back by itself
     devices_.Keys->WaitForInput(10);
     out = pty_.ReadUntil([](const std::string& s) { return s.find("DAK") != std::string::npos; });
     EXPECT_NE(test::WithoutEscapes(out).find("DAK"), std::string::npos);
+    pty_.Type("E");
+    EXPECT_EQ(ReadKeys(1), std::vector<KeyCode>{0x1245});
+}
+
+TEST(TerminalStart, ATerminalWithoutCursorAddressingIsRefused) {
+    for (const char* term : {"dumb", "no-such-terminal"}) {
+        setenv("TERM", term, 1);
+        test::Pty pty{25, 80};
+        unsigned cooked = pty.LocalModes();
+        TerminalDevices devices;
+        std::string error;
+        EXPECT_FALSE(StartTerminalOn(pty.Slave(), 932, devices, error)) << term;
+        EXPECT_NE(error.find(term), std::string::npos) << error;
+        EXPECT_EQ(pty.LocalModes(), cooked) << term;  // the terminal is left as it was
+        EXPECT_EQ(devices.Keys, nullptr);
+    }
 }
 
 TEST_F(TerminalTest, AWakeUpSurvivesALookForAKeyAndEndsTheNextWait) {

@@ -81,8 +81,16 @@ TEST_F(DupeTest, FillExchangeTakesTheEarliestQso) {
     ASSERT_FALSE(DupeCheck(q));
     ASSERT_TRUE(Dupes().WorkedOtherBand);
     FillExchange(q);
-    EXPECT_EQ(std::string(q.ExchangeText()), "MAZ ");  // characters 3 and 4 stay
-    EXPECT_EQ(ScreenText(23, 21, 23), "MAZ");
+    EXPECT_EQ(std::string(q.ExchangeText()), "MA  ");  // the whole code, the typed Z too
+    EXPECT_EQ(ScreenText(23, 21, 23), "MA ");
+    // Three-letter codes come back whole: LAB is not Louisiana, NWT not NW.
+    for (const char* code : {"LAB", "NWT", "YUK"}) {
+        OpenWith({MakeQso("VO2AA", code, 1, 1300)});
+        QsoRecord other = Entry("VO2AA", 2);
+        ASSERT_FALSE(DupeCheck(other));
+        FillExchange(other);
+        EXPECT_EQ(std::string(other.ExchangeText()), std::string(code) + " ");
+    }
     QsoRecord unknown = Entry("N0NE", 5);
     FillExchange(unknown);
     EXPECT_EQ(std::string(unknown.ExchangeText()), "    ");

@@ -125,7 +125,9 @@ TEST_F(LinkTest, MalformedFieldsGiveInRangeRecords) {
         {"!SQ,0002,B2B,,MA,14", 2, "B2B       ", 8, "MA  "},
         {"!SQ,0003,B3B,509,MA,14", 3, "B3B       ", 8, "MA  "},  // S0 does not exist
         {"!SQ,0004,B4B,5X9,MA,14", 4, "B4B       ", 8, "MA  "},
-        {"!SQ,0005,B5B,519,MASS,14", 5, "B5B       ", 0, "MA  "},  // two characters used
+        {"!SQ,0005,B5B,519,MASS,14", 5, "B5B       ", 0, "MAS "},  // the field's three
+        {"!SQ,0010,VO2A,599,LAB,14", 10, "VO2A      ", 8, "LAB "},
+        {"!SQ,0011,VY1A,599,YUK,14", 11, "VY1A      ", 8, "YUK "},
         {"!SQ,0006,B6B,559,M,14", 6, "B6B       ", 4, "M   "},
         {"!SQ,0007,B7B,599,,14", 7, "B7B       ", 8, "    "},
         {"!SQ,0008,\xC3\xA9\x80,5\xFF"

@@ -62,7 +62,8 @@ TEST(Screen, FrameTitleIsCutAndCentred) {
 
 TEST(Screen, SavedWindowAreaRestoresEveryCell) {
     test::TestPlatform p;
-    for (int r = 1; r <= 25; ++r) WriteAt(1, r, static_cast<uint8_t>(r), std::string(80, static_cast<char>('A' + r % 26)));
+    for (int r = 1; r <= 25; ++r)
+        WriteAt(1, r, static_cast<uint8_t>(r), std::string(80, static_cast<char>('A' + r % 26)));
     auto before = Video().Bytes;
     SetTextWindow(10, 5, 30, 12);
     std::vector<uint8_t> saved;
@@ -145,6 +146,42 @@ TEST(Screen, DelayKeepsIdleHandlersRunning) {
     Delay(800);
     EXPECT_EQ(p.Time.SleptMs, 800u);
     EXPECT_GT(calls, 0);
+}
+
+TEST(Screen, KeyWaitsBlockUntilTheNextTimedTask) {
+    test::TestPlatform p;
+    int idleRuns = 0;
+    AddIdleHandler([&] { return ++idleRuns == 1; });  // work once, then nothing to do
+    struct Case {
+        const char* Name;
+        KeyCode (*Wait)();
+    } cases[] = {
+        {"WaitKey", WaitKey},
+        {"ReadKeyCode", ReadKeyCode},
+        {"IdleWait",
+         [] {
+             IdleWait();
+             return KeyCode{0x1C0D};
+         }},
+    };
+    for (const auto& c : cases) {
+        p.Time.Ms = 10000;
+        for (uint64_t due : {uint64_t{0}, uint64_t{10250}}) {
+            p.Keys.WaitLimits.clear();
+            if (due) WakeForegroundBy(due);
+            p.Keys.OnEmpty = [&] { p.Keys.Push(0x1C0D); };
+            EXPECT_EQ(c.Wait(), 0x1C0D) << c.Name;
+            ASSERT_FALSE(p.Keys.WaitLimits.empty()) << c.Name;
+            // No limit of its own: only a timed task ends the wait early.
+            EXPECT_EQ(p.Keys.WaitLimits.back(), due ? 250 : -1) << c.Name;
+            if (due) EXPECT_EQ(ForegroundWaitLimitMs(due), 0);  // due now: dropped
+        }
+    }
+    // A request already due ends the wait at once, and only once.
+    WakeForegroundBy(9000);
+    EXPECT_EQ(ForegroundWaitLimitMs(10000), 0);
+    EXPECT_EQ(ForegroundWaitLimitMs(10000), -1);
+    ResetIdleHandlers();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace dak::test {
 TestPlatform::TestPlatform(int codePage) {
     auto& p = Platform();
     p.Keys = &Keys;
+    Keys.Time = &Time;
     p.Time = &Time;
     p.Screen = &Screen;
     p.Sound = &Sound;

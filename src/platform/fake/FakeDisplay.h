@@ -1,15 +1,15 @@
 // A display that only counts its presents; tests read the VideoBuffer itself.
 #pragma once
 
+#include <vector>
+
 #include "platform/Audio.h"
 #include "platform/Display.h"
-
-#include <vector>
 
 namespace dak {
 
 class FakeDisplay : public Display {
-public:
+  public:
     int Presents = 0;
     int Bells = 0;
     void Present(VideoBuffer& video) override {
@@ -21,7 +21,7 @@ public:
 };
 
 class FakeAudio : public Audio {
-public:
+  public:
     struct Beeped {
         int Hz;
         int Ms;
@@ -34,6 +34,11 @@ public:
         ToneHz = hz;
     }
     void Beep(int hz, int ms) override { Beeps.push_back({hz, ms}); }
+    bool OpenFails = false;  // a machine without a sound device
+    bool Open(std::string& error) override {
+        if (OpenFails) error = "no such device";
+        return !OpenFails;
+    }
 };
 
 }  // namespace dak

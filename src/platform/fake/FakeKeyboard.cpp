@@ -21,15 +21,21 @@ KeyCode FakeKeyboard::ReadKey() {
     return k;
 }
 
-void FakeKeyboard::WaitForInput(int) {
+void FakeKeyboard::WaitForInput(int maxMs) {
     ++Waits;
+    WaitLimits.push_back(maxMs);
     if (!keys_.empty()) return;
     // A copy runs, so a hook may replace or clear itself while it runs.
     if (OnEmpty) {
         auto hook = OnEmpty;
         hook();
     }
-    if (keys_.empty()) EndProgram(99, "fake keyboard: out of keys");
+    if (!keys_.empty()) return;
+    if (maxMs > 0 && Time) {
+        Time->Ms += static_cast<uint64_t>(maxMs);
+        return;
+    }
+    EndProgram(99, "fake keyboard: out of keys");
 }
 
 KeyCode KeyCodeForChar(char c) { return CharKeyCode(static_cast<unsigned char>(c)); }

@@ -6,13 +6,15 @@
 #include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "platform/Keyboard.h"
+#include "platform/fake/FakeClock.h"
 
 namespace dak {
 
 class FakeKeyboard : public Keyboard {
-public:
+  public:
     void Push(KeyCode key) { keys_.push_back(key); }
     void Push(std::initializer_list<KeyCode> keys) { keys_.insert(keys_.end(), keys); }
     // Types text as plain character keys (upper-case letters with their scan codes).
@@ -26,6 +28,10 @@ public:
     bool Shift = false;
     bool Caps = true;
     int Waits = 0;
+    std::vector<int> WaitLimits;  // the maxMs of every WaitForInput
+    // With a clock, a wait with a time limit and no key to come passes at once and moves
+    // the clock on, as the fake clock's pauses do.
+    FakeClock* Time = nullptr;
 
     bool KeyReady() override;
     KeyCode ReadKey() override;
@@ -33,7 +39,7 @@ public:
     bool CapsLockOn() override { return Caps; }
     void WaitForInput(int maxMs) override;
 
-private:
+  private:
     std::deque<KeyCode> keys_;
 };
 

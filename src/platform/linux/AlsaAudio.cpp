@@ -19,6 +19,9 @@ constexpr unsigned Rate = 48000;
 constexpr unsigned LatencyUs = 6000;  // the device's buffer: key-down to tone stays short
 constexpr double RampSamples = Rate * 0.003;
 constexpr double Amplitude = 0.35 * 32767;
+// After this long without a tone the thread stops feeding the device and sleeps until the
+// next tone or beep, so an idle logger does not wake hundreds of times a second.
+constexpr uint64_t SleepAfterSilenceNs = 1000000000;
 
 class AlsaAudio : public Audio {
   public:
@@ -58,6 +61,7 @@ class AlsaAudio : public Audio {
 
     void Close() override {
         stop_ = true;
+        Changed();
         if (thread_.joinable()) thread_.join();
         if (pcm_) {
             snd_pcm_drop(pcm_);
@@ -69,16 +73,39 @@ class AlsaAudio : public Audio {
     void SetTone(bool on, int hz) override {
         toneHz_.store(hz, std::memory_order_relaxed);
         toneOn_.store(on, std::memory_order_release);
+        if (on) Changed();
     }
 
     void Beep(int hz, int ms) override {
         beepHz_.store(hz, std::memory_order_relaxed);
         beepOn_.store(pcm_ != nullptr, std::memory_order_release);
+        Changed();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0)));
         beepOn_.store(false, std::memory_order_release);
     }
 
   private:
+    void Changed() {
+        changes_.fetch_add(1, std::memory_order_release);
+        changes_.notify_one();
+    }
+
+    bool Sounding() const {
+        return beepOn_.load(std::memory_order_acquire) || toneOn_.load(std::memory_order_acquire);
+    }
+
+    // Silent for a while: the device is stopped and the thread waits for a tone, a beep or
+    // Close. Returns when the device is ready to be fed again.
+    void SleepWhileSilent() {
+        snd_pcm_drop(pcm_);
+        uint32_t seen = changes_.load(std::memory_order_acquire);
+        // Read before the test: a tone that starts after it changes the count, so the wait
+        // below returns at once.
+        if (!Sounding() && !stop_.load(std::memory_order_relaxed))
+            changes_.wait(seen, std::memory_order_acquire);
+        snd_pcm_prepare(pcm_);
+    }
+
     void Run() {
         std::vector<int16_t> samples(period_);
         double phase = 0, gain = 0;
@@ -86,6 +113,7 @@ class AlsaAudio : public Audio {
         uint64_t written = 0;
         // Two periods ahead of the clock keep the device fed without adding latency.
         const uint64_t ahead = 2 * period_;
+        uint64_t silentSince = 0;
         while (!stop_.load(std::memory_order_relaxed)) {
             if (written > ahead) SleepUntilNs(start + (written - ahead) * 1000000000ull / Rate);
             bool beep = beepOn_.load(std::memory_order_acquire);
@@ -100,7 +128,21 @@ class AlsaAudio : public Audio {
                 phase += step;
                 if (phase > 2 * M_PI) phase -= 2 * M_PI;
             }
-            if (gain == 0 && !on) phase = 0;
+            if (gain == 0 && !on) {
+                phase = 0;
+                uint64_t now = MonotonicNs();
+                if (silentSince == 0) {
+                    silentSince = now;
+                } else if (now - silentSince > SleepAfterSilenceNs) {
+                    SleepWhileSilent();
+                    silentSince = 0;
+                    start = MonotonicNs();
+                    written = 0;
+                    continue;
+                }
+            } else {
+                silentSince = 0;
+            }
             snd_pcm_sframes_t rc = snd_pcm_writei(pcm_, samples.data(), samples.size());
             if (rc < 0) {
                 rc = snd_pcm_recover(pcm_, static_cast<int>(rc), 1);
@@ -126,6 +168,7 @@ class AlsaAudio : public Audio {
     std::atomic<bool> stop_{false};
     std::atomic<bool> toneOn_{false}, beepOn_{false};
     std::atomic<int> toneHz_{800}, beepHz_{750};
+    std::atomic<uint32_t> changes_{0};
 };
 
 }  // namespace

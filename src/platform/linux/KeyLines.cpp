@@ -15,7 +15,6 @@ namespace dak {
 
 std::unique_ptr<KeyLines> OpenSerialKeyLines(const std::string& path, std::string& error);
 std::unique_ptr<KeyLines> OpenParallelKeyLines(const std::string& path, std::string& error);
-std::unique_ptr<TickThread> MakeLinuxTickThread();
 
 namespace {
 

@@ -196,6 +196,18 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
         return false;
     }
     set_term(Run.Screen);
+    // The screen is drawn by cursor addressing: a terminal without it (TERM=dumb) would
+    // show nothing while QSOs were logged blind.
+    if (Capability("cup").empty()) {
+        error = std::string("terminal type \"") + term + "\" cannot place the cursor";
+        endwin();
+        delscreen(Run.Screen);
+        Run.Screen = nullptr;
+        if (tty) tcsetattr(fd, TCSANOW, &original);
+        RestoreSignals();
+        CloseRun();
+        return false;
+    }
     raw();
     noecho();
     nonl();

@@ -9,13 +9,10 @@
 #include "platform/CellText.h"
 #include "platform/linux/Cp932Glyph.h"
 #include "platform/linux/TerminalBackend.h"
+#include "platform/linux/TerminalColours.h"
 
 namespace dak {
 namespace {
-
-// PC colour numbers (black, blue, green, cyan, red, magenta, brown, grey) in curses terms.
-const short PcColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Without a UTF-8 locale the terminal gets ASCII stand-ins for every other glyph.
 wchar_t AsciiStandIn(char32_t code) {
@@ -68,47 +65,18 @@ void TerminalBackend::End() {
 }
 
 void TerminalBackend::SetUpColours() {
-    enum { Mono, Eight, Sixteen } mode = Mono;
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-            mode = Sixteen;
-        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-            mode = Eight;
-        }
-    }
-    // Pair 0 is black on black (assume_default_colors), so the 128 combinations of 16
-    // foreground and 8 background colours fit pairs 0..127 (0..63 with 8 colours).
-    if (mode != Mono) {
-        int foregrounds = mode == Sixteen ? 16 : 8;
-        for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < foregrounds; ++fg) {
-                short cfg = static_cast<short>(PcColour[fg & 7] + (fg & 8 ? 8 : 0));
-                short cbg = PcColour[bg];
-                int pair = bg * foregrounds + fg;
-                if (pair == 0) {
-                    assume_default_colors(cfg, cbg);
-                } else {
-                    init_pair(static_cast<short>(pair), cfg, cbg);
-                }
-            }
-        }
-    }
+    bool colours = has_colors() && start_color() == OK;
+    ColourMode mode = ChooseColourMode(colours, colours ? COLORS : 0, colours ? COLOR_PAIRS : 0);
     for (int a = 0; a < 256; ++a) {
-        int fg = a & 0x0F;
-        int bg = (a >> 4) & 7;
-        attr_t attr = (a & 0x80) ? A_BLINK : A_NORMAL;
-        short pair = 0;
-        if (mode == Sixteen) {
-            pair = static_cast<short>(bg * 16 + fg);
-        } else if (mode == Eight) {
-            pair = static_cast<short>(bg * 8 + (fg & 7));
-            if (fg & 8) attr |= A_BOLD;  // bright colours fold into bold
-        } else {
-            if (bg != 0) attr |= A_REVERSE;
-            if (fg & 8) attr |= A_BOLD;
-        }
+        CellColours c = ColoursFor(static_cast<uint8_t>(a), mode);
+        if (c.Pair != 0) init_pair(c.Pair, c.Foreground, c.Background);
+        attr_t attr = A_NORMAL;
+        if (c.Blink) attr |= A_BLINK;
+        if (c.Bold) attr |= A_BOLD;
+        if (c.Reverse) attr |= A_REVERSE;
+        if (c.Invisible) attr |= A_INVIS;
         attrs_[a] = attr;
-        pairs_[a] = pair;
+        pairs_[a] = c.Pair;
     }
 }
 
@@ -183,6 +151,7 @@ void TerminalBackend::ShowSizeMessage(int rows, int cols) {
     std::string text = "DAK needs a terminal of at least 80x25; this one is " +
                        std::to_string(cols) + "x" + std::to_string(rows);
     werase(stdscr);
+    clearok(curscr, TRUE);  // the whole terminal, whatever the shrink left on it
     curs_set(0);
     cursorState_ = 0;
     int width = std::max(cols, 1);

@@ -48,7 +48,10 @@ void TerminalBackend::Pump(int timeoutMs) {
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         uint8_t bytes[256];
         ssize_t n = read(fd_, bytes, sizeof bytes);
-        if (n > 0) {
+        if (n > 0 && small_) {
+            // The operator cannot see what the keys would do: they are dropped.
+            keys_.Reset();
+        } else if (n > 0) {
             for (ssize_t i = 0; i < n; ++i) keys_.Feed(bytes[i]);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             // The terminal is gone (hung up or closed): no key can come any more.
@@ -73,9 +76,10 @@ KeyCode TerminalBackend::ReadKey() {
 
 void TerminalBackend::WaitForInput(int maxMs) {
     if (keys_.HasKey()) return;
-    int timeout = std::max(maxMs, 0);
+    int timeout = maxMs < 0 ? -1 : maxMs;
     // Held bytes are decided by the ESC delay, so the wait ends in time to decide them.
-    if (keys_.Pending()) timeout = std::min(timeout, KeyTranslator::EscDelayMs);
+    if (keys_.Pending() && (timeout < 0 || timeout > KeyTranslator::EscDelayMs))
+        timeout = KeyTranslator::EscDelayMs;
     Pump(timeout);
 }
 

@@ -1,5 +1,6 @@
 // The tick thread: an absolute-time grid on the monotonic clock, real-time priority when
 // the system grants it. A late tick runs at once, so the grid catches up and never drifts.
+// While the tick has nothing to time the thread blocks, so an idle keyer costs nothing.
 #include "platform/TickThread.h"
 
 #include <pthread.h>
@@ -32,7 +33,7 @@ class LinuxTickThread : public TickThread {
   public:
     ~LinuxTickThread() override { Stop(); }
 
-    bool Start(std::function<bool()> tick, std::string& notice) override {
+    bool Start(std::function<TickPace()> tick, std::string& notice) override {
         if (thread_.joinable()) return true;
         tick_ = std::move(tick);
         stop_ = false;
@@ -51,14 +52,25 @@ class LinuxTickThread : public TickThread {
         return true;
     }
 
+    void Wake() override {
+        wakes_.fetch_add(1, std::memory_order_release);
+        wakes_.notify_one();
+    }
+
     void Stop() override {
         stop_ = true;
+        Wake();
         if (thread_.joinable()) thread_.join();
     }
 
     const TickLateness& Lateness() const override { return lateness_; }
 
   private:
+    static uint64_t GridPoint(uint64_t base, uint64_t n) {
+        return base + static_cast<uint64_t>(static_cast<unsigned __int128>(n) *
+                                            TickPeriodNumerator / TickPeriodDenominator);
+    }
+
     void Run() {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         uint64_t base = NowNs();
@@ -66,9 +78,7 @@ class LinuxTickThread : public TickThread {
         bool precise = false;
         while (!stop_.load(std::memory_order_relaxed)) {
             ++n;
-            uint64_t deadline =
-                base + static_cast<uint64_t>(static_cast<unsigned __int128>(n) *
-                                             TickPeriodNumerator / TickPeriodDenominator);
+            uint64_t deadline = GridPoint(base, n);
             uint64_t wake = precise && deadline > AwakeAheadNs ? deadline - AwakeAheadNs : deadline;
             timespec ts{static_cast<time_t>(wake / 1000000000ull),
                         static_cast<long>(wake % 1000000000ull)};
@@ -84,13 +94,26 @@ class LinuxTickThread : public TickThread {
                 base = now;
                 n = 0;
             }
-            precise = tick_();
+            // Read before the tick: a wake given after this point, even while the tick
+            // decides to sleep, is seen by the wait below.
+            uint32_t seen = wakes_.load(std::memory_order_acquire);
+            TickPace pace = tick_();
+            precise = pace == TickPace::Precise;
+            if (pace != TickPace::Sleep) continue;
+            wakes_.wait(seen, std::memory_order_acquire);
+            // Work was handed over: its first tick runs at once and the grid starts again
+            // from there, so nothing waits for a grid point of the time before the sleep and
+            // the ticks slept through never come as a burst.
+            base = NowNs() - GridPoint(0, 1);
+            n = 0;
+            precise = true;
         }
     }
 
-    std::function<bool()> tick_;
+    std::function<TickPace()> tick_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<uint32_t> wakes_{0};
     TickLateness lateness_;
 };
 

@@ -1,0 +1,15 @@
+// The log's name as the operator gives it, and the log already on the disk it names.
+#pragma once
+
+#include <string>
+
+namespace dak {
+
+// The name typed at the prompt, read as a name on the command line is (in upper case).
+std::string TypedLogName(const std::string& typed);
+// After BindLogFile: a log that exists under another case of the same name (test.bin for
+// TEST.bin, X.DAT for x.dat) is the one opened, and the memo and backup files follow its
+// spelling, so the log already written is never passed over for a new, empty one.
+void FindExistingLog();
+
+}  // namespace dak
