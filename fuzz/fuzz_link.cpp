@@ -32,7 +32,7 @@ void CheckRecord(const dak::QsoRecord& q) {
     Check(q.NewMult <= 1);
     Check(q.Cq <= 1);
     Check(q.MemoNo == 0);
-    Check(q.Exchange[2] == ' ' && q.Exchange[3] == ' ');
+    Check(q.Exchange[3] == ' ');  // a code of up to three characters, as the field holds
 }
 
 struct World {
