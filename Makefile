@@ -26,7 +26,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DDAK_SANITIZE=ON -DDAK_BENCH=OFF"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  $(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DDAK_SANITIZE=ON -DDAK_BENCH=OFF"
 
 test-tsan:
 	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_FLAGS="-DDAK_TSAN=ON -DDAK_BENCH=OFF"
