@@ -136,6 +136,10 @@ int RunDak(const std::vector<std::string>& args) {
         SelectLogWindow();
         ShowRecentQsos();
         q = lf.LastQso;
+        // A damaged last record must not hand its band or power to the next QSO, which
+        // would then be logged where no band total or score can count it.
+        if (q.Band >= BandCount) q.Band = 1;
+        if (q.Power >= PowerCount) q.Power = 9;
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too

@@ -18,7 +18,7 @@ using test::ReadFile;
 using test::ScreenText;
 
 class StartupTest : public test::CoreTest {
-protected:
+  protected:
     StartupTest() {
         std::filesystem::copy_file(std::string(DAK_DATA_SOURCE) + "/tamr.dat", "tamr.dat");
         ResetStateTable();
@@ -83,6 +83,27 @@ TEST_F(StartupTest, RestartShowsTheLogAndContinuesItsBandAndPower) {
     EXPECT_EQ(RunToEnd({"cont"}), ExitConfirmed);
     EXPECT_NE(rows.find("W1AW"), std::string::npos) << rows;
     EXPECT_NE(rows.find("|0000             59    7    e"), std::string::npos) << rows;
+}
+
+TEST_F(StartupTest, ADamagedLastRecordLeavesTheNextQsoOnAContestBand) {
+    QsoRecord damaged;
+    damaged.SetCall("W1AW");
+    damaged.SetExchange("CT");
+    damaged.Band = 6;
+    damaged.Power = 0xC3;
+    auto bytes = damaged.Encode();
+    test::WriteFile("D.bin", std::string(bytes.begin(), bytes.end()));
+    Platform.Keys.Push(Key::Space);
+    Qso("K3LR", "PA");
+    Exit();
+    EXPECT_EQ(RunToEnd({"D"}), ExitConfirmed);
+    std::string log = ReadFile("D.bin");
+    ASSERT_EQ(log.size(), 54u);
+    auto next = QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + 27);
+    EXPECT_EQ(next.CallText(), "K3LR      ");
+    EXPECT_EQ(next.Band, 1);
+    EXPECT_EQ(next.Power, 9);
+    EXPECT_EQ(next.Points, 3);
 }
 
 TEST_F(StartupTest, InvalidExchangeReturnsToTheCallsignField) {
