@@ -22,6 +22,8 @@ constexpr uint8_t Normal = 0x0F;
 constexpr uint8_t Selected = 0xF0;
 
 // Labels of 18 bytes in code page 932 (the blanks belong to them).
+constexpr size_t MenuWidth = 26;  // the columns inside the menu's frame
+
 const std::string& Label(int line) {
     static const std::string labels[MenuLines] = {
         Sjis("ＣＷ送信速度      "), Sjis("ＣＱループ間隔    "), Sjis("サイドトーン      "),
@@ -89,7 +91,8 @@ std::string CwMenuLine(int line) {
         case 1:
             return Label(1) + std::to_string(s.Wpm) + " WPM";
         case 2:
-            return Label(2) + LoopText() + " sec";
+            // A pause of 1000 s or more would reach past the frame: the unit is cut first.
+            return (Label(2) + LoopText() + " sec").substr(0, MenuWidth);
         case 3:
             return Label(3) + (s.Tone ? "On" : "Off");
         case 4:
