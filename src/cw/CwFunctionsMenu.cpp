@@ -1,6 +1,7 @@
 // The CW functions menu and its dialogs.
 #include "cw/CwFunctionsMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cw/Config.h"
@@ -33,9 +34,11 @@ const std::string& Label(int line) {
     return labels[line - 1];
 }
 
-// The loop pause as its integer part, a point and its first decimal, both truncated.
+// The loop pause as its integer part, a point and its first decimal, both truncated. A
+// pause from dak.cfg outside 0 s .. 1 h is shown as the keyer holds it, in that range.
 std::string LoopText() {
-    long tenths = static_cast<long>(std::floor(Settings().CwLoopSeconds * 10 + 1e-6));
+    double seconds = std::clamp(Settings().CwLoopSeconds, 0.0, 3600.0);
+    long tenths = static_cast<long>(std::floor(seconds * 10 + 1e-6));
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 

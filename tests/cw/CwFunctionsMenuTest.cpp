@@ -173,6 +173,11 @@ TEST_F(CwMenuTest, AFourDigitLoopPauseStaysInsideTheMenu) {
     EXPECT_LE(CwMenuLine(2).size(), 26u);
     EXPECT_EQ(CwMenuLine(2).substr(18, 6), "2544.0");
     EXPECT_EQ(ScreenText(6, 54, 60), beside);
+    // dak.cfg can hold any figure; the line shows the pause the keyer keeps to.
+    Settings().CwLoopSeconds = 1e300;
+    EXPECT_EQ(CwMenuLine(2).substr(18), "3600.0 s");
+    Settings().CwLoopSeconds = -5;
+    EXPECT_EQ(CwMenuLine(2).substr(18), "0.0 sec");
 }
 
 TEST_F(CwMenuTest, AnEmptiedWeightIsZeroAndGivesOneTickDits) {
