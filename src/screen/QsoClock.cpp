@@ -2,6 +2,7 @@
 #include "screen/QsoClock.h"
 
 #include <array>
+#include <string>
 
 #include "platform/Services.h"
 #include "screen/Screen.h"
@@ -142,7 +143,8 @@ void MinuteEarlier(QsoRecord& record) {
 
 void ShowManualDate(const QsoRecord& record) {
     int m = record.Month;
-    WriteAt(2, 2, 14, m >= 1 && m <= 12 ? MonthNames[m - 1] : "???");
+    // The blank after the name covers the frame's title beneath, so it reads "Feb 18".
+    WriteAt(2, 2, 14, std::string(m >= 1 && m <= 12 ? MonthNames[m - 1] : "???") + " ");
     WriteAt(6, 2, 14, Cut(IntText(record.Day) + " ", 3));
 }
 
