@@ -18,7 +18,7 @@ using test::ReadFile;
 using test::ScreenText;
 
 class StartupTest : public test::CoreTest {
-  protected:
+protected:
     StartupTest() {
         std::filesystem::copy_file(std::string(DAK_DATA_SOURCE) + "/tamr.dat", "tamr.dat");
         ResetStateTable();
