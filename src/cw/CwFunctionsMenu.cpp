@@ -1,6 +1,7 @@
 // The CW functions menu and its dialogs.
 #include "cw/CwFunctionsMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cw/Config.h"
@@ -22,6 +23,8 @@ constexpr uint8_t Normal = 0x0F;
 constexpr uint8_t Selected = 0xF0;
 
 // Labels of 18 bytes in code page 932 (the blanks belong to them).
+constexpr size_t MenuWidth = 26;  // the columns inside the menu's frame
+
 const std::string& Label(int line) {
     static const std::string labels[MenuLines] = {
         Sjis("ＣＷ送信速度      "), Sjis("ＣＱループ間隔    "), Sjis("サイドトーン      "),
@@ -31,9 +34,11 @@ const std::string& Label(int line) {
     return labels[line - 1];
 }
 
-// The loop pause as its integer part, a point and its first decimal, both truncated.
+// The loop pause as its integer part, a point and its first decimal, both truncated. A
+// pause from dak.cfg outside 0 s .. 1 h is shown as the keyer holds it, in that range.
 std::string LoopText() {
-    long tenths = static_cast<long>(std::floor(Settings().CwLoopSeconds * 10 + 1e-6));
+    double seconds = std::clamp(Settings().CwLoopSeconds, 0.0, 3600.0);
+    long tenths = static_cast<long>(std::floor(seconds * 10 + 1e-6));
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
@@ -89,7 +94,8 @@ std::string CwMenuLine(int line) {
         case 1:
             return Label(1) + std::to_string(s.Wpm) + " WPM";
         case 2:
-            return Label(2) + LoopText() + " sec";
+            // A pause of 1000 s or more would reach past the frame: the unit is cut first.
+            return (Label(2) + LoopText() + " sec").substr(0, MenuWidth);
         case 3:
             return Label(3) + (s.Tone ? "On" : "Off");
         case 4:

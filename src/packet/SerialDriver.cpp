@@ -32,6 +32,11 @@ void ComPort::Received(const uint8_t* bytes, size_t count) {
     if (stored) WakeForeground();
 }
 
+size_t ComPort::ReceiveRoom() {
+    std::lock_guard<std::mutex> lock(SerialDriver().Lock);
+    return ReceiveRingSize - 1 - Receive.Count();
+}
+
 size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
     auto& d = SerialDriver();
     size_t n = 0;

@@ -55,6 +55,7 @@ struct ComPort : SerialClient {
     std::unique_ptr<SerialPort> Line;
 
     void Received(const uint8_t* bytes, size_t count) override;
+    size_t ReceiveRoom() override;
     size_t TakeTransmit(uint8_t* out, size_t max) override;
 };
 

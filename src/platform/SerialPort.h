@@ -17,6 +17,9 @@ class SerialClient {
     // Bytes that arrived, in order; the network line also reports its state here as text
     // lines starting "*** ", so the operator sees them in the terminal.
     virtual void Received(const uint8_t* bytes, size_t count) = 0;
+    // How many bytes Received can take now without dropping any. A line that can hold its
+    // peer back (a TCP connection) reads no more than this; a serial line cannot wait.
+    virtual size_t ReceiveRoom() = 0;
     // Moves up to max waiting bytes to out and returns how many. 0 means nothing waits: the
     // transmitter is then off until the driver kicks the line again.
     virtual size_t TakeTransmit(uint8_t* out, size_t max) = 0;

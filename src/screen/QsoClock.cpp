@@ -2,6 +2,7 @@
 #include "screen/QsoClock.h"
 
 #include <array>
+#include <string>
 
 #include "platform/Services.h"
 #include "screen/Screen.h"

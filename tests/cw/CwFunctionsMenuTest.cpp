@@ -164,6 +164,22 @@ TEST_F(CwMenuTest, LoopPauseIsShownTruncatedAndConvertedToTicks) {
     EXPECT_EQ(CwMenuLine(2).substr(18), "2.3 sec");
 }
 
+// The pause field takes four characters, so a pause of 1000 s or more is a longer line than
+// the others: it must end inside the menu's frame and leave the screen beside it alone.
+TEST_F(CwMenuTest, AFourDigitLoopPauseStaysInsideTheMenu) {
+    std::string beside = ScreenText(6, 54, 60);
+    RunMenu({Down, Enter, Del, Del, Del, '2', '5', '4', '4', Enter});
+    EXPECT_DOUBLE_EQ(Settings().CwLoopSeconds, 2544);
+    EXPECT_LE(CwMenuLine(2).size(), 26u);
+    EXPECT_EQ(CwMenuLine(2).substr(18, 6), "2544.0");
+    EXPECT_EQ(ScreenText(6, 54, 60), beside);
+    // dak.cfg can hold any figure; the line shows the pause the keyer keeps to.
+    Settings().CwLoopSeconds = 1e300;
+    EXPECT_EQ(CwMenuLine(2).substr(18), "3600.0 s");
+    Settings().CwLoopSeconds = -5;
+    EXPECT_EQ(CwMenuLine(2).substr(18), "0.0 sec");
+}
+
 TEST_F(CwMenuTest, AnEmptiedWeightIsZeroAndGivesOneTickDits) {
     RunMenu({Down, Down, Down, Down, Down, Enter, Del, Del, Enter});
     EXPECT_EQ(Settings().Weight, 0);

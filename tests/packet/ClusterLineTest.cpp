@@ -111,6 +111,25 @@ TEST_F(ClusterLine, NegotiatesLogsInAndCarriesTheLines) {
     EXPECT_EQ(cluster.ReadUntil("\n"), "sh/dx\r\n");
 }
 
+// A cluster sends its lists in bursts far larger than the receive ring (a "sh/dx" answer,
+// the spots of a busy minute): the line takes from the socket only what the ring has room
+// for, so the burst arrives whole however slowly the logger empties the ring.
+TEST_F(ClusterLine, ABurstLargerThanTheReceiveRingArrivesWhole) {
+    TestCluster cluster;
+    Open(cluster.Port);
+    ASSERT_TRUE(cluster.Accept());
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected to 127.0.0.1:"));
+    Seen.clear();
+    std::string burst;
+    for (int i = 0; i < 40; ++i)
+        burst += "DX de K1TTT:     14025.0  W1AW         CW 25 dB 28 WPM CQ  " +
+                 std::to_string(1000 + i) + "Z\r\n";
+    cluster.Send(burst + "END\r\n");
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "END\r\n")) << Seen.size() << " bytes arrived";
+    EXPECT_EQ(Seen, burst + "END\r\n");
+    EXPECT_EQ(SerialDriver().Ports[1].Dropped, 0u);
+}
+
 TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     TestCluster cluster;
     Open(cluster.Port);

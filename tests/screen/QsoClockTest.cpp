@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/QsoClock.h"
+#include "screen/Screen.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
@@ -79,6 +80,7 @@ TEST(QsoClock, ManualClockIgnoresThePcAndFollowsMidnight) {
     TimeStamp(r);
     EXPECT_EQ(r.TimeHhmm, 2359);
     EXPECT_EQ(r.Day, 17);
+    WriteAt(2, 2, 7, "-UTC---");  // the log window's title, which the date is written over
     MinuteLater(r);
     EXPECT_EQ(q.ManualDay, 18);
     EXPECT_EQ(test::ScreenText(2, 2, 8), "Feb 18 ");

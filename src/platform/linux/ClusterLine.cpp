@@ -26,6 +26,8 @@ namespace {
 constexpr int ConnectTimeoutMs = 10000;
 constexpr int FirstRetryS = 2;
 constexpr int LongestRetryS = 60;
+constexpr size_t ReadChunk = 512;
+constexpr int RoomWaitMs = 10;
 
 class ClusterLine : public LineService {
   public:
@@ -133,14 +135,18 @@ class ClusterLine : public LineService {
                 out = TelnetStream::Encode(reinterpret_cast<const uint8_t*>(chunk.data()),
                                            chunk.size());
             }
-            struct pollfd fds[2] = {
-                {sock, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0},
-                {wakeRead_, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) return ErrnoText();
+            // While the receive ring is full the socket is left unread, so the cluster's
+            // bursts wait in the connection instead of being dropped; the ring is looked
+            // at again shortly, as the logger empties it.
+            size_t room = std::min(client_->ReceiveRoom(), ReadChunk);
+            short events =
+                static_cast<short>((room > 0 ? POLLIN : 0) | (out.empty() ? 0 : POLLOUT));
+            struct pollfd fds[2] = {{events != 0 ? sock : -1, events, 0}, {wakeRead_, POLLIN, 0}};
+            if (poll(fds, 2, room > 0 ? -1 : RoomWaitMs) < 0 && errno != EINTR) return ErrnoText();
             if ((fds[1].revents & POLLIN) && DrainWake()) transmitOn = true;
-            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-                uint8_t bytes[512];
-                ssize_t n = recv(sock, bytes, sizeof bytes, 0);
+            if (room > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                uint8_t bytes[ReadChunk];
+                ssize_t n = recv(sock, bytes, room, 0);
                 if (n == 0) return "closed by the cluster";
                 if (n < 0 && errno != EAGAIN && errno != EINTR) return ErrnoText();
                 std::string data, reply;
