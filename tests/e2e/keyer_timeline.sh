@@ -18,12 +18,19 @@ CFG
 # Only the ioctl calls stop the traced program (a seccomp filter lets every other call
 # through untouched), so the tracer adds nothing to the timing but at the line changes;
 # where it may, it runs with the keyer's real-time priority.
+# The trace goes to memory where it can: a write of the tracer that waits for the disk
+# would hold the keyer at its next line change.
+TRACE_DIR=$WORK
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TRACE_DIR=$(mktemp -d -p /dev/shm dak-trace.XXXXXX)
+    trap 'tm kill-server 2>/dev/null || true; rm -rf "$WORK" "$TRACE_DIR"' EXIT
+fi
 RT=""
 if command -v chrt >/dev/null && chrt -f 10 true 2>/dev/null; then RT="chrt -f 10"; fi
 start_dak_traced() {
     tm kill-server 2>/dev/null || true
     tm new-session -d -x 80 -y 25 -s dak \
-        "cd '$WORK' && TERM=xterm-256color $RT strace -f --seccomp-bpf -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+        "cd '$WORK' && TERM=xterm-256color $RT strace -f --seccomp-bpf -ttt -e trace=ioctl -o '$TRACE_DIR/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
 }
 
 # Key-down and key-up times of DTR, then marks and gaps in dit units, then text. The dit is
@@ -33,7 +40,7 @@ start_dak_traced() {
 # prints the dit in milliseconds instead of the text, "worst" the mark furthest from one or
 # three dits, as a fraction of its ideal length.
 decode() {
-    sed -n "${1},${2}p" "$WORK/trace" | awk -v report="${3:-}" '
+    sed -n "${1},${2}p" "$TRACE_DIR/trace" | awk -v report="${3:-}" '
     /TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { t = $2; if (up_at) gaps[n] = t - up_at; down_at = t; down = 1 } }
     /TIOCMBIC/ && /TIOCM_DTR/ { if (down) { marks[++n] = $2 - down_at; up_at = $2; down = 0 } }
     END {
@@ -95,7 +102,7 @@ wait_for "DATA Window"
 keys F1
 wait_keyed 1 "CQ TEST JA1ZZZ" 20  # about 150 units of 48 ms at 25 WPM
 text W1AW
-answer=$(($(wc -l < "$WORK/trace") + 1))  # the answer's line changes start after this
+answer=$(($(wc -l < "$TRACE_DIR/trace") + 1))  # the answer's line changes start after this
 keys Tab
 wait_keyed "$answer" "W1AW TU" 15
 confirmed_exit 20
