@@ -7,7 +7,8 @@ DATA=${DATA:?path of the data folder}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 SOCKET="dak-e2e-$$"
 WORK=$(mktemp -d)
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+TRACE_DIR=
+trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" ${TRACE_DIR:+"$TRACE_DIR"}' EXIT
 cp "$DATA"/tamr.dat "$WORK"/
 cd "$WORK"
 
@@ -143,20 +144,27 @@ qso() {
 }
 
 # start_dak_traced ARGS...: like start_dak, with every ioctl of the program (the key lines)
-# recorded in $WORK/trace. Only the ioctl calls stop the traced program (a seccomp filter
+# recorded in $TRACE. Only the ioctl calls stop the traced program (a seccomp filter
 # lets every other call through untouched), so the tracer adds nothing to the timing but at
 # the line changes; where it may, it runs with the keyer's real-time priority.
+# The trace goes to memory where it can: a write of the tracer that waits for the disk would
+# hold the keyer at its next line change. TRACE names the file.
+TRACE=$WORK/trace
 start_dak_traced() {
     local rt=""
+    if [ -z "$TRACE_DIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+        TRACE_DIR=$(mktemp -d -p /dev/shm dak-trace.XXXXXX)
+        TRACE=$TRACE_DIR/trace
+    fi
     if command -v chrt >/dev/null && chrt -f 10 true 2>/dev/null; then rt="chrt -f 10"; fi
-    start_session "cd '$WORK' && TERM=xterm-256color $rt strace -f --seccomp-bpf -ttt -e trace=ioctl -o '$WORK/trace' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
+    start_session "cd '$WORK' && TERM=xterm-256color $rt strace -f --seccomp-bpf -ttt -e trace=ioctl -o '$TRACE' '$DAK' $*; echo \$? > '$WORK/status'; sleep 30"
 }
 
 # key_ups: how many marks the traced program has keyed on DTR and ended so far.
 key_ups() {
     awk '/TIOCMBIS/ && /TIOCM_DTR/ { down = 1 }
          /TIOCMBIC/ && /TIOCM_DTR/ { if (down) n++; down = 0 }
-         END { print n + 0 }' "$WORK/trace" 2>/dev/null || echo 0
+         END { print n + 0 }' "$TRACE" 2>/dev/null || echo 0
 }
 
 # wait_key_ups N [SECONDS]: polls the trace until the key line has gone up N times.
@@ -172,7 +180,7 @@ wait_key_ups() {
 # mark_lengths: the length in seconds of every mark keyed on DTR, one a line.
 mark_lengths() {
     awk '/TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { down_at = $2; down = 1 } }
-         /TIOCMBIC/ && /TIOCM_DTR/ { if (down) print $2 - down_at; down = 0 }' "$WORK/trace"
+         /TIOCMBIC/ && /TIOCM_DTR/ { if (down) print $2 - down_at; down = 0 }' "$TRACE"
 }
 
 # keyed_text: the DTR timeline of the trace decoded back to text (marks and gaps in units
@@ -198,7 +206,7 @@ keyed_text() {
             }
         }
         print text
-    }' "$WORK/trace"
+    }' "$TRACE"
 }
 
 # make_log FILE COUNT: a log of COUNT CW QSOs with W/VE calls K0..K<COUNT-1> in MA, bands in
