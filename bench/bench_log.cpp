@@ -106,7 +106,7 @@ BENCHMARK(BM_CallsignThroughTheFieldLoop10k_Target1ms)->Unit(benchmark::kMicrose
 // synced beside the old one, the old one linked as the backup, the rename and the directory
 // sync. Target: under 30 ms on a local disk. It is fsync-bound, so run it with TMPDIR on a
 // disk directory where /tmp is a tmpfs.
-void BM_ExitRewrite10k(benchmark::State& state) {
+void BM_ExitRewrite10k_Target30ms(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     WriteLog(10000);
@@ -118,6 +118,6 @@ void BM_ExitRewrite10k(benchmark::State& state) {
     }
     ResetLogFiles();
 }
-BENCHMARK(BM_ExitRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ExitRewrite10k_Target30ms)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -96,7 +96,7 @@ BENCHMARK(BM_MultWindowAndTotals_Target20us)->Unit(benchmark::kMicrosecond);
 
 // Edit mode on QSO 1, "b", the next band: every QSO moved, the score recalculated and the log
 // rewritten (synced, the old log kept as the backup). Last, since it moves the log's bands.
-void BM_BandChangeOnQso1Of10000(benchmark::State& state) {
+void BM_BandChangeOnQso1Of10000_Target20ms(benchmark::State& state) {
     World();
     test::TempDir dir;
     auto& lf = LogFiles();
@@ -116,6 +116,6 @@ void BM_BandChangeOnQso1Of10000(benchmark::State& state) {
     lf.LogFile.Close();
     lf.Lock.Release();
 }
-BENCHMARK(BM_BandChangeOnQso1Of10000)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BandChangeOnQso1Of10000_Target20ms)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -56,7 +56,7 @@ std::string WorstKey() {
     return worst;
 }
 
-void BM_RefreshSuperCheck2WorstKey(benchmark::State& state) {
+void BM_RefreshSuperCheck2WorstKey_Target200us(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     if (!LoadMaster(state)) return;
@@ -71,9 +71,9 @@ void BM_RefreshSuperCheck2WorstKey(benchmark::State& state) {
     }
     ResetSpcList();
 }
-BENCHMARK(BM_RefreshSuperCheck2WorstKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshSuperCheck2WorstKey_Target200us)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadSpcListMaster(benchmark::State& state) {
+void BM_LoadSpcListMaster_Target30ms(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     for (auto _ : state) {
@@ -83,11 +83,11 @@ void BM_LoadSpcListMaster(benchmark::State& state) {
     state.SetLabel(std::to_string(SpcList().Entries.size()) + " calls");
     ResetSpcList();
 }
-BENCHMARK(BM_LoadSpcListMaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSpcListMaster_Target30ms)->Unit(benchmark::kMillisecond);
 
 // The popup over the whole log: a key that no QSO holds, so every QSO is tested; the wait
 // at the end is answered at once.
-void BM_PartialByCall10000(benchmark::State& state) {
+void BM_PartialByCall10000_Target1ms(benchmark::State& state) {
     test::TempDir dir;
     test::TestPlatform platform;
     ResetLogFiles();
@@ -111,6 +111,6 @@ void BM_PartialByCall10000(benchmark::State& state) {
     platform.Keys.OnEmpty = nullptr;
     ResetLogFiles();
 }
-BENCHMARK(BM_PartialByCall10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartialByCall10000_Target1ms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
