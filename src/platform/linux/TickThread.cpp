@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace dak {
@@ -53,8 +55,11 @@ class LinuxTickThread : public TickThread {
     }
 
     void Wake() override {
-        wakes_.fetch_add(1, std::memory_order_release);
-        wakes_.notify_one();
+        {
+            std::lock_guard<std::mutex> lock(wakeMutex_);
+            ++wakes_;
+        }
+        wakeCv_.notify_one();
     }
 
     void Stop() override {
@@ -96,11 +101,14 @@ class LinuxTickThread : public TickThread {
             }
             // Read before the tick: a wake given after this point, even while the tick
             // decides to sleep, is seen by the wait below.
-            uint32_t seen = wakes_.load(std::memory_order_acquire);
+            uint64_t seen = Wakes();
             TickPace pace = tick_();
             precise = pace == TickPace::Precise;
             if (pace != TickPace::Sleep) continue;
-            wakes_.wait(seen, std::memory_order_acquire);
+            {
+                std::unique_lock<std::mutex> lock(wakeMutex_);
+                wakeCv_.wait(lock, [&] { return wakes_ != seen; });
+            }
             // Work was handed over: its first tick runs at once and the grid starts again
             // from there, so nothing waits for a grid point of the time before the sleep and
             // the ticks slept through never come as a burst.
@@ -113,7 +121,13 @@ class LinuxTickThread : public TickThread {
     std::function<TickPace()> tick_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    std::atomic<uint32_t> wakes_{0};
+    uint64_t Wakes() {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        return wakes_;
+    }
+    std::mutex wakeMutex_;
+    std::condition_variable wakeCv_;
+    uint64_t wakes_ = 0;  // guarded by wakeMutex_
     TickLateness lateness_;
 };
 
