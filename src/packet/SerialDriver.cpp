@@ -68,18 +68,18 @@ void ResetSerialDriver() {
         p.Transmit = {};
         p.TransmitOn = false;
         p.Dropped = 0;
-        p.Spec = {};
+        p.LineSettings = {};
     }
     d.LastError.clear();
 }
 
-void SetPortDevice(int port, const SerialPortSpec& spec) {
-    if (ValidPort(port)) Port(port).Spec = spec;
+void SetPortDevice(int port, const SerialLineSettings& line) {
+    if (ValidPort(port)) Port(port).LineSettings = line;
 }
 
 std::string PortDevice(int port) {
     if (!ValidPort(port)) return {};
-    const std::string& device = Port(port).Spec.Device;
+    const std::string& device = Port(port).LineSettings.Device;
     return device.empty() ? "/dev/ttyS" + std::to_string(port - 1) : device;
 }
 
@@ -98,13 +98,13 @@ bool SetupCOMPort(int port, int baudCode, int dataBits, int parityCode, int stop
     if (!ValidPort(port) || BaudRate(baudCode) == 0) return false;
     ComPort& p = Port(port);
     if (!p.Line) {
-        SerialPortSpec spec = p.Spec;
-        spec.Device = PortDevice(port);
+        SerialLineSettings line = p.LineSettings;
+        line.Device = PortDevice(port);
         if (!SerialPortFactory()) {
             d.LastError = "no serial lines on this system";
             return false;
         }
-        p.Line = SerialPortFactory()(spec, d.LastError);
+        p.Line = SerialPortFactory()(line, d.LastError);
         if (!p.Line) return false;
     }
     std::string error;

@@ -50,7 +50,7 @@ struct ComPort : SerialClient {
     ByteRing<TransmitRingSize> Transmit;
     bool TransmitOn = false;  // the line is draining the TransmitRing
     uint64_t Dropped = 0;     // received while the ReceiveRing was full
-    SerialPortSpec Spec;      // empty Device: the numbered port's own device
+    SerialLineSettings LineSettings;  // empty Device: the numbered port's own device
     // Last, so it goes first: its thread calls back into this port.
     std::unique_ptr<SerialPort> Line;
 
@@ -73,7 +73,7 @@ void ResetSerialDriver();
 
 // The port table: where port 1 or 2 leads (a device path or host:port; empty for the
 // numbered port's /dev/ttyS0 or /dev/ttyS1), and the call a cluster login is answered with.
-void SetPortDevice(int port, const SerialPortSpec& spec);
+void SetPortDevice(int port, const SerialLineSettings& line);
 std::string PortDevice(int port);
 
 int BaudRate(int baudCode);          // 0 for a code outside 0..9

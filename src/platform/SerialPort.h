@@ -25,7 +25,7 @@ class SerialClient {
     virtual size_t TakeTransmit(uint8_t* out, size_t max) = 0;
 };
 
-struct SerialPortSpec {
+struct SerialLineSettings {
     std::string Device;     // a device path (/dev/ttyS0, /dev/ttyUSB0) or host:port
     std::string LoginCall;  // the call a network cluster's login prompt is answered with
 };
@@ -49,7 +49,7 @@ class SerialPort {
 };
 
 using SerialPortOpener =
-    std::function<std::unique_ptr<SerialPort>(const SerialPortSpec& spec, std::string& error)>;
+    std::function<std::unique_ptr<SerialPort>(const SerialLineSettings& line, std::string& error)>;
 
 // Empty until the program installs the real lines; the tests install fakes.
 inline SerialPortOpener& SerialPortFactory() {

@@ -38,10 +38,10 @@ void FakeSerialPort::Drain() {
 }
 
 void UseFakeSerial(FakeSerialPort** last, std::string refuse) {
-    SerialPortFactory() = [last, refuse](const SerialPortSpec& spec,
+    SerialPortFactory() = [last, refuse](const SerialLineSettings& line,
                                          std::string& error) -> std::unique_ptr<SerialPort> {
-        if (!refuse.empty() && spec.Device == refuse) {
-            error = spec.Device + ": No such file or directory";
+        if (!refuse.empty() && line.Device == refuse) {
+            error = line.Device + ": No such file or directory";
             return nullptr;
         }
         auto port = std::make_unique<FakeSerialPort>();

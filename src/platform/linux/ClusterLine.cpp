@@ -176,11 +176,11 @@ class ClusterLine : public LineService {
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, std::string& error);
 
 namespace {
-std::unique_ptr<SerialPort> OpenLinuxLine(const SerialPortSpec& spec, std::string& error) {
+std::unique_ptr<SerialPort> OpenLinuxLine(const SerialLineSettings& line, std::string& error) {
     std::string host, port;
-    if (SplitNetworkAddress(spec.Device, host, port))
-        return std::make_unique<ClusterLine>(host, port, spec.LoginCall);
-    return OpenSerialDevice(spec.Device, error);
+    if (SplitNetworkAddress(line.Device, host, port))
+        return std::make_unique<ClusterLine>(host, port, line.LoginCall);
+    return OpenSerialDevice(line.Device, error);
 }
 }  // namespace
 
