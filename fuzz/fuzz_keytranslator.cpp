@@ -23,6 +23,9 @@ std::set<dak::KeyCode> ProducibleKeys() {
         }
     }
     for (int c = 0xA1; c <= 0xDF; ++c) keys.insert(static_cast<KeyCode>(c));  // kana keys
+    // Ctrl+letter as the keyboard gives it, the letter's scan code with its control
+    // character: Ctrl+I is not Tab, nor Ctrl+M Enter, where the terminal tells them apart.
+    for (char c = 'A'; c <= 'Z'; ++c) keys.insert(Key::Ctrl(c));
     // Enter, Tab, Backspace with modifiers; the keypad in application mode.
     for (KeyCode k :
          {0x1C00, 0x1C0A, 0xA500, 0x9400, 0x0E7F, 0xE00D, 0xE02F, 0x532E, 0x4E2B, 0x4A2D, 0x372A,
