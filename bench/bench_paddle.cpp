@@ -87,6 +87,9 @@ void BM_PaddleContactToElement(benchmark::State& state) {
     ResetKeyer();
     ResetIdleHandlers();
     BuildBuiltInMorse();
+    // The keyer's own clock, as the program installs it: the paddle's poll wakes this one.
+    InstallKeyer();
+    std::string notice = KeyerNotice();
     SetSpeed(60);  // the shortest character, so the samples come quickly
     auto owned = std::make_unique<PaddlePort>();
     PaddlePort* port = owned.get();
@@ -102,9 +105,6 @@ void BM_PaddleContactToElement(benchmark::State& state) {
         if (added && port->AddedAt.load() == 0) port->AddedAt = NowNs();
         return added;
     });
-    auto thread = TickThreadFactory()();
-    std::string notice;
-    thread->Start(KeyerTick, notice);
     std::vector<double> micros, seen, added;
     {
         Foreground foreground;
@@ -126,7 +126,7 @@ void BM_PaddleContactToElement(benchmark::State& state) {
             state.SetIterationTime(us / 1e6);
         }
     }
-    thread->Stop();
+    RemoveKeyer();
     ClosePaddle();
     UseKeyLines(nullptr);
     ResetIdleHandlers();
@@ -142,7 +142,7 @@ void BM_PaddleContactToElement(benchmark::State& state) {
     report(micros, "");
     report(seen, "seen_");
     report(added, "added_");
-    state.counters["realtime"] = notice.empty() ? 1 : 0;
+    state.counters["realtime"] = notice.find("real-time") == std::string::npos ? 1 : 0;
 }
 BENCHMARK(BM_PaddleContactToElement)
     ->Iterations(300)
