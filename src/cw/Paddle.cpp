@@ -30,6 +30,9 @@ void ElementIn(KeyerState& k, uint8_t code) {
     }
     if (k.PttEnabled && k.WritePos == 1) {
         SetPttIn(k, true);
+        // A drop still due from what the keyer sent before would cut this character.
+        k.PttDropLeft = 0;
+        k.PttRaiseAfterHold = false;
         At(k, 1) = CodePttDelay;
         k.WritePos = 2;
     }
@@ -59,8 +62,14 @@ bool Alternate(KeyerState& k, int position) {
     return false;
 }
 
-// Touching one contact while a message goes out takes the keyer over at once.
+// Touching one contact while a message goes out takes the keyer over at once: the key
+// line (and a voice keyer's trigger) goes up now, before any PTT delay the paddle's first
+// element waits, so no element of the message is stretched; PTT stays.
 void BreakIn(KeyerState& k) {
+    k.KeyRegister = static_cast<uint8_t>(k.SerialPort ? k.KeyRegister & 0x02 : 0);
+    k.ToneOn = false;
+    ++k.LineSequence;
+    k.CqLooping = false;
     k.ActiveBuffer = 0;
     k.ReadPos = 1;
     k.WritePos = 1;
