@@ -84,8 +84,10 @@ bool PollIn(KeyerState& k, uint8_t contacts) {
     const auto& s = Settings();
     bool both = contacts == (ContactA | ContactB);
     bool onlyA = contacts == ContactA, onlyB = contacts == ContactB;
-    // The CQ texts of buffers 1 and 2 are messages too, whatever the positions say.
-    bool message = k.SendActive && k.ActiveBuffer != 0;
+    // Whatever the keyer sends that is not a paddle character is a message to break into
+    // (the CQ texts of buffers 1 and 2, and a text in buffer 0 however near its start the
+    // keyer is), whatever the positions say.
+    bool message = k.SendActive && !(k.ActiveBuffer == 0 && k.WritePos > 1);
     int d = message ? BufferSize : k.WritePos - k.ReadPos;
     if (d == 0) {
         if (both) return Alternate(k, k.WritePos - 2);
