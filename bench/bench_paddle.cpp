@@ -1,6 +1,8 @@
 // From a paddle contact closing to its element on the key line, with the foreground asleep
 // in its wait as it is between keys: the watcher thread sees the contact, ends the wait, the
-// idle poll appends the element, and the real tick thread keys it.
+// idle poll appends the element and wakes the keyer's sleeping clock, which keys it.
+// Target: 99 of 100 contacts keyed within 2 ms (the watcher's half-millisecond reads, the
+// wake-ups, and the tick the woken clock runs at once).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ struct Foreground {
     }
 };
 
-void BM_PaddleContactToElement(benchmark::State& state) {
+void BM_PaddleContactToKeyDown_Target2msP99(benchmark::State& state) {
     UseLinuxKeyer();
     ResetSettings();
     ResetKeyer();
@@ -144,7 +146,7 @@ void BM_PaddleContactToElement(benchmark::State& state) {
     report(added, "added_");
     state.counters["realtime"] = notice.find("real-time") == std::string::npos ? 1 : 0;
 }
-BENCHMARK(BM_PaddleContactToElement)
+BENCHMARK(BM_PaddleContactToKeyDown_Target2msP99)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
