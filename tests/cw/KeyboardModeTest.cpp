@@ -148,6 +148,40 @@ TEST_F(KeyboardModeTest, BackspaceTakesBackOnlyWhatTheKeyerHasNotReached) {
     EXPECT_EQ(Decoded(40), "AN");
 }
 
+// Where the keyer is decides whether Backspace takes back the last character; nothing is
+// typed after it, so the cell it held is what the keyer meets.
+TEST_F(KeyboardModeTest, TakeBackFromEachStateOfTheKeyer) {
+    struct Case {
+        const char* State;
+        std::function<void()> Reach;  // with "ET" typed
+        const char* Keyed;
+        const char* Shown;  // the two cells of the popup after the Backspace
+    } cases[] = {
+        {"on the character before", [this] { TicksUntilMarks(1); }, "E", "E "},
+        {"in the space after the character before",
+         [this] {
+             TicksUntilMarks(1);
+             Ticks(60);  // the dit's 40 ticks are over; its character space runs
+         },
+         "E", "E "},
+        {"on the last character", [this] { TicksUntilMarks(2); }, "ET", "ET"},
+        {"idle, everything sent", [this] { Ticks(2000); }, "ET", "ET"},
+    };
+    for (const auto& c : cases) {
+        AttachLines();
+        Type("ET");
+        c.Reach();
+        Keys({Backspace});
+        std::string shown;
+        Check([&shown] { shown = ScreenText(11, 22, 23); });
+        RunMode();
+        SendRest();
+        EXPECT_EQ(Decoded(40), c.Keyed) << c.State;
+        EXPECT_EQ(shown, c.Shown) << c.State;
+        EXPECT_EQ(Lines->Keying & 0x01, 0) << c.State;
+    }
+}
+
 TEST_F(KeyboardModeTest, BackspaceAfterEverythingWasSentDoesNothing) {
     Type("E");
     Ticks(500);
