@@ -292,8 +292,6 @@ void KeyboardQueueChar(uint8_t c) {
         std::copy(entry.begin(), entry.end(), &k->SendBuffer[0][FirstOf(s.KbWriteCell) - 1]);
         s.KbWriteCell = NextCell(s.KbWriteCell);
         std::fill_n(&k->SendBuffer[0][FirstOf(s.KbWriteCell) - 1], CellSize, CodeHold);
-        // With PTT control the character goes out on PTT, raised with its delay if it is off.
-        if (k->PttEnabled && !PttOnIn(*k)) k->PttRaiseAfterHold = true;
     }
     WakeKeyerClock();
 }
@@ -323,12 +321,15 @@ void KeyboardMode(const QsoRecord& record) {
         k->PttDropLeft = 0;
         k->PttRaiseAfterHold = false;
         if (k->PttEnabled) {
-            bool on = PttOnIn(*k);
-            SetPttIn(*k, true);
-            // The first character typed waits out the PTT delay, as the keyer's own
-            // PTT code would; this PTT drops after the hold time once the queue is sent.
-            if (!on) k->WaitTicks = std::max(k->WaitTicks, k->PttDelayTicks);
-            k->PttBySend = true;
+            if (!PttOnIn(*k)) {
+                SetPttIn(*k, true);
+                // The first character typed waits out the PTT delay, as the keyer's own
+                // PTT code would; this PTT drops after the hold time once the queue is
+                // sent. PTT already on stays whose it is: the operator's PTT key is never
+                // dropped, a message's drops after its hold as it would have.
+                k->WaitTicks = std::max(k->WaitTicks, k->PttDelayTicks);
+                k->PttBySend = true;
+            }
         }
     }
     WakeKeyerClock();

@@ -322,6 +322,20 @@ TEST_F(KeyboardModeTest, PausedPttDropsAfterItsHoldAndResumeRaisesItWithItsDelay
     EXPECT_EQ(Lines->Keying, 0);
 }
 
+TEST_F(KeyboardModeTest, TheOperatorsPttKeyIsNotDroppedByTheQueue) {
+    Settings().PortKind = 11;
+    Settings().PttEnabled = true;
+    SetPttHold(150);
+    AttachLines();
+    TogglePtt();  // the PTT key: held until pressed again
+    Type("EE");
+    Ticks(3000);
+    RunMode();
+    Tick(3000);
+    EXPECT_EQ(Decoded(40), "EE");
+    EXPECT_EQ(Lines->Keying, 0x02);
+}
+
 TEST_F(KeyboardModeTest, SpeedToneAndEscape) {
     Settings().PttEnabled = true;
     AttachLines();
