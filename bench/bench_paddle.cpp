@@ -118,8 +118,14 @@ void BM_PaddleContactToKeyDown_Target2msP99(benchmark::State& state) {
             // Closed 3 ms from now, when every thread is asleep again.
             int64_t pressed = NowNs() + 3000000;
             port->PressAt = pressed;
-            while (port->DownAt.load() == 0)
+            // A contact never keyed is a lost hand-off: reported, never waited for forever.
+            while (port->DownAt.load() == 0 && NowNs() < pressed + 2000000000)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (port->DownAt.load() == 0) {
+                port->PressAt = 0;
+                state.SkipWithError("a contact was not keyed within 2 s");
+                break;
+            }
             double us = static_cast<double>(port->DownAt.load() - pressed) / 1000.0;
             port->PressAt = 0;
             micros.push_back(us);
