@@ -55,6 +55,11 @@ void PacketInit(const PacketLinkSetup& setup) {
     s.LastClockSecond = -1;
     s.Started = false;
     s.Notice.clear();
+    s.Named = setup.Port != 0 || !setup.Device.empty();
+    if (!s.Named) {
+        s.Notice = "No TNC link: dak.cfg has no TNC line (TNC COM1, /dev/ttyUSB0 or host:port)";
+        return;
+    }
     SetPortDevice(s.Port, {setup.Device, setup.LoginCall});
     if (!setup.KeyingDevice.empty() && setup.KeyingDevice == PortDevice(s.Port)) {
         s.Notice = "TNC not connected: " + PortDevice(s.Port) + " is the keying port (CWPORT)";

@@ -31,6 +31,7 @@ struct PacketLinkState {
     int Port = 1;  // the TNC's port, 1 or 2
     int BaudCode = 4;
     bool Started = false;  // the port is open and its service thread runs
+    bool Named = false;    // dak.cfg named a TNC: without one no port is ever opened
     std::string Notice;    // why the link could not start; empty when it runs
     bool LocalClockShown = false;
     int LastClockSecond = -1;  // the second the local clock shows, -1 before the first
@@ -45,7 +46,7 @@ void ResetPacketLink();
 // gave (empty for the numbered port), the call a cluster's login is answered with, and
 // where link messages go.
 struct PacketLinkSetup {
-    int Port = 1;
+    int Port = 1;  // 0 with an empty Device: no TNC named, so no link
     int BaudCode = 4;
     std::string Device;
     std::string LoginCall;
@@ -58,7 +59,8 @@ struct PacketLinkSetup {
 
 // Empties the rings and lists and opens the TNC's port at 8 data bits, no parity, 1 stop
 // bit. A port that cannot be opened leaves the link down and says why in Notice; the
-// program runs on without it.
+// program runs on without it. Without a TNC named nothing is opened (opening a serial
+// device raises DTR and RTS, which may key whatever hangs on it) and Notice says so.
 void PacketInit(const PacketLinkSetup& setup);
 void InstallIdleHook();
 void RemoveIdleHook();
