@@ -18,6 +18,15 @@ std::string TwoDigits(int value) {
     return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
+constexpr int ChunksPerPass = 16;
+
+void ParseReceived(PacketLinkState& s) {
+    while (s.ParseIndex != s.WriteIndex) {
+        CaptureByte(s.Lines, s.TerminalRing[s.ParseIndex]);
+        s.ParseIndex = static_cast<uint16_t>((s.ParseIndex + 1) % TerminalRingSize);
+    }
+}
+
 // The local time of day, rewritten whenever its second has changed: the waits wake once a
 // second while it is shown, so it never lags.
 bool RefreshLocalClock(PacketLinkState& s) {
@@ -75,16 +84,21 @@ void PacketInit(const PacketLinkSetup& setup) {
 bool PacketIdleHook() {
     auto& s = PacketLink();
     bool worked = false;
-    uint8_t byte = 0;
-    while (s.Started && TakeReceivedByte(s.Port, byte)) {
-        s.TerminalRing[s.WriteIndex] = byte;
-        s.WriteIndex = static_cast<uint16_t>((s.WriteIndex + 1) % TerminalRingSize);
+    uint8_t bytes[ReceiveRingSize];
+    // The line refills the ring as fast as it is emptied during a burst: one call takes a
+    // few rings' worth and returns, so the wait looks at the keys in between. Each chunk is
+    // parsed at once, so the terminal's ring never laps bytes not yet parsed.
+    for (int chunk = 0; s.Started && chunk < ChunksPerPass; ++chunk) {
+        size_t n = TakeReceivedBytes(s.Port, bytes, sizeof bytes);
+        if (n == 0) break;
+        for (size_t i = 0; i < n; ++i) {
+            s.TerminalRing[s.WriteIndex] = bytes[i];
+            s.WriteIndex = static_cast<uint16_t>((s.WriteIndex + 1) % TerminalRingSize);
+        }
         worked = true;
+        ParseReceived(s);
     }
-    while (s.ParseIndex != s.WriteIndex) {
-        CaptureByte(s.Lines, s.TerminalRing[s.ParseIndex]);
-        s.ParseIndex = static_cast<uint16_t>((s.ParseIndex + 1) % TerminalRingSize);
-    }
+    ParseReceived(s);
     return RefreshLocalClock(s) || worked;
 }
 
