@@ -56,6 +56,7 @@ void PacketInit(const PacketLinkSetup& setup) {
     auto& s = PacketLink();
     if (s.Started) RemoveInt(s.Port);
     s.WriteIndex = s.ParseIndex = s.DisplayIndex = 0;
+    s.ReceivedBytes = 0;
     ResetLineCapture(s.Lines);
     s.Lines.LinkSink = setup.LinkSink;
     s.Port = setup.Port == 2 ? 2 : 1;
@@ -95,6 +96,7 @@ bool PacketIdleHook() {
             s.TerminalRing[s.WriteIndex] = bytes[i];
             s.WriteIndex = static_cast<uint16_t>((s.WriteIndex + 1) % TerminalRingSize);
         }
+        s.ReceivedBytes += n;
         worked = true;
         ParseReceived(s);
     }

@@ -26,6 +26,7 @@ struct PacketLinkState {
     // Received bytes, kept for the terminal; the oldest are overwritten, never refused.
     std::array<uint8_t, TerminalRingSize> TerminalRing{};
     uint16_t WriteIndex = 0, ParseIndex = 0, DisplayIndex = 0;
+    uint64_t ReceivedBytes = 0;  // every byte the ring has taken since the link started
     LineCaptureState Lines;
     SavedTerminalState SavedTerminal;
     int Port = 1;  // the TNC's port, 1 or 2
