@@ -18,6 +18,7 @@
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
+#include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
@@ -470,6 +471,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         }
         worked = EntryLinkPass() || worked;
         worked = FollowRadio(record, field) || worked;
+        ShowLinkMark();
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
         PlaceCursor(field);
         if (!worked) IdleWait();

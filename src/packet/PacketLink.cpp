@@ -5,6 +5,7 @@
 #include "packet/SerialDriver.h"
 #include "platform/Idle.h"
 #include "platform/SecondWake.h"
+#include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "screen/Screen.h"
 
@@ -118,6 +119,22 @@ void RemoveIdleHook() {
     s.IdleHandlerId = 0;
     StopSecondWake();
 }
+
+bool ShowLinkMark() {
+    constexpr int MarkColumn = 59, MarkRow = 3;
+    constexpr uint8_t MarkAttribute = 12, BlankAttribute = 15;
+    auto& s = PacketLink();
+    bool down = s.Named && (!s.Started || LineDown(s.Port));
+    std::string text = !down                               ? "       "
+                       : IsNetworkAddress(PortDevice(s.Port)) ? "no DXC "
+                                                              : "no TNC ";
+    if (text == s.MarkShown) return false;
+    WriteAt(MarkColumn, MarkRow, down ? MarkAttribute : BlankAttribute, text);
+    s.MarkShown = text;
+    return true;
+}
+
+void ForgetLinkMark() { PacketLink().MarkShown.clear(); }
 
 void SendTncLine(std::string_view line) {
     std::string text(line);

@@ -37,6 +37,7 @@ struct PacketLinkState {
     bool LocalClockShown = false;
     int LastClockSecond = -1;  // the second the local clock shows, -1 before the first
     int IdleHandlerId = 0;
+    std::string MarkShown;  // what the link's cell on the main screen shows
 };
 
 PacketLinkState& PacketLink();
@@ -68,6 +69,13 @@ void RemoveIdleHook();
 // Moves every received byte into the TerminalRing, assembles lines and refreshes the local
 // clock; true when it did any of that.
 bool PacketIdleHook();
+// The link's cell on the main screen (row 3, columns 59..65): "no TNC" (a serial TNC) or
+// "no DXC" (a telnet cluster) in red while a named link cannot be opened or is lost, blank
+// while it runs or when none is named. Drawn only when it changes; true when it was.
+bool ShowLinkMark();
+// The main screen was drawn afresh: the cell is drawn again at the next ShowLinkMark.
+void ForgetLinkMark();
+
 // Sends one line to the TNC, ended by a carriage return.
 void SendTncLine(std::string_view line);
 

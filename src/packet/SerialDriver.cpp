@@ -51,6 +51,16 @@ size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
     return n;
 }
 
+void ComPort::LineState(bool up) {
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(SerialDriver().Lock);
+        changed = LineDown == up;
+        LineDown = !up;
+    }
+    if (changed) WakeForeground();
+}
+
 SerialDriverState::~SerialDriverState() {
     // At program end every line is given back, whichever way the program ends.
     for (auto& p : Ports) p.Line.reset();
@@ -71,6 +81,7 @@ void ResetSerialDriver() {
         p.TransmitOn = false;
         p.Dropped = 0;
         p.RoomWanted = false;
+        p.LineDown = false;
         p.LineSettings = {};
     }
     d.LastError.clear();
@@ -142,6 +153,7 @@ bool RemoveInt(int port) {
     p.Line.reset();
     std::lock_guard<std::mutex> lock(SerialDriver().Lock);
     p.TransmitOn = false;
+    p.LineDown = false;
     return true;
 }
 
@@ -181,6 +193,12 @@ bool IWriteCOM(int port, std::string_view text) {
 }
 
 bool TakeReceivedByte(int port, uint8_t& byte) { return TakeReceivedBytes(port, &byte, 1) == 1; }
+
+bool LineDown(int port) {
+    if (!ValidPort(port)) return false;
+    std::lock_guard<std::mutex> lock(SerialDriver().Lock);
+    return Port(port).LineDown;
+}
 
 size_t TakeReceivedBytes(int port, uint8_t* out, size_t max) {
     if (!ValidPort(port)) return 0;

@@ -72,6 +72,39 @@ TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     EXPECT_EQ(shown.substr(0, 37), "No TNC link: dak.cfg has no TNC line ");
 }
 
+// The link's cell on the main screen follows the line: marked while a named link cannot
+// be opened or is lost, blank again once it is back; a link nobody named is never marked.
+TEST_F(PacketStart, ALinkThatIsDownIsMarkedOnTheMainScreenUntilItIsBack) {
+    auto cell = [] { return test::ScreenText(3, 59, 65); };
+    UseFakeSerial(&Tnc, "/dev/ttyUSB9");
+    StartPacketLink();  // no TNC line
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+
+    Settings().TncDevice = "/dev/ttyUSB9";  // a serial TNC that is not there
+    StartPacketLink();
+    EXPECT_TRUE(ShowLinkMark());
+    EXPECT_EQ(cell(), "no TNC ");
+    EXPECT_EQ(Video().Attr(59, 3), 12);
+    EXPECT_FALSE(ShowLinkMark());  // drawn once, not at every pass
+
+    Settings().TncDevice = "dxc.example.net:7300";  // a telnet cluster
+    StartPacketLink();
+    ASSERT_TRUE(PacketLink().Started);
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+    Tnc->State(false);  // the connection dropped
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "no DXC ");
+    WriteAt(59, 3, 15, "       ");  // the main screen drawn again
+    ForgetLinkMark();
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "no DXC ");
+    Tnc->State(true);  // connected again
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+}
+
 TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
     UseFakeSerial(&Tnc);
     Settings().TncPort = 1;

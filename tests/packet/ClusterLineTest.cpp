@@ -195,6 +195,7 @@ TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     cluster.Send("DX de K1TTT:     14025.0  W1AW");  // the line is cut off mid-way
     cluster.Drop();
     ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
+    EXPECT_TRUE(LineDown(1));
     EXPECT_NE(Seen.find("W1AW\r\n*** connection to 127.0.0.1:" + std::to_string(cluster.Port) +
                         " lost: closed by the cluster"),
               std::string::npos)
@@ -204,6 +205,7 @@ TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     ASSERT_TRUE(cluster.Accept());
     Seen.clear();
     ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected"));
+    EXPECT_FALSE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, "again\r"));
     EXPECT_EQ(cluster.ReadUntil("\n"), "again\r\n");
 }
@@ -218,6 +220,7 @@ TEST_F(ClusterLine, AClusterThatIsNotThereIsToldAndNeverBlocksSending) {
     ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
     EXPECT_NE(Seen.find("*** cannot connect to 127.0.0.1:" + std::to_string(port)),
               std::string::npos);
+    EXPECT_TRUE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, std::string(600, 'x')));
     EXPECT_TRUE(RemoveInt(1));  // stops at once, even while it waits to retry
 }

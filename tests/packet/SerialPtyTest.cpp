@@ -151,6 +151,7 @@ TEST_F(SerialPty, ALineThatHangsUpIsToldAndSendingNeverWaitsForIt) {
     std::string seen;
     ASSERT_TRUE(test::ReceiveUntil(seen, "lost"));
     EXPECT_NE(seen.find("*** TNC line " + SlavePath), std::string::npos);
+    EXPECT_TRUE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, std::string(2000, 'x')));  // dropped, not waited for
     EXPECT_TRUE(RemoveInt(1));
 }

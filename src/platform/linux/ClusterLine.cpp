@@ -48,15 +48,18 @@ class ClusterLine : public LineService {
             Status("connecting to " + Name());
             int sock = Connect(reason);
             if (sock >= 0) {
+                client_->LineState(true);
                 Status("connected to " + Name());
                 retry = FirstRetryS;
                 reason = Session(sock);
                 close(sock);
                 if (Stopping()) return;
+                client_->LineState(false);
                 Status("connection to " + Name() + " lost: " + reason + "; retrying in " +
                        std::to_string(retry) + " s");
             } else {
                 if (Stopping()) return;
+                client_->LineState(false);
                 Status("cannot connect to " + Name() + ": " + reason + "; retrying in " +
                        std::to_string(retry) + " s");
             }

@@ -153,6 +153,7 @@ class SerialDevice : public LineService {
     // A line that failed (a USB adapter pulled out) is told once; what is sent from then on
     // goes nowhere, so the logger never waits for it.
     void Lost(const std::string& reason) {
+        client_->LineState(false);
         Status("TNC line " + path_ + " lost: " + reason);
         PauseDiscarding(-1);
     }
