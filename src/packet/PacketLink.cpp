@@ -136,6 +136,18 @@ bool ShowLinkMark() {
 
 void ForgetLinkMark() { PacketLink().MarkShown.clear(); }
 
+void SendTncText(std::string_view text) { IWriteCOM(PacketLink().Port, text); }
+
+void ShowInTerminal(std::string_view text) {
+    auto& s = PacketLink();
+    ParseReceived(s);  // what arrived before is parsed first, and this never is
+    for (char c : text) {
+        s.TerminalRing[s.WriteIndex] = static_cast<uint8_t>(c);
+        s.WriteIndex = static_cast<uint16_t>((s.WriteIndex + 1) % TerminalRingSize);
+    }
+    s.ParseIndex = s.WriteIndex;
+}
+
 void SendTncLine(std::string_view line) {
     std::string text(line);
     text += '\r';

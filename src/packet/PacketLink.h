@@ -78,5 +78,10 @@ void ForgetLinkMark();
 
 // Sends one line to the TNC, ended by a carriage return.
 void SendTncLine(std::string_view line);
+// Sends text to the TNC as it stands, its line ends included.
+void SendTncText(std::string_view text);
+// Puts text into the terminal as if received, for the operator to read there; it is not
+// taken as a spot, an announcement or a link message.
+void ShowInTerminal(std::string_view text);
 
 }  // namespace dak
