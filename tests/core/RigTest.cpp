@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "core/RigBands.h"
@@ -76,6 +77,35 @@ TEST_F(RigPoll, ReadsEveryPollAndRetriesWithBackoffWhileTheRadioIsGone) {
     EXPECT_EQ(Poller.Read().Hz, 7025000.0);
     EXPECT_EQ(Poller.LastOnBand(2), 7025000.0);
     EXPECT_EQ(Poller.LastOnBand(3), 14025000.0);
+}
+
+// Figures that are no frequency count as no reading: the last good one stands for one
+// poll, as after any miss, and two in a row are a radio gone; none reaches the slot.
+TEST_F(RigPoll, AFigureThatIsNoFrequencyIsNoReading) {
+    const double bad[] = {std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -14025000,
+                          0,
+                          1e9,
+                          5e12};
+    for (double hz : bad) {
+        Radio->Tune(21025000);
+        Step();
+        Step();
+        ASSERT_TRUE(Poller.Read().Answering) << hz;
+        Radio->Tune(hz);
+        Step();
+        EXPECT_EQ(Poller.Read().Hz, 21025000.0) << hz;
+        Step();
+        EXPECT_FALSE(Poller.Read().Answering) << hz;
+        EXPECT_EQ(RigSlotText(Poller.Read()), "  no radio  ") << hz;
+    }
+    Radio->Tune(999999999);  // just below 1 GHz: a frequency, though of no contest band
+    Step();
+    Step();
+    EXPECT_TRUE(Poller.Read().Answering);
+    EXPECT_EQ(Poller.Read().Hz, 999999999.0);
 }
 
 TEST_F(RigPoll, ARequestIsSentBeforeTheNextReadAndTagsIt) {
