@@ -301,9 +301,9 @@ void BackupCmd(FieldRun&) { BackupCopy(); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
-void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record); }
+void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record, RigFrequencyKhz()); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
-void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
+void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 
 void EditModeCmd(FieldRun& run) {
     if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;

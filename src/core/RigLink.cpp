@@ -183,6 +183,16 @@ void StartRigLink() {
     });
 }
 
+std::string RigFrequencyKhz() {
+    auto& l = RigLink();
+    if (!l.Configured || !l.Poller) return {};
+    RigReading r = l.Poller->Read();
+    if (!r.Answering || !r.HaveFrequency) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f", r.Hz / 1000.0);
+    return text;
+}
+
 std::string RigSlotText(const RigReading& reading) {
     if (!reading.Answering) return "  no radio  ";
     if (!reading.HaveFrequency) return std::string(SlotWidth, ' ');

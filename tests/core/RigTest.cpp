@@ -6,10 +6,12 @@
 #include <limits>
 #include <thread>
 
+#include "core/EntryFields.h"
 #include "core/RigBands.h"
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "cw/Settings.h"
+#include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
@@ -211,6 +213,33 @@ TEST_F(RigFollow, TheSlotShowsTheFrequencyOrThatTheRadioIsGone) {
     EXPECT_EQ(test::ScreenText(3, 66, 77), "  no radio  ");
     EXPECT_EQ(test::AttrText(3, 66, 66), "0C");
     EXPECT_EQ(RigSlotText(RigReading{true, true, 1830000.0, 0}), "  1830.0 kHz");
+}
+
+// Ctrl+S on the entry line: the spot's frequency box starts with the radio's frequency in
+// kHz; without a reading it starts empty, as without a radio.
+TEST_F(RigFollow, CtrlSStartsTheSpotWithTheRadiosFrequency) {
+    QsoRecord record{};
+    record.Clear();
+    std::string box;
+    auto openBox = [&] {
+        box.clear();
+        Platform.Keys.OnEmpty = [&] {
+            box = test::ScreenText(10, 10, 19);
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push(Key::Esc);
+        };
+        HandleFieldKey(record, EntryField::Call, Key::Ctrl('S'));
+    };
+    Radio->Tune(14025300);
+    Poll();
+    openBox();
+    EXPECT_EQ(box, "14025.3   ");
+    EXPECT_EQ(RigFrequencyKhz(), "14025.3");
+    Radio->SetAnswering(false);
+    Poll();
+    Poll();
+    openBox();
+    EXPECT_EQ(box, "          ");
 }
 
 // The thread itself: started from the settings, it polls, carries out a band key at once
