@@ -105,6 +105,8 @@ int RunDak(const std::vector<std::string>& args) {
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();
     ApplyCommandLine(args);
+    if (std::string voice = CwVoiceKeyerNotice(); !voice.empty())
+        notices += (notices.empty() ? "" : "\n") + voice;
     LoadSpcList();
 
     ClearScreen();
