@@ -227,8 +227,9 @@ void BM_ClusterBurst10000_Target500ms(benchmark::State& state) {
         total += took;
     }
     state.counters["lines_per_second"] =
-        total > 0 ? static_cast<double>(BurstLines) * static_cast<double>(state.iterations()) / total
-                  : 0;
+        total > 0
+            ? static_cast<double>(BurstLines) * static_cast<double>(state.iterations()) / total
+            : 0;
     state.counters["lost"] = static_cast<double>(lost + dak::SerialDriver().Ports[1].Dropped);
 }
 BENCHMARK(BM_ClusterBurst10000_Target500ms)

@@ -77,7 +77,8 @@ void StartPacketLink() {
     PacketInit(setup);
     // Told once, where link and log notices go; the terminal repeats it when opened. A link
     // the operator never asked for is no news: only the terminal mentions it.
-    if (PacketLink().Named && !PacketLink().Notice.empty()) WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
+    if (PacketLink().Named && !PacketLink().Notice.empty())
+        WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
 }
 
 void QsoLoop() {

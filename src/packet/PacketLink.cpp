@@ -125,7 +125,7 @@ bool ShowLinkMark() {
     constexpr uint8_t MarkAttribute = 12, BlankAttribute = 15;
     auto& s = PacketLink();
     bool down = s.Named && (!s.Started || LineDown(s.Port));
-    std::string text = !down                               ? "       "
+    std::string text = !down                                  ? "       "
                        : IsNetworkAddress(PortDevice(s.Port)) ? "no DXC "
                                                               : "no TNC ";
     if (text == s.MarkShown) return false;

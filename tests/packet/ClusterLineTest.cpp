@@ -164,16 +164,17 @@ TEST_F(ClusterLine, TenThousandSpotLinesAtOnceAreTakenWhole) {
     std::thread sender([&] { cluster.Send(burst); });
     // The status lines of the connection come first, then the burst.
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (PacketLink().Lines.Spots.Slots[static_cast<size_t>(PacketLink().Lines.Spots.Previous())] !=
-               spot(10000) &&
-           std::chrono::steady_clock::now() < end) {
+    while (
+        PacketLink().Lines.Spots.Slots[static_cast<size_t>(PacketLink().Lines.Spots.Previous())] !=
+            spot(10000) &&
+        std::chrono::steady_clock::now() < end) {
         if (!PacketIdleHook()) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     sender.join();
     PacketIdleHook();
     EXPECT_EQ(SerialDriver().Ports[1].Dropped, 0u);
-    const std::string status = "\r\n*** connecting to " + setup.Device + "\r\n\r\n*** connected to " +
-                               setup.Device + "\r\n";
+    const std::string status = "\r\n*** connecting to " + setup.Device +
+                               "\r\n\r\n*** connected to " + setup.Device + "\r\n";
     EXPECT_EQ(PacketLink().ReceivedBytes, status.size() + burst.size());
     std::vector<std::string> shown;
     platform.Keys.OnEmpty = [&] {

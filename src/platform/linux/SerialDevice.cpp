@@ -120,8 +120,7 @@ class SerialDevice : public LineService {
             uint8_t bytes[ReadChunk];
             size_t room = std::min(client_->ReceiveRoom(), sizeof bytes);
             struct pollfd fds[2] = {
-                {fd_,
-                 static_cast<short>((room > 0 ? POLLIN : 0) | (pending.empty() ? 0 : POLLOUT)),
+                {fd_, static_cast<short>((room > 0 ? POLLIN : 0) | (pending.empty() ? 0 : POLLOUT)),
                  0},
                 {wakeRead_, POLLIN, 0}};
             if (poll(fds, 2, room > 0 ? -1 : RoomWaitMs) < 0 && errno != EINTR)
