@@ -24,8 +24,8 @@ class SerialClient {
     // transmitter is then off until the driver kicks the line again.
     virtual size_t TakeTransmit(uint8_t* out, size_t max) = 0;
     // The line is up (connected, the device answering) or down (lost, cannot connect), so
-    // the logger can show it without the terminal open.
-    virtual void LineState(bool up) = 0;
+    // the logger can show it without the terminal open; a client that shows none ignores it.
+    virtual void LineState(bool up) { (void)up; }
 };
 
 struct SerialLineSettings {
