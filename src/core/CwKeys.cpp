@@ -103,4 +103,13 @@ std::string CwReadConfig() {
 
 void CwRemoveKeyer() { RemoveKeyer(); }
 
+std::string CwVoiceKeyerNotice() {
+    const auto& s = Settings();
+    bool serialKeying = s.PortKind >= 11 && s.PortKind <= 14;
+    if (Run().ContestMode == 1 || s.SoundCard || !serialKeying) return {};
+    // The trigger is bit 7 of a printer port's control register: a serial port has no line
+    // for it, so on phone without the voice memory x and z reach nothing.
+    return "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).";
+}
+
 }  // namespace dak

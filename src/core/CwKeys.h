@@ -14,6 +14,9 @@ void CwEditOrRecord(int number, QsoRecord& record);  // Shift+F1..F8
 void CwSwitchBank();                                 // f
 void CwStartCqLoop(QsoRecord& record, bool stopOnTyping);  // z, Ctrl+Z
 void CwVoiceTrigger();                               // x
+// On phone without the voice memory, with a serial CWPORT: the start-up notice that x and z
+// (the external voice keyer) do nothing; empty where they work or do not apply.
+std::string CwVoiceKeyerNotice();
 void CwTogglePtt();                                  // Alt+/, yen
 void CwToggleSidetone();                             // Ctrl+T
 void CwSpeedUp();                                    // y, Ctrl+Y
