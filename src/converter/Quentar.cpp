@@ -45,9 +45,9 @@ void ShowUsage() {
     SayTitle();
     Say(Rule);
     SayLineEnd();
-    SayJapanese("使い方   QUENTAR <バイナリーファイル名>");
+    SayText(TextName::QuentarUsage);
     SayLineEnd();
-    SayJapanese("拡張子 BIN は省略できます。");
+    SayText(TextName::QuentarExtension);
     SayLineEnd();
     Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
         "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
@@ -124,7 +124,7 @@ bool MayWrite(const std::string& path) {
     if (probe.OpenRead(path) != OpenResult::Ok) return true;
     probe.Close();
     Say(path);
-    SayJapanese(" が存在します。上書きしてよろしいですか？ ");
+    SayText(TextName::QuentarOverwrite);
     Say("Hit Y or y to continue");
     SayLineEnd();
     int key = ReadOneKey();
@@ -240,7 +240,7 @@ int Run(const QuentarOptions& options) {
         return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
     if (found == Found::None) {
         Say(base + ".BIN");
-        SayJapanese(" がみつかりません");
+        SayText(TextName::QuentarNotFound);
         SayLineEnd();
         return 0;
     }
