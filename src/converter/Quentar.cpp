@@ -9,6 +9,7 @@
 
 #include "converter/Adif.h"
 #include "converter/Cabrillo.h"
+#include "converter/ConfigCall.h"
 #include "converter/ContestPlan.h"
 #include "converter/ContestQso.h"
 #include "converter/MemoStore.h"
@@ -55,7 +56,8 @@ void ShowUsage() {
         "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
         "         (--text as well writes NAME.TXT beside them)\n"
         "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
-        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n");
+        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
+        "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
 }
 
 void ShowBanner() {
@@ -226,6 +228,10 @@ void SayLine(const std::string& line) {
 }
 
 int Run(const QuentarOptions& options) {
+    // The texts' language first, before anything is said: --lang, else dak.cfg's LANGUAGE.
+    Texts().Lang = options.Lang             ? *options.Lang
+                   : FileExists("dak.cfg") ? StationFromConfigFile("dak.cfg").Lang
+                                           : Language::Japanese;
     if (options.Usage) {
         ShowUsage();
         return 0;

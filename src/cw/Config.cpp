@@ -7,6 +7,7 @@
 #include <vector>
 #include <utility>
 
+#include "converter/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
 #include "cw/Settings.h"
@@ -164,6 +165,11 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
         ApplyRig(rawValue);
         return;
     }
+    if (key == "LANGUAGE") {
+        // JA (the default) or EN; any other value leaves the language as it was.
+        LanguageFromName(rawValue, Texts().Lang);
+        return;
+    }
     if (key == "BAK") {
         // A directory name: its case matters on this system.
         s.BackupDir = DirectoryText(TrimRight(rawValue));
@@ -246,6 +252,7 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
 
 void Defaults() {
     auto& s = Settings();
+    ResetTexts();
     s.BaudCode = 4;
     s.BaudFromConfig = false;
     s.BackupEvery = 10;
