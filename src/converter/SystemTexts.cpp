@@ -157,7 +157,7 @@ constexpr NamedText Table[] = {
      "    Shift \n"
      "    F1..F8   : change that CW message\n"
      "    F11, F12 : same as Shift F1, Shift F2\n"
-     "    Ctrl R   : swap the paddle's dot and dash\n"
+     "    Ctrl R   : swap the paddle's dot/dash\n"
      "    Ctrl Q   : paddle input On / Off\n"
      "* Partial check\n"
      "    F10      : partial check (this band)\n"
