@@ -65,6 +65,9 @@ void DecodeRow(std::span<const uint8_t> chars, int codePage, PairDecoder decode,
         uint8_t b = chars[i];
         if (singleByte) {
             out[i] = {codePage == 437 || b < 0x80 ? SingleByteGlyph(b, codePage) : NoGlyph, 1};
+            // A whole pair stands as two marks: its trail byte is no letter of its own.
+            if (codePage != 437 && IsSjisLead(b) && i + 1 < n && IsSjisTrail(chars[i + 1]))
+                out[++i] = {NoGlyph, 1};
             continue;
         }
         if (codePage == 437 || !IsSjisLead(b)) {

@@ -72,6 +72,9 @@ TEST_F(CellTextTest, BrokenPairsAndBytesWithoutGlyphAreVisible) {
 TEST_F(CellTextTest, SingleByteCellsNeverMakeAWideOrJapaneseGlyph) {
     ExpectGlyphs(Row(Sjis("日") + "\x01\x06\xb1" "A", 932, true),
                  {{NoGlyph, 1}, {NoGlyph, 1}, {U'┌', 1}, {U'─', 1}, {NoGlyph, 1}, {U'A', 1}});
+    // "ー" is 81 5B: its trail byte is no "[" of its own; a lead byte before a blank is alone.
+    ExpectGlyphs(Row(Sjis("ー") + "\x93 ", 932, true),
+                 {{NoGlyph, 1}, {NoGlyph, 1}, {NoGlyph, 1}, {U' ', 1}});
     std::vector<uint8_t> all(256);
     for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
     std::vector<CellGlyph> out(all.size());
