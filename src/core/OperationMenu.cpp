@@ -44,17 +44,19 @@ const std::array<MenuItem, 8> Items{{
     {TextName::MenuExit, Exit},
 }};
 
+// The items in one language, the unused rows of the menu empty.
+MenuItems ItemsIn(Language lang) {
+    MenuItems items;
+    for (size_t i = 0; i < Items.size(); ++i) items[i] = SystemText(Items[i].Text, lang);
+    return items;
+}
+
 }  // namespace
 
 const MenuItems& OperationMenuItems() {
-    static const auto items = [] {
-        std::array<MenuItems, 2> both{};
-        for (Language lang : {Language::Japanese, Language::English})
-            for (size_t i = 0; i < Items.size(); ++i)
-                both[static_cast<size_t>(lang)][i] = SystemText(Items[i].Text, lang);
-        return both;
-    }();
-    return items[static_cast<size_t>(Texts().Lang)];
+    static const MenuItems japanese = ItemsIn(Language::Japanese);
+    static const MenuItems english = ItemsIn(Language::English);
+    return Texts().Lang == Language::English ? english : japanese;
 }
 
 void OperationMenu(QsoRecord& record) {

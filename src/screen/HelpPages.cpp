@@ -18,6 +18,17 @@ namespace {
 constexpr int LinesPerPage = 21;
 constexpr TextName Pages[3] = {TextName::HelpPage1, TextName::HelpPage2, TextName::HelpPage3};
 
+using Page = std::array<std::string, LinesPerPage>;
+
+std::array<Page, 3> PagesIn(Language lang) {
+    std::array<Page, 3> pages;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<std::string> text = SystemTextLines(Pages[p], lang);
+        for (size_t k = 0; k < LinesPerPage && k < text.size(); ++k) pages[p][k] = text[k];
+    }
+    return pages;
+}
+
 void DrawPage() {
     const auto& lines = HelpPageLines(Dialogs().HelpPage);
     for (int k = 1; k <= LinesPerPage; ++k)
@@ -29,20 +40,10 @@ void ShowPageNumber() { WriteAt(77, 2, 11, ByteText(static_cast<uint8_t>(Dialogs
 }  // namespace
 
 const std::array<std::string, LinesPerPage>& HelpPageLines(int page) {
-    using Page = std::array<std::string, LinesPerPage>;
-    static const auto pages = [] {
-        std::array<std::array<Page, 3>, 2> all;
-        for (Language lang : {Language::Japanese, Language::English}) {
-            for (size_t p = 0; p < 3; ++p) {
-                std::vector<std::string> text = SystemTextLines(Pages[p], lang);
-                for (size_t k = 0; k < LinesPerPage && k < text.size(); ++k)
-                    all[static_cast<size_t>(lang)][p][k] = text[k];
-            }
-        }
-        return all;
-    }();
-    return pages[static_cast<size_t>(Texts().Lang)][static_cast<size_t>(
-        page >= 1 && page <= 3 ? page - 1 : 0)];
+    static const std::array<Page, 3> japanese = PagesIn(Language::Japanese);
+    static const std::array<Page, 3> english = PagesIn(Language::English);
+    const auto& pages = Texts().Lang == Language::English ? english : japanese;
+    return pages[static_cast<size_t>(page >= 1 && page <= 3 ? page - 1 : 0)];
 }
 
 void HelpPages(bool restore) {
