@@ -3,9 +3,9 @@
 #include "core/EntryHooks.h"
 
 #include "core/Dupe.h"
-#include "core/LinkMessages.h"
 #include "core/Rates.h"
 #include "core/Score.h"
+#include "core/station/LinkMessages.h"
 
 namespace dak {
 

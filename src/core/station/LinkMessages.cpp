@@ -1,7 +1,7 @@
 // A link QSO is tested and appended exactly as the position that sent it asked, or refused
 // with the reason in the reply; nothing in a message can put an out-of-range value into the
 // log.
-#include "core/LinkMessages.h"
+#include "core/station/LinkMessages.h"
 
 #include "core/Dupe.h"
 #include "core/LogFiles.h"
