@@ -12,6 +12,7 @@
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/Score.h"
+#include "core/station/StationLink.h"
 #include "platform/Keyboard.h"
 #include "platform/Text.h"
 #include "screen/Popups.h"
@@ -175,6 +176,7 @@ void InsertQso() {
     ++list.Count;
     WriteLogLine(record, false);
     RewriteLog();
+    HandOverQso(record);
     EditWindow();
 }
 

@@ -15,6 +15,7 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/station/StationLink.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -303,6 +304,7 @@ void TerminalCmd(FieldRun&) { TerminalSession(); }
 void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
+void TextMessageCmd(FieldRun&) { TextMessageBox(); }
 
 void EditModeCmd(FieldRun& run) {
     if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;
@@ -424,6 +426,7 @@ const Binding KeyTable[] = {
     {{0x1900}, Both, PacketMenuCmd},
     {{0x1E00}, Both, AnnouncementsCmd},
     {{0x1F13}, Both, DxInfoCmd},
+    {{0x2200}, Both, TextMessageCmd},
 };
 
 const Binding* FindBinding(KeyCode key, EntryField field) {

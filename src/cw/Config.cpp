@@ -13,6 +13,7 @@
 #include "cw/VoiceLink.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"
+#include "platform/StationLine.h"
 #include "platform/Text.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -164,6 +165,17 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
         ApplyRig(rawValue);
         return;
     }
+    if (key == "LINK" || key == "LINKKEY") {
+        // Both keep their case: a host name, and a secret whose every byte counts.
+        std::string value = TrimRight(rawValue);
+        if (key == "LINK") {
+            std::string host, port;
+            if (SplitLinkAddress(value, host, port)) Settings().LinkAddress = value;
+        } else {
+            Settings().LinkKey = value;
+        }
+        return;
+    }
     if (key == "BAK") {
         // A directory name: its case matters on this system.
         s.BackupDir = DirectoryText(TrimRight(rawValue));
@@ -286,6 +298,8 @@ void Defaults() {
     s.SoundCard = false;
     s.TimeLag = -9;
     s.TimeLagSet = false;
+    s.LinkAddress.clear();
+    s.LinkKey.clear();
 }
 
 }  // namespace

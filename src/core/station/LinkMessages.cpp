@@ -58,7 +58,7 @@ std::string TakeFirstMessage() {
     return m;
 }
 
-void LogLinkQso(const std::string& m, const LinkFields& f) {
+void LogLinkQso(const std::string& m, const LinkFields& f, const LinkReplySink& replyTo) {
     std::string reply = "$$$SQ\r";
     bool ok = true;
     QsoRecord q{};
@@ -96,7 +96,7 @@ void LogLinkQso(const std::string& m, const LinkFields& f) {
         Run().LinkQsoLogged = true;
         reply += "QSO recorded";
     }
-    SendTncLine(reply);
+    replyTo(reply);
 }
 
 void ShowTextMessage(const LinkFields& f) {
@@ -141,15 +141,21 @@ int LinkBandIndex(std::string_view text) {
 void ProcessLinkMessage() {
     if (State().LinkBuffer.empty()) return;
     std::string m = UpperText(TakeFirstMessage());
+    std::string_view command = std::string_view(m).substr(0, 3);
+    if (command == "!SQ" && Screen().EditMode) {
+        // Handled again once edit mode has ended, behind the messages already waiting.
+        AppendLinkBuffer(std::string(Introducer) + m);
+        return;
+    }
+    HandleLinkMessage(m, SendTncLine);
+}
+
+void HandleLinkMessage(const std::string& message, const LinkReplySink& replyTo) {
+    std::string m = UpperText(message);
     LinkFields f = SplitFields(m);
     std::string_view command = std::string_view(m).substr(0, 3);
     if (command == "!SQ") {
-        if (Screen().EditMode) {
-            // Handled again once edit mode has ended, behind the messages already waiting.
-            AppendLinkBuffer(std::string(Introducer) + m);
-            return;
-        }
-        LogLinkQso(m, f);
+        LogLinkQso(m, f, replyTo);
     } else if (command == "!TM") {
         ShowTextMessage(f);
     }
