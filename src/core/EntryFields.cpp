@@ -523,11 +523,23 @@ void ExchangeField(QsoRecord& record) { RunField(record, EntryField::Exchange); 
 void EnterQso(QsoRecord& record) {
     auto& r = Run();
     Entry().EditEscaped = false;
+    size_t checkedWith = LogFiles().Qsos.Count;  // the log the dupe check last saw
     for (;;) {
         // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
         if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
             r.QsoDone = false;
-        if (r.QsoDone && LookupState(record) != 0) return;
+        if (r.QsoDone && LookupState(record) != 0) {
+            // Another position's QSO logged while this one was typed may be the same
+            // station on the same band: then this one is the dupe, and is refused.
+            if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
+            EntryShowDupe(record);
+            record.Clear();
+            ShowCall(record);
+            ShowExchange(record);
+            r.CallPos = 1;
+            r.ExchPos = 1;
+            r.QsoDone = false;
+        }
         ShowBand(record);
         record.Mode = r.ContestMode;
         ShowReport(record);
@@ -542,6 +554,7 @@ void EnterQso(QsoRecord& record) {
             r.ExchPos = 1;
             CallField(record);
         }
+        checkedWith = LogFiles().Qsos.Count;
         // A QSO's time is the moment its callsign field is first left with no exchange.
         if (!Screen().EditMode && record.Exchange[0] == ' ') {
             TimeStamp(record);
