@@ -81,14 +81,12 @@ TEST(LinkQueueTest, TheQueueIsBoundedAndKeepsTheNewest) {
 
 TEST(LinkQueueTest, ADamagedFileLosesOnlyItsDamagedLines) {
     TempDir dir;
-    WriteFile("LOG.lnk", "DAKLINK QUEUE 1 " + Me + "\n" +
-                             "Q 1 " + Me + " - " + Sq + "\n" +
-                             "Q 2 " + Me + " - no backslashes\n" +
-                             "Q 3 " + Me + " - \\\\\\!TM,\x1b[2J\n" +
+    WriteFile("LOG.lnk", "DAKLINK QUEUE 1 " + Me + "\n" + "Q 1 " + Me + " - " + Sq + "\n" + "Q 2 " +
+                             Me + " - no backslashes\n" + "Q 3 " + Me + " - \\\\\\!TM,\x1b[2J\n" +
                              "Q 1 " + Me + " - " + Sq + "\n" +  // not after the last one
                              "A nothex 5\n" + std::string("\xff\xfe\x00garbage", 10) + "\n" +
-                             "Q 4 " + Me + " - " + Sq + "\n" +
-                             "Q 5 " + Me + " - \\\\\\!SQ,12");  // cut short by a crash
+                             "Q 4 " + Me + " - " + Sq + "\n" + "Q 5 " + Me +
+                             " - \\\\\\!SQ,12");  // cut short by a crash
     LinkQueueState q;
     OpenLinkQueue(q, "LOG.lnk", "1111111111111111");
     EXPECT_EQ(q.OwnId, Me);

@@ -102,7 +102,8 @@ TEST(StationLinkCodecTest, TheSameKeyJoinsAndFramesPass) {
     EXPECT_EQ(p.Wire.find("shack key"), std::string::npos);
 
     std::string bytes = StationLinkCodec::EncodeLine(7, IdC, "\\\\\\!SQ,1234,W1AW,599,MA,14") +
-                        StationLinkCodec::EncodeAck(6) + StationLinkCodec::EncodeReply("W1AW 14 dupe");
+                        StationLinkCodec::EncodeAck(6) +
+                        StationLinkCodec::EncodeReply("W1AW 14 dupe");
     std::string out;
     // Byte by byte, as a slow connection may hand them over.
     for (char c : bytes) {
@@ -141,7 +142,8 @@ TEST(StationLinkCodecTest, AnAnswerFromAnotherConnectionDoesNotPass) {
     StationLinkCodec listener(LinkRole::Listener, "shack key", IdL, NonceOf(9));
     std::vector<LinkFrame> frames;
     std::string out;
-    std::string replay = StationLinkCodec(LinkRole::Connector, "x", IdC, NonceOf(101)).Greeting() + answer;
+    std::string replay =
+        StationLinkCodec(LinkRole::Connector, "x", IdC, NonceOf(101)).Greeting() + answer;
     EXPECT_FALSE(Pair::Feed(listener, replay, frames, out));
     EXPECT_EQ(listener.Failure(), "wrong LINKKEY");
 
@@ -154,8 +156,9 @@ TEST(StationLinkCodecTest, AnAnswerFromAnotherConnectionDoesNotPass) {
 
 TEST(StationLinkCodecTest, WhatIsNotALinkMessageIsIgnoredOrRefused) {
     // Before the handshake anything else closes the connection.
-    for (std::string bytes : {std::string("HELLO\n"), std::string("L 1 0123456789abcdef \\\\\\!TM,x\n"),
-                              std::string(600, 'x')}) {
+    for (std::string bytes :
+         {std::string("HELLO\n"), std::string("L 1 0123456789abcdef \\\\\\!TM,x\n"),
+          std::string(600, 'x')}) {
         StationLinkCodec c(LinkRole::Listener, "k", IdL, NonceOf(1));
         std::vector<LinkFrame> frames;
         std::string out;
@@ -166,13 +169,14 @@ TEST(StationLinkCodecTest, WhatIsNotALinkMessageIsIgnoredOrRefused) {
     // After it, a line that is none of the frames is dropped and the next one still counts.
     Pair p("k", "k");
     ASSERT_TRUE(p.Listener.Ready());
-    std::string junk = "Z what\n"
-                       "L 1 0123456789abcdef no backslashes\n"
-                       "L x 0123456789abcdef \\\\\\!TM,a\n"
-                       "L 2 NOTANID \\\\\\!TM,a\n"
-                       "L 3 0123456789abcdef \\\\\\!TM,\x1b[2J\n"
-                       "A 99999999999999999999\n" +
-                       std::string(2000, 'y') + "\n" + "L 4 0123456789abcdef \\\\\\!TM,still here\r\n";
+    std::string junk =
+        "Z what\n"
+        "L 1 0123456789abcdef no backslashes\n"
+        "L x 0123456789abcdef \\\\\\!TM,a\n"
+        "L 2 NOTANID \\\\\\!TM,a\n"
+        "L 3 0123456789abcdef \\\\\\!TM,\x1b[2J\n"
+        "A 99999999999999999999\n" +
+        std::string(2000, 'y') + "\n" + "L 4 0123456789abcdef \\\\\\!TM,still here\r\n";
     std::string out;
     ASSERT_TRUE(Pair::Feed(p.Listener, junk, p.AtListener, out));
     ASSERT_EQ(p.AtListener.size(), 1u);

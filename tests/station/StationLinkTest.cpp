@@ -35,7 +35,8 @@ class StationLinkTest : public test::ScoreTest {
         OpenWith({MakeQso("W1AW", "MA", 1, 1201)});
         dak::Run().ContestMode = 1;
         ResetStationLink();
-        StationLineFactory() = [this](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
+        StationLineFactory() =
+            [this](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
             EXPECT_EQ(s.Host, "127.0.0.1");
             EXPECT_EQ(s.Port, "7373");
             EXPECT_EQ(s.Key, "shack key");
