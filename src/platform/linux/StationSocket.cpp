@@ -53,13 +53,13 @@ bool SystemRandomBytes(uint8_t* bytes, size_t size) {
     return true;
 }
 
+// The address a connection came from, without its port: a position that retries is the
+// same position, and is named once.
 std::string AddressText(const sockaddr* a) {
-    char host[NI_MAXHOST], port[NI_MAXSERV];
+    char host[NI_MAXHOST];
     socklen_t len = a->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-    if (getnameinfo(a, len, host, sizeof host, port, sizeof port,
-                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-        return "?";
-    return std::string(host) + ":" + port;
+    if (getnameinfo(a, len, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) return "?";
+    return host;
 }
 
 struct Connection {
