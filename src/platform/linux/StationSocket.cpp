@@ -37,6 +37,7 @@ constexpr int ConnectTimeoutMs = 10000;
 constexpr int HandshakeTimeoutMs = 10000;
 constexpr size_t ReadChunk = 4096;
 constexpr int InboxFullWaitMs = 10;
+constexpr size_t MaxConnections = 32;
 
 using Clock = std::chrono::steady_clock;
 
@@ -433,8 +434,13 @@ bool RunConnections(int listener, bool single) {
             socklen_t len = sizeof from;
             int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &len,
                              SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0)
+            // A station has a handful of positions; beyond that a flood of connections that
+            // never answer would only use up the program's files.
+            if (fd >= 0 && conns_.size() >= MaxConnections) {
+                close(fd);
+            } else if (fd >= 0) {
                 Open(fd, AddressText(reinterpret_cast<sockaddr*>(&from)), LinkRole::Listener);
+            }
         }
         size_t i = first;
         auto now = Clock::now();
