@@ -144,6 +144,23 @@ TEST_F(StationLinkTest, ThePositionOthersConnectToPassesEachLineOnButNeverBack) 
     Receive(2, 1, C, Mark + "!TM,qsy 14025");
     EXPECT_EQ(ScreenText(24, 2, 12), "QSY 14025--");  // on its red line
     EXPECT_NE(Line->Sent[1].find("L 2 " + C + " " + Mark + "!TM,qsy 14025\n"), std::string::npos);
+    // B's line still goes on to C when B has gone before it was handled.
+    StationEvent frame;
+    frame.Type = StationEvent::Kind::Frame;
+    frame.Connection = 1;
+    frame.Frame.Seq = 2;
+    frame.Frame.Origin = B;
+    frame.Frame.Text = Mark + "!SQ,1236,K3LR,599,PA,14";
+    StationEvent down;
+    down.Type = StationEvent::Kind::Down;
+    down.Connection = 1;
+    Line->Events = {frame, down};
+    StationLinkIdle();
+    while (StationLinkPass()) {
+    }
+    EXPECT_EQ(Count("K3LR"), 1u);
+    EXPECT_NE(Line->Sent[2].find(Mark + "!SQ,1236,K3LR,599,PA,14\n"), std::string::npos);
+    EXPECT_EQ(ScreenText(1, 69, 80), "LINK UP 1   ");
 }
 
 TEST_F(StationLinkTest, InEditModeAQsoWaitsTillItEnds) {

@@ -95,7 +95,10 @@ void Frame(const StationEvent& e) {
     if (it == s.Positions.end()) return;
     switch (e.Frame.Type) {
         case LinkFrame::Kind::Line:
-            s.Inbound.push_back({e.Connection, it->second.PeerId, e.Frame});
+            // Whether it goes on is known now: the connection may be gone by the time it is
+            // handled.
+            s.Inbound.push_back(
+                {e.Connection, it->second.PeerId, s.Listener[e.Connection], e.Frame});
             break;
         case LinkFrame::Kind::Ack:
             AckLines(s.Queue, it->second.PeerId, e.Frame.Seq);
@@ -220,7 +223,7 @@ bool StationLinkPass() {
                 s.Line->Send(in.Connection, StationLinkCodec::EncodeReply(ReplyText(m, reply)));
         });
         // Passed on to the rest; it is theirs to log, never handed back to where it came from.
-        if (s.Listener[in.Connection]) {
+        if (in.PassOn) {
             QueueLine(s.Queue, in.Frame.Origin, in.PeerId, in.Frame.Text);
             SendPendingAll();
         }

@@ -25,6 +25,7 @@ struct StationPosition {
 struct InboundLine {
     int Connection = 0;
     std::string PeerId;
+    bool PassOn = false;  // it came on a connection this position took: the rest get it too
     LinkFrame Frame;
 };
 
