@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two logging positions on one LINK over 127.0.0.1: a QSO logged at either is in the
 # other's log; a station logged at both at once is in each log once, refused as a dupe on
-# the link; a typed text message shows at the other; a third program with the wrong LINKKEY
-# is refused on both sides and hands nothing over.
+# the link; a QSO inserted in edit mode goes over too; a typed text message shows at the
+# other; a third program with the wrong LINKKEY is refused on both sides and hands nothing
+# over.
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/station_positions.lib"
 
@@ -59,6 +60,18 @@ wait_on A "DUPE!!!"
 on A Space
 on A C-w
 
+# A QSO inserted in edit mode at A goes to B as well.
+on A Up
+on A IC
+type_on A N5DD
+on A Space
+type_on A TX
+on A Enter
+wait_records "$WORK/A/A.bin" 4
+on A Escape
+wait_records "$WORK/B/B.bin" 4
+calls_in "$WORK/B/B.bin" | grep -qx N5DD || fail "B's log lacks N5DD: $(calls_in "$WORK/B/B.bin")"
+
 # A text message typed at A (Alt+G) shows at B's bottom row.
 on A M-g
 wait_on A "Message"
@@ -82,6 +95,6 @@ exit_position C
 exit_position A
 exit_position B
 # Both logs hold every QSO of the station.
-[ "$(calls_in "$WORK/A/A.bin" | sort | tr '\n' ' ')" = "K1AR W1AW W2XX " ] || fail "A: $(calls_in "$WORK/A/A.bin")"
-[ "$(calls_in "$WORK/B/B.bin" | sort | tr '\n' ' ')" = "K1AR W1AW W2XX " ] || fail "B: $(calls_in "$WORK/B/B.bin")"
+[ "$(calls_in "$WORK/A/A.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "A: $(calls_in "$WORK/A/A.bin")"
+[ "$(calls_in "$WORK/B/B.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "B: $(calls_in "$WORK/B/B.bin")"
 echo ok
