@@ -10,6 +10,7 @@
 #include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
+#include "cw/KeyerStatus.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
@@ -89,6 +90,8 @@ bool CwAnswerPass(QsoRecord& record) {
 void CwFieldStarted() { CwMessages().AnswerPending = false; }
 void CwDrawMessageBar() { DrawMessageBar(Run().CurrentQso); }
 void CwShowSpeed() { ShowToneAndSpeed(); }
+void CwShowKeyerStatus(bool paddleInput) { ShowKeyerStatus(paddleInput); }
+void CwForgetKeyerStatus() { ForgetKeyerStatusShown(); }
 
 void CwLoadDefaults() { LoadMorseDefaults(); }
 void CwInstallKeyer() { InstallKeyer(); }

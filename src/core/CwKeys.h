@@ -43,6 +43,10 @@ bool CwAnswerPass(QsoRecord& record);
 void CwFieldStarted();  // a run of the callsign field begins: no answer pending
 void CwDrawMessageBar();
 void CwShowSpeed();     // the contest frame's sidetone and speed
+// The keyer's state cells of the status row (CQ loop, PTT, paddle input, reversed paddles),
+// drawn where they changed; CwForgetKeyerStatus after the frame was drawn again.
+void CwShowKeyerStatus(bool paddleInput);
+void CwForgetKeyerStatus();
 
 // Start-up and shut-down of the keyer and the configuration.
 void CwLoadDefaults();  // the built-in Morse table and dak.cod

@@ -466,6 +466,7 @@ bool FollowRadio(QsoRecord& record, EntryField field) {
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
+        CwShowKeyerStatus(Entry().PaddleInput);
         PresentScreen();
         if (KeyReady()) return ReadKeyCode();
         if (field == EntryField::Call && Entry().PaddleInput) {

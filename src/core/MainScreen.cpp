@@ -86,6 +86,7 @@ void DrawMainScreen() {
     ShowInsertMode();
     CwShowSpeed();
     RigLink().Shown.clear();  // the frequency is drawn again at the next pass
+    CwForgetKeyerStatus();    // and the keyer's states
     SetTextWindow(33, 14, 53, 24);
     DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
     SelectLogWindow();
