@@ -13,6 +13,7 @@
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/Score.h"
+#include "core/station/StationLink.h"
 #include "platform/Keyboard.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -175,6 +176,7 @@ void InsertQso() {
     ++list.Count;
     WriteLogLine(record, false);
     RewriteLog();
+    HandOverQso(record);
     EditWindow();
 }
 

@@ -4,7 +4,6 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
-#include "core/LinkMessages.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/LogName.h"
@@ -14,6 +13,8 @@
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "core/VoiceKeys.h"
+#include "core/station/LinkMessages.h"
+#include "core/station/StationLink.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -48,6 +49,7 @@ void LogOneQso() {
     WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
     AppendQso(q);
     AddToQsoList(q);
+    HandOverQso(q);
     SetTextWindow(2, 3, 31, 23);
     ScrollLogLine(r.EntryRow);
     EntryShowTotals();
@@ -158,6 +160,11 @@ int RunDak(const std::vector<std::string>& args) {
     r.PrevCall = std::string(10, ' ');
     StartPacketLink();
     InstallIdleHook();
+    // The other positions' line ends with the program, whichever way it ends.
+    struct StationRun {
+        StationRun() { StartStationLink(); }
+        ~StationRun() { StopStationLink(); }
+    } stationRun;
     // The radio's poll thread ends with the program, whichever way it ends.
     struct RigRun {
         RigRun() { StartRigLink(); }

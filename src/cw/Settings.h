@@ -53,6 +53,10 @@ struct SettingsRecord {
     int RigModel = 0;
     std::string RigPath;
     int RigSpeed = 0;
+    // The station link between positions (LINK): ":port" or "host:port", empty for none,
+    // and its shared secret (LINKKEY), which is never shown or written anywhere.
+    std::string LinkAddress;
+    std::string LinkKey;
 };
 
 SettingsRecord& Settings();
