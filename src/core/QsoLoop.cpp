@@ -46,8 +46,9 @@ void LogOneQso() {
     int row = LogRow(r.EntryRow);
     WriteAt(29, row, 14, q.NewMult == 1 ? "*" : " ");
     WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
-    AppendQso(q);
-    AddToQsoList(q);
+    uint32_t hz = RigFrequencyOnBand(q.Band);
+    AppendQso(q, hz);
+    AddToQsoList(q, hz);
     SetTextWindow(2, 3, 31, 23);
     ScrollLogLine(r.EntryRow);
     EntryShowTotals();
