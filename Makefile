@@ -22,8 +22,9 @@ build: configure
 run: build
 	@scripts/run-demo $(BUILD)/apps/dak demo
 
+# A test without a limit of its own still ends after ten minutes.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 test-asan:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
