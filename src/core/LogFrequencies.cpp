@@ -212,6 +212,7 @@ void FrequencyRewrite::KeepBackup() {
         // The log as it was had no side file: an older one must not pass for its backup's.
         kept = SideStep([&] { RemoveFile(FrequencyBackupFileName()); });
     }
+    if (!kept) failed_ = true;
     if (!kept && !failure.Operation.empty()) Tell(failure);
 }
 
@@ -222,7 +223,10 @@ void FrequencyRewrite::Commit() {
     if (!CommitTempFile(FrequencyFileName(), failure)) {
         DiscardTempFile(FrequencyFileName());
         Tell(failure);
+        return;
     }
+    // The side file is whole and in step again: what went wrong before is mended.
+    if (!failed_) LogFrequencies().Notice.clear();
 }
 
 void FrequencyRewrite::Discard() {
@@ -233,7 +237,15 @@ void FrequencyRewrite::Discard() {
 
 void ShowFrequencyNotice(const std::string& text) {
     LogFrequencies().Notice = text;
+    LogFrequencies().Fresh = true;
     WriteAt(2, 24, 12, text.substr(0, 78));
+}
+
+void ShowFreshFrequencyNotice() {
+    auto& s = LogFrequencies();
+    if (!s.Fresh) return;
+    s.Fresh = false;
+    WriteAt(2, 24, 12, s.Notice.substr(0, 78));
 }
 
 }  // namespace dak

@@ -14,6 +14,7 @@ namespace dak {
 
 struct LogFrequenciesState {
     std::string Notice;  // the last failure on the side file, as the operator was told it
+    bool Fresh = false;  // Notice came since ShowFreshFrequencyNotice last drew it
 };
 
 LogFrequenciesState& LogFrequencies();
@@ -54,9 +55,13 @@ class FrequencyRewrite {
   private:
     bool active_;
     bool written_ = false;
+    bool failed_ = false;  // a step of this rewrite failed
 };
 
 // The line the operator reads about the side file (row 24), from this one place.
 void ShowFrequencyNotice(const std::string& text);
+// Draws a notice that came while a QSO was logged once more, after the windows the logging
+// redraws, so the operator sees it.
+void ShowFreshFrequencyNotice();
 
 }  // namespace dak

@@ -6,6 +6,7 @@
 #include "core/EntryHooks.h"
 #include "core/LinkMessages.h"
 #include "core/LogFiles.h"
+#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/LogName.h"
 #include "core/MainScreen.h"
@@ -62,6 +63,7 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+    ShowFreshFrequencyNotice();
 }
 
 void StartPacketLink() {
