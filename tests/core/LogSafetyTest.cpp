@@ -206,16 +206,19 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
             TraceFileOps(&trace);
             InjectFileFault(nth, ENOSPC);
             int status = -1;
+            std::string message;
             try {
                 rewrite.Run();
             } catch (const ProgramExit& e) {
                 status = e.Status;
+                message = e.Message;
             }
             TraceFileOps(nullptr);
             InjectFileFault(0, 0);
             Platform.Keys.Clear();
             while (PopupDepth() > 0) ClosePopup();
             if (trace.size() < static_cast<size_t>(nth)) {  // no step left to fail
+                EXPECT_EQ(message, "");
                 ASSERT_EQ(status, rewrite.StatusWhenDone);
                 ResetLogFiles();
                 break;
@@ -247,6 +250,9 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
             if (sideStep) {
                 failedSide.insert(failed);
                 EXPECT_EQ(status, rewrite.StatusWhenDone) << "a side file's failure ended it";
+                // Leaving dak, the operator reads it once the terminal is back.
+                if (status == ExitConfirmed)
+                    EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
                 EXPECT_NE(LogFrequencies().Notice.find(failed.substr(0, failed.find(' '))),
                           std::string::npos)
                     << LogFrequencies().Notice;
