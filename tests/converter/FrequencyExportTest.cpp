@@ -199,6 +199,12 @@ TEST_F(FrequencyExport, AQsoLoggedWithTheRadioAt14025Point3ExportsItsFrequency) 
         if (stage == 0) {
             qso("W1AW", "CT");
         } else if (stage == 1) {
+            // On the disk the moment it is logged, not only at the exit's rewrite.
+            std::string bin = ReadFile("LOG.bin"), side = ReadFile("LOG.frq");
+            EXPECT_EQ(MatchFrequencies({QsoRecord::Decode(
+                                           reinterpret_cast<const uint8_t*>(bin.data()))},
+                                       side),
+                      std::vector<uint32_t>{14025300});
             radio->Tune(10110000);
             EXPECT_TRUE(waitFor([] { return RigLink().Poller->Read().Hz == 10110000; }));
             qso("K2XX", "NY");
