@@ -59,8 +59,8 @@ std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view 
 // and power category come from records), one QSO: line with its line end, the last line.
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
                           int year, const CabrilloStation& station);
-void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year,
-                       std::string_view myCall, uint32_t hz = 0);
+void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year, std::string_view myCall,
+                       uint32_t hz = 0);
 void AppendCabrilloEnd(std::string& out);
 
 // The whole file; records are the QSOs of the one mode, in log order.

@@ -19,7 +19,7 @@ struct CabrilloFile {
 };
 
 struct ContestPlan {
-    std::vector<QsoRecord> All;  // every whole record, in log order
+    std::vector<QsoRecord> All;         // every whole record, in log order
     std::vector<uint32_t> FrequencyHz;  // beside All: from the side file, 0 for the band's edge
     int Year = 0;
     CabrilloStation Station;          // Call is the station's callsign, or empty

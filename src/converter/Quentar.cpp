@@ -227,9 +227,8 @@ void ReadFrequencies(const std::string& base, bool lowerCase, ContestPlan& plan)
         return;
     }
     plan.FrequencyHz = MatchFrequencies(plan.All, bytes);
-    size_t exact = static_cast<size_t>(
-        std::count_if(plan.FrequencyHz.begin(), plan.FrequencyHz.end(),
-                      [](uint32_t hz) { return hz != 0; }));
+    size_t exact = static_cast<size_t>(std::count_if(
+        plan.FrequencyHz.begin(), plan.FrequencyHz.end(), [](uint32_t hz) { return hz != 0; }));
     plan.Notes.push_back(side.Name() + ": the radio's frequency for " + std::to_string(exact) +
                          " of " + std::to_string(plan.All.size()) +
                          " QSOs; the others have their band's edge");

@@ -46,7 +46,6 @@ void ReopenLog() {
     lf.LogFile.SeekEnd();
 }
 
-
 // A temporary file beside the log or the memo file is what an interrupted rewrite left; the
 // file itself is still whole, so the leftover only goes.
 void RemoveLeftoverTemp(const std::string& path) {
@@ -361,10 +360,10 @@ void BackupCopy() {
     memoIn.Close();
     SavingPopup("Saving...", 33, 47);
     IoFailure failure;
-    bool done = ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
-                (!FrequenciesKept() ||
-                 ReplaceFile(dir + BaseName() + ".frq", FrequencyBytes(), failure)) &&
-                ReplaceFile(dir + BaseName() + ".mem", memo, failure);
+    bool done =
+        ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
+        (!FrequenciesKept() || ReplaceFile(dir + BaseName() + ".frq", FrequencyBytes(), failure)) &&
+        ReplaceFile(dir + BaseName() + ".mem", memo, failure);
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();

@@ -13,8 +13,8 @@ namespace dak {
 
 struct QsoNode {
     QsoRecord Record;
-    std::string TrimmedCall;  // Call up to its first blank
-    std::string BaseCall;     // TrimmedCall without a portable suffix
+    std::string TrimmedCall;   // Call up to its first blank
+    std::string BaseCall;      // TrimmedCall without a portable suffix
     uint32_t FrequencyHz = 0;  // as the radio read it when the QSO was logged; 0 none
     QsoNode* Next = nullptr;
 };

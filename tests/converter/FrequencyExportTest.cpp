@@ -201,9 +201,8 @@ TEST_F(FrequencyExport, AQsoLoggedWithTheRadioAt14025Point3ExportsItsFrequency) 
         } else if (stage == 1) {
             // On the disk the moment it is logged, not only at the exit's rewrite.
             std::string bin = ReadFile("LOG.bin"), side = ReadFile("LOG.frq");
-            EXPECT_EQ(MatchFrequencies({QsoRecord::Decode(
-                                           reinterpret_cast<const uint8_t*>(bin.data()))},
-                                       side),
+            EXPECT_EQ(MatchFrequencies(
+                          {QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bin.data()))}, side),
                       std::vector<uint32_t>{14025300});
             radio->Tune(10110000);
             EXPECT_TRUE(waitFor([] { return RigLink().Poller->Read().Hz == 10110000; }));
@@ -259,8 +258,7 @@ TEST_F(FrequencyExport, ALogWithoutARadioHasNoSideFileAndExportsAsBefore) {
     ResetLogFiles();
     EXPECT_FALSE(FileExists("LOG.frq"));
     EXPECT_FALSE(FileExists("LOG.frq.bak"));
-    ASSERT_EQ(Quentar({"--cabrillo", "--adif", "--adx", "--year=2024", "--call=DL1TST", "LOG"}),
-              0);
+    ASSERT_EQ(Quentar({"--cabrillo", "--adif", "--adx", "--year=2024", "--call=DL1TST", "LOG"}), 0);
     std::vector<std::string> cabrillo, adi, adx;
     Exports(cabrillo, adi, adx);
     EXPECT_EQ(cabrillo, (std::vector<std::string>{"7000", "21000"}));

@@ -3,18 +3,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <map>
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
 #include "converter/FrequencyFile.h"
 #include "core/CoreFixture.h"
-#include "core/LogFrequencies.h"
 #include "core/ExitProgram.h"
+#include "core/LogFrequencies.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
@@ -172,7 +172,8 @@ class SideFileSafety : public LogSafetyTest {
                 QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
         std::vector<uint32_t> hz = MatchFrequencies(records, ReadFile(side));
         std::vector<std::pair<std::string, uint32_t>> out;
-        for (size_t i = 0; i < records.size(); ++i) out.emplace_back(TrimmedCall(records[i]), hz[i]);
+        for (size_t i = 0; i < records.size(); ++i)
+            out.emplace_back(TrimmedCall(records[i]), hz[i]);
         return out;
     }
 };
@@ -251,8 +252,7 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
                 failedSide.insert(failed);
                 EXPECT_EQ(status, rewrite.StatusWhenDone) << "a side file's failure ended it";
                 // Leaving dak, the operator reads it once the terminal is back.
-                if (status == ExitConfirmed)
-                    EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
+                if (status == ExitConfirmed) EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
                 EXPECT_NE(LogFrequencies().Notice.find(failed.substr(0, failed.find(' '))),
                           std::string::npos)
                     << LogFrequencies().Notice;
