@@ -63,8 +63,18 @@ void CreateWhole(const std::string& bytes) {
     if (!ReplaceFile(FrequencyFileName(), bytes, failure)) Tell(failure);
 }
 
-// entry written at index of the side file; the entries before it that the file lacks are
-// filled in from QsoList, anything after it is cut.
+// entry written at index of the open side file; the entries before it that the file lacks
+// (a write that failed, a crash between the log and its side file) are filled in from QsoList.
+void PutEntry(File& f, size_t index, const FrequencyEntry& entry) {
+    uint64_t have = f.Size() / FrequencyEntrySize;
+    size_t from = have < index ? static_cast<size_t>(have) : index;
+    std::string bytes = Entries(from, index);
+    Append(bytes, entry);
+    f.Seek(from * FrequencyEntrySize);
+    f.Write(bytes.data(), bytes.size());
+}
+
+// The entry of the last record, at index: anything after it is cut.
 void WriteEntryAt(size_t index, const FrequencyEntry& entry, bool sync) {
     SideStep([&] {
         File f;
@@ -77,12 +87,7 @@ void WriteEntryAt(size_t index, const FrequencyEntry& entry, bool sync) {
             return;
         }
         if (r != OpenResult::Ok) FatalIoError("open", FrequencyFileName(), f.LastError());
-        uint64_t have = f.Size() / FrequencyEntrySize;
-        size_t from = have < index ? static_cast<size_t>(have) : index;
-        std::string bytes = Entries(from, index);
-        Append(bytes, entry);
-        f.Seek(from * FrequencyEntrySize);
-        f.Write(bytes.data(), bytes.size());
+        PutEntry(f, index, entry);
         uint64_t end = (index + 1) * FrequencyEntrySize;
         if (f.Size() > end) f.Truncate(end);
         if (sync) f.Sync();
@@ -167,13 +172,7 @@ void FrequencyEdited(size_t index, const QsoRecord& old, uint32_t oldHz) {
         File f;
         if (f.OpenReadWrite(FrequencyFileName()) != OpenResult::Ok)
             FatalIoError("open", FrequencyFileName(), f.LastError());
-        // A side file that fell behind the log is filled in up to this record.
-        uint64_t have = f.Size() / FrequencyEntrySize;
-        size_t from = have < index ? static_cast<size_t>(have) : index;
-        std::string bytes = Entries(from, index);
-        Append(bytes, now);
-        f.Seek(from * FrequencyEntrySize);
-        f.Write(bytes.data(), bytes.size());
+        PutEntry(f, index, now);
         f.Sync();
         f.Close();
     });
