@@ -99,6 +99,10 @@ void RigBandChosen(int band, int mode);
 // operator's last band change carried out; 0 otherwise. What a QSO logged now was made on.
 uint32_t RigFrequencyOnBand(int band);
 
+// The radio's frequency in kHz with one decimal ("14025.3"), as a DX spot gives it; empty
+// without a radio or a reading.
+std::string RigFrequencyKhz();
+
 // The text of the frequency slot: kHz with one decimal, "no radio" while it does not answer.
 std::string RigSlotText(const RigReading& reading);
 
