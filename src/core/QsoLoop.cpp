@@ -5,6 +5,7 @@
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
+#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/LogName.h"
 #include "core/MainScreen.h"
@@ -47,8 +48,9 @@ void LogOneQso() {
     int row = LogRow(r.EntryRow);
     WriteAt(29, row, 14, q.NewMult == 1 ? "*" : " ");
     WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
-    AppendQso(q);
-    AddToQsoList(q);
+    uint32_t hz = RigFrequencyOnBand(q.Band);
+    AppendQso(q, hz);
+    AddToQsoList(q, hz);
     HandOverQso(q);
     SetTextWindow(2, 3, 31, 23);
     ScrollLogLine(r.EntryRow);
@@ -63,6 +65,7 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+    ShowFreshFrequencyNotice();
 }
 
 void StartPacketLink() {
