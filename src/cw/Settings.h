@@ -53,6 +53,10 @@ struct SettingsRecord {
     int RigModel = 0;
     std::string RigPath;
     int RigSpeed = 0;
+    // A keyer that takes text in place of the key lines (CWPORT WINKEYER device, CWPORT
+    // RIG): 0 none, 1 a WinKeyer on TextKeyerDevice, 2 the radio's own keyer.
+    int TextKeyerKind = 0;
+    std::string TextKeyerDevice;
 };
 
 SettingsRecord& Settings();
