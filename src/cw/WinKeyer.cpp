@@ -392,9 +392,14 @@ std::unique_ptr<WinKeyerLink>& Link() {
 
 }  // namespace
 
-void StartWinKeyer(const std::string& device, const WinKeyerTimings& timings) {
+WinKeyerTimings& WinKeyerDefaults() {
+    static WinKeyerTimings timings;
+    return timings;
+}
+
+void StartWinKeyer(const std::string& device) {
     StopWinKeyer();
-    Link() = std::make_unique<WinKeyerLink>(device, timings);
+    Link() = std::make_unique<WinKeyerLink>(device, WinKeyerDefaults());
     UseTextKeyer(Link().get());
     Link()->Start();
 }

@@ -22,9 +22,11 @@ struct WinKeyerInfo {
     int Opens = 0;         // times the host open was answered
 };
 
+// The timings a WinKeyer started from dak.cfg uses (tests shorten them).
+WinKeyerTimings& WinKeyerDefaults();
 // Starts the WinKeyer on the device (its own thread opens it, and opens it again after a
 // loss); the feeder's characters go to it from now on.
-void StartWinKeyer(const std::string& device, const WinKeyerTimings& timings = {});
+void StartWinKeyer(const std::string& device);
 // Host close, the line let go, the thread ended. Safe without a WinKeyer.
 void StopWinKeyer();
 bool WinKeyerRunning();
