@@ -138,18 +138,26 @@ int32_t CharacterTicks(uint8_t c, const KeyerState& k) {
     return ticks;
 }
 
-bool TextKeyerStep(KeyerState& k) {
-    auto& t = TextKeyer();
-    if (!t.Sink) return false;
-    t.Sink->Tick(k);
+namespace {
+
+// One step of the feeder. The foreground takes one as it lets the keyer go, so a text it
+// handed over goes to the keyer at once instead of at the next tick.
+bool Advance(KeyerState& k, TextKeyerState& t, bool foreground) {
     // The foreground stopped, restarted or moved the keyer (Esc, a new message, keyboard
-    // mode's cancel): what the keyer holds goes.
+    // mode's cancel or pause): what the keyer holds goes.
     if (t.Count > 0 && !Consistent(k, t)) Drop(k, t);
-    if (!k.SendActive || k.WaitTicks > 0) return false;
+    if (!k.SendActive) return false;
+    uint8_t c;
+    int first = FirstOf(k.ReadPos);
+    CellKind kind = Classify(k.SendBuffer[k.ActiveBuffer].data() + first - 1, c);
+    if (k.WaitTicks > 0) {
+        // The engine's own waits (the loop's pause, voice) lie inside its cells; a wait at
+        // the start of a text cell is the foreground's start, which the feeder needs not.
+        if (!foreground || t.Count > 0 || k.ReadPos != first || kind == CellKind::Stop)
+            return false;
+        k.WaitTicks = 0;
+    }
     if (t.Count == 0) {
-        uint8_t c;
-        int first = FirstOf(k.ReadPos);
-        CellKind kind = Classify(k.SendBuffer[k.ActiveBuffer].data() + first - 1, c);
         if (k.ReadPos != first) {
             // Inside a cell: the engine's own codes run on; a character is begun afresh.
             if (kind == CellKind::Stop) return false;
@@ -163,6 +171,15 @@ bool TextKeyerStep(KeyerState& k) {
     return !(t.Count == 0 && atStop);
 }
 
+}  // namespace
+
+bool TextKeyerStep(KeyerState& k) {
+    auto& t = TextKeyer();
+    if (!t.Sink) return false;
+    t.Sink->Tick(k);
+    return Advance(k, t, false);
+}
+
 void TextKeyerSync(KeyerState& k) {
     auto& t = TextKeyer();
     if (!t.Sink) return;
@@ -172,6 +189,7 @@ void TextKeyerSync(KeyerState& k) {
         t.Tuning = tune;
         t.Sink->Tune(tune);
     }
+    Advance(k, t, true);
 }
 
 bool TextKeyerSent(KeyerState& k) {

@@ -23,6 +23,7 @@
 #include "cw/WinKeyer.h"
 #include "platform/KeyTranslator.h"
 #include "platform/TickThread.h"
+#include "platform/WinKeyerCodec.h"
 #include "platform/WinKeyerLine.h"
 #include "platform/fake/FakeRig.h"
 #include "screen/Screen.h"
@@ -210,6 +211,7 @@ TEST_F(WinKeyerTest, KeyboardModeRecoloursACharacterOnlyOnceTheKeyerEchoedIt) {
 TEST_F(WinKeyerTest, TextWaitsWhileTheKeyerSaysXoff) {
     Start("F1_A TEST\n");
     Emu.SetXoffAt(0);  // a buffer that reports itself full
+    ASSERT_TRUE(Eventually([] { return (WinKeyerState().Status & WkXoff) != 0; }));
     FunctionKeyMessage(1, CwRecord("W1AW"));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Emu.Keyed(), "");
