@@ -8,6 +8,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/TextKeyer.h"
+#include "platform/Idle.h"
 
 namespace dak {
 
@@ -166,7 +167,7 @@ void ServeRigKeyer(Rig* rig) {
     if (speed > 0) rig->SetKeyerSpeed(speed);
     if (text.empty()) return;
     if (!rig->CanSendMorse()) {
-        CannotKey = true;
+        if (!CannotKey.exchange(true)) WakeForeground();  // the mark says so
         return;
     }
     rig->SendMorse(text);

@@ -26,7 +26,6 @@ bool Between() {
         CwMessages().CqStopOnTyping = false;
         SetCallCell(0);
     }
-    ShowTextKeyerMark();
     return false;
 }
 
@@ -40,10 +39,12 @@ bool OpenConfiguredTextKeyer() {
         AddKeyerNotice("PADDLE is not used with this keyer: the paddles plug into the keyer.");
     s.PaddleKind = 0;
     s.PaddleDevice.clear();
-    if (s.TextKeyerKind == 1)
+    if (s.TextKeyerKind == 1) {
         StartWinKeyer(s.TextKeyerDevice);
-    else
+    } else {
+        if (s.RigModel <= 0) AddKeyerNotice("CWPORT RIG needs a RIG line: nothing will be keyed.");
         StartRigKeyer();
+    }
     ShownMark = "   ";
     IdleId = AddIdleHandler(Between);
     return true;
@@ -58,11 +59,12 @@ void CloseTextKeyer() {
 
 std::string TextKeyerMark() {
     if (WinKeyerRunning() && !WinKeyerState().Ready) return "WK?";
-    if (RigKeyerRunning() && RigCannotKey()) return "CW?";
+    if (RigKeyerRunning() && (RigCannotKey() || Settings().RigModel <= 0)) return "CW?";
     return "   ";
 }
 
 void ShowTextKeyerMark(bool always) {
+    if (!WinKeyerRunning() && !RigKeyerRunning()) return;  // the cells stay free
     std::string mark = TextKeyerMark();
     if (!always && mark == ShownMark) return;
     ShownMark = mark;

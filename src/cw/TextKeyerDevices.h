@@ -14,7 +14,8 @@ void CloseTextKeyer();
 // Three cells: blank while the keyer keys, "WK?" while the WinKeyer does not answer, "CW?"
 // once a radio turned out to have no keyer of its own.
 std::string TextKeyerMark();
-// Draws the mark where it stands (row 3, columns 78..80) when it changed.
+// Draws the mark where it stands (row 3, columns 78..80) when it changed, or always (the
+// contest frame was drawn); nothing without a text keyer.
 void ShowTextKeyerMark(bool always = false);
 
 }  // namespace dak

@@ -184,6 +184,7 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
                 answered_ = true;
             }
             superWake_.notify_all();
+            wake = true;  // the mark goes
         }
         if (wake) WakeForeground();
     }
@@ -307,11 +308,13 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         return true;
     }
 
+    // With hostClose the keyer gets its host close even when it stopped answering: a keyer
+    // that is still there goes back to standalone use, one that is gone takes nothing.
     void CloseLine(bool hostClose) {
         std::unique_ptr<WinKeyerLine> line;
         {
             std::lock_guard<std::mutex> lock(KeyerMutex());
-            if (hostClose && ready_) Queue(wk::ClearBuffer() + wk::HostClose());
+            if (hostClose) Queue(wk::ClearBuffer() + wk::HostClose());
             Down(Keyer());
             line = std::move(line_);
         }
@@ -351,14 +354,15 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
                 std::lock_guard<std::mutex> k(KeyerMutex());
                 if (!heard_) lost_ = true;
             }
+            bool answered = answered_;
             if (stop_) break;
-            bool answering = answered_ && !lost_;
             lock.unlock();
-            CloseLine(answering);
+            CloseLine(answered);
             lock.lock();
         }
+        bool answered = answered_;
         lock.unlock();
-        CloseLine(true);
+        CloseLine(answered);
     }
 
     std::string device_;
