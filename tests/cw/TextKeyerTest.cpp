@@ -166,8 +166,12 @@ TEST_F(WinKeyerTest, ACallsignCorrectedWhileItIsSentGoesOutCorrected) {
     ASSERT_TRUE(Eventually([&] { return Emu.Keyed().size() == 3; }));
     record.SetCall("JA1AXY");
     UpdateCallCells(record);
-    ASSERT_TRUE(Keyed("JA1AXY 5NN")) << Emu.Keyed();
+    // Once the keyer has sent the callsign and the blank after it, the entry field may
+    // move on while the rest still goes out.
+    ASSERT_TRUE(Eventually([&] { return Emu.Keyed().size() >= 8; }));
+    EXPECT_TRUE(SendActive());
     EXPECT_EQ(CallCell(), 0);
+    ASSERT_TRUE(Keyed("JA1AXY 5NN")) << Emu.Keyed();
 }
 
 TEST_F(WinKeyerTest, TheCqLoopRepeatsAfterEachTransmissionHasBeenSent) {
