@@ -14,10 +14,10 @@ namespace dak {
 
 namespace {
 
-constexpr int MarkColumn = 78, MarkRow = 3;
+constexpr int MarkColumn = 78, MarkRow = 3;  // inside the contest frame, right of the frequency
 
 int IdleId = 0;
-std::string ShownMark = "   ";
+std::string ShownMark = "  ";
 
 bool Between() {
     if (TakeWinKeyerBreakIn()) {
@@ -45,7 +45,7 @@ bool OpenConfiguredTextKeyer() {
         if (s.RigModel <= 0) AddKeyerNotice("CWPORT RIG needs a RIG line: nothing will be keyed.");
         StartRigKeyer();
     }
-    ShownMark = "   ";
+    ShownMark = "  ";
     IdleId = AddIdleHandler(Between);
     return true;
 }
@@ -58,9 +58,9 @@ void CloseTextKeyer() {
 }
 
 std::string TextKeyerMark() {
-    if (WinKeyerRunning() && !WinKeyerState().Ready) return "WK?";
-    if (RigKeyerRunning() && (RigCannotKey() || Settings().RigModel <= 0)) return "CW?";
-    return "   ";
+    if (WinKeyerRunning() && !WinKeyerState().Ready) return "WK";
+    if (RigKeyerRunning() && (RigCannotKey() || Settings().RigModel <= 0)) return "CW";
+    return "  ";
 }
 
 void ShowTextKeyerMark(bool always) {

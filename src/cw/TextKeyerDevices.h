@@ -11,10 +11,10 @@ namespace dak {
 bool OpenConfiguredTextKeyer();
 void CloseTextKeyer();
 
-// Three cells: blank while the keyer keys, "WK?" while the WinKeyer does not answer, "CW?"
-// once a radio turned out to have no keyer of its own.
+// Two cells, in red: blank while the keyer keys, "WK" while the WinKeyer does not answer,
+// "CW" once the radio turned out to have no keyer of its own (or there is no radio).
 std::string TextKeyerMark();
-// Draws the mark where it stands (row 3, columns 78..80) when it changed, or always (the
+// Draws the mark where it stands (row 3, columns 78..79) when it changed, or always (the
 // contest frame was drawn); nothing without a text keyer.
 void ShowTextKeyerMark(bool always = false);
 

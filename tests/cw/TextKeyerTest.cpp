@@ -28,6 +28,7 @@
 #include "platform/fake/FakeRig.h"
 #include "screen/Screen.h"
 #include "support/Records.h"
+#include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
@@ -240,10 +241,12 @@ TEST_F(WinKeyerTest, ThePaddlesBreakInAndTheirCharacterReachesTheCallsignField) 
 
 TEST_F(WinKeyerTest, ALostKeyerIsOpenedAgainAndClosedAtExit) {
     Start("F1_A TEST\n");
-    EXPECT_EQ(TextKeyerMark(), "   ");
+    EXPECT_EQ(TextKeyerMark(), "  ");
     Emu.Unplug();
     ASSERT_TRUE(Eventually([] { return !WinKeyerState().Ready; }));
-    EXPECT_EQ(TextKeyerMark(), "WK?");
+    EXPECT_EQ(TextKeyerMark(), "WK");
+    ShowTextKeyerMark(true);  // as the contest frame is drawn: inside its right border
+    EXPECT_EQ(ScreenText(3, 78, 79), "WK");
     Emu.Plug();
     ASSERT_TRUE(Eventually([&] { return WinKeyerState().Ready && Emu.Opens() == 2; }));
     EXPECT_TRUE(Eventually([&] { return Emu.Wpm() == 60; }));  // the settings again
@@ -306,10 +309,10 @@ TEST_F(RigKeyerTest, F1GoesToTheRadiosKeyerPacedByTheSpeedAndEscStopsIt) {
 TEST_F(RigKeyerTest, ARadioWithoutAKeyerSaysSoOnTheMark) {
     Radio->CanKey = false;
     Start("F1_A TEST\n");
-    EXPECT_EQ(TextKeyerMark(), "   ");
+    EXPECT_EQ(TextKeyerMark(), "  ");
     FunctionKeyMessage(1, CwRecord("W1AW"));
     EXPECT_TRUE(Eventually([] { return RigCannotKey(); }));
-    EXPECT_EQ(TextKeyerMark(), "CW?");
+    EXPECT_EQ(TextKeyerMark(), "CW");
     EXPECT_TRUE(Eventually([] { return !SendActive(); }));  // the text still runs out
     EXPECT_EQ(Radio->MorseSent(), "");
 }
