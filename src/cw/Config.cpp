@@ -8,6 +8,7 @@
 #include <vector>
 #include <utility>
 
+#include "converter/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
 #include "cw/Settings.h"
@@ -276,6 +277,11 @@ void ApplyCwPort(const std::string&, const KeywordValue& v) { ApplyPort(v.Upper,
 void ApplyPaddle(const std::string&, const KeywordValue& v) { ApplyPaddlePort(v.Upper, v.Raw); }
 void ApplyRigLine(const std::string&, const KeywordValue& v) { ApplyRig(v.Raw); }
 
+// JA (the default) or EN; any other value leaves the language as it was.
+void ApplyLanguage(const std::string&, const KeywordValue& v) {
+    LanguageFromName(v.Raw, Texts().Lang);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -292,6 +298,7 @@ constexpr KeywordHandler Keywords[] = {
     {"PADDLE", ApplyPaddle},     {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
     {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
     {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},
+    {"LANGUAGE", ApplyLanguage},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -336,6 +343,7 @@ namespace {
 
 void Defaults() {
     auto& s = Settings();
+    ResetTexts();
     s.BaudCode = 4;
     s.BaudFromConfig = false;
     s.BackupEvery = 10;
@@ -369,7 +377,8 @@ void Defaults() {
     s.PaddleCodeB = 3;
     s.SubFileName = "DAK.SUB";
     s.SpcFileName = "DAK.SPC";
-    s.TncPort = 1;
+    s.TncPort = 0;
+    s.TncDevice.clear();
     s.PaddlePort = 0;
     s.PaddleKind = 0;
     s.PaddleDevice.clear();
