@@ -10,6 +10,7 @@
 #include "platform/PaddleLines.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
+#include "platform/WinKeyerLine.h"
 
 namespace dak {
 
@@ -40,6 +41,7 @@ void UseLinuxKeyer() {
     KeyLinesFactory() = OpenLinuxKeyLines;
     PaddleWatch::Setup() = RaisePaddleWatch;
     TickThreadFactory() = MakeLinuxTickThread;
+    WinKeyerLineFactory() = OpenWinKeyerDevice;
     static std::unique_ptr<Audio> audio;
     if (!Platform().Sound) {
         audio = MakeAlsaAudio();

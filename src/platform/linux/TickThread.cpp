@@ -107,7 +107,8 @@ class LinuxTickThread : public TickThread {
             if (pace != TickPace::Sleep) continue;
             {
                 std::unique_lock<std::mutex> lock(wakeMutex_);
-                wakeCv_.wait(lock, [&] { return wakes_ != seen; });
+                // A Stop between the loop's test and the reading of seen ends the wait too.
+                wakeCv_.wait(lock, [&] { return wakes_ != seen || stop_.load(); });
             }
             // Work was handed over: its first tick runs at once and the grid starts again
             // from there, so nothing waits for a grid point of the time before the sleep and
