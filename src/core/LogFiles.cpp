@@ -199,6 +199,10 @@ static void FollowLogLink() {
 
 void OpenLog() {
     auto& lf = LogFiles();
+    std::string problem = FileNameProblem(lf.LogName);
+    if (!problem.empty())
+        EndProgram(ExitLogNotOpened, ReportName() + ": the log name \"" + ShownName(lf.LogName) +
+                                         "\" cannot be used: " + problem);
     FollowLogLink();
     LockLog();  // before any file is touched: a second dak on this log stops here
     OpenResult r = lf.LogFile.OpenReadWrite(lf.LogFileName);

@@ -77,6 +77,12 @@ class TextReader {
     bool eof_ = false;
 };
 
+// Why a name from outside cannot name a file (empty, a control character, too long, a
+// folder); empty when it can.
+std::string FileNameProblem(const std::string& name);
+// The name as a report may print it: control characters as "?", a long one cut.
+std::string ShownName(const std::string& name);
+
 // The copy of a shipped data file to use: the current directory's, else the installed one.
 std::string FindDataFile(const std::string& name);
 // Tests: the folder the installed data files are looked for in (empty: the built-in one),
