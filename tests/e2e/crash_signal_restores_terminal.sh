@@ -6,8 +6,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 for sig in SEGV ABRT; do
     rm -f stty.txt
-    # Under AddressSanitizer its own SIGSEGV report would take the default action's place.
-    start_session "cd '$WORK' && TERM=xterm-256color ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0 '$DAK' /cw CRASH; echo \$? > '$WORK/status'; stty -a > '$WORK/stty.txt'; sleep 30"
+    # Under the sanitizers their own SIGSEGV report would take the default action's place.
+    start_session "cd '$WORK' && TERM=xterm-256color ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0 TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}handle_segv=0 '$DAK' /cw CRASH; echo \$? > '$WORK/status'; stty -a > '$WORK/stty.txt'; sleep 30"
     wait_for "August 20, 1999" 20
     keys Space
     wait_for "States/Prov"
