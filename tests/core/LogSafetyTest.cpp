@@ -260,6 +260,8 @@ TEST_F(LogSafetyTest, AFailedBackupCopyLeavesThePreviousCopyAndTheContestGoesOn)
             std::string copy = ReadFile("bk/LOG.bin");
             EXPECT_TRUE(copy == firstCopy || CallsIn(copy).size() == 2) << copy.size();
             EXPECT_FALSE(FileExists("bk/LOG.bin.tmp"));
+            // At the moment of the failure: the two copies and nothing else in the folder.
+            EXPECT_EQ(test::FilesIn("bk"), (std::set<std::string>{"LOG.bin", "LOG.mem"}));
         }
         while (PopupDepth() > 0) ClosePopup();
     }
