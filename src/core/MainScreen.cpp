@@ -8,6 +8,7 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
+#include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "platform/Text.h"
 #include "screen/MainWindows.h"
@@ -86,6 +87,8 @@ void DrawMainScreen() {
     ShowInsertMode();
     CwShowSpeed();
     RigLink().Shown.clear();  // the frequency is drawn again at the next pass
+    CwForgetKeyerStatus();    // and the keyer's states
+    ForgetLinkMark();         // and so is the cluster link's cell
     SetTextWindow(33, 14, 53, 24);
     DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
     SelectLogWindow();

@@ -345,7 +345,8 @@ void Defaults() {
     s.PaddleCodeB = 3;
     s.SubFileName = "DAK.SUB";
     s.SpcFileName = "DAK.SPC";
-    s.TncPort = 1;
+    s.TncPort = 0;
+    s.TncDevice.clear();
     s.PaddlePort = 0;
     s.PaddleKind = 0;
     s.PaddleDevice.clear();

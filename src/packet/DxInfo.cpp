@@ -31,11 +31,14 @@ bool ConfirmSend() {
 }
 }  // namespace
 
-void SendDxInfo(const QsoRecord& record) {
+void SendDxInfo(const QsoRecord& record, std::string_view startFrequency) {
     {
-        InputBox frequency(10, 10, 10, "", true, "Frequency");
+        // The radio's frequency stands in the box, the cursor after it, ready to be sent or
+        // edited; Esc still cancels the spot.
+        InputBox frequency(10, 10, 10, startFrequency, true, "Frequency");
+        frequency.End();
         frequency.Edit();
-        std::string freq = frequency.Result();
+        std::string freq = frequency.Escaped ? std::string() : frequency.Text;
         if (!freq.empty()) {
             std::string comment;
             {
