@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (unsigned char c : slot) Check(c >= 0x20 && c < 0x7F);
         int band = r.HaveFrequency ? ContestBandOf(r.Hz) : -1;
         Check(band >= -1 && band <= 5);
-        if (r.Answering && band >= 0) Check(std::fabs(std::atof(slot.c_str()) - r.Hz / 1000) < 0.051);
+        if (r.Answering && band >= 0)
+            Check(std::fabs(std::atof(slot.c_str()) - r.Hz / 1000) < 0.051);
         for (int b = 0; b < 6; ++b) {
             double last = poller.LastOnBand(b);
             Check(last == 0 || ContestBandOf(last) == b);

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (made.find("DX de") != std::string::npos)
                 Check(capture.Spots.Slots[static_cast<size_t>(capture.Spots.Previous())] == made);
             if (size_t at = made.find("To ALL"); at != std::string::npos)
-                Check(capture.Announcements.Slots[static_cast<size_t>(
-                          capture.Announcements.Previous())] == made.substr(at));
+                Check(capture.Announcements
+                          .Slots[static_cast<size_t>(capture.Announcements.Previous())] ==
+                      made.substr(at));
             if (size_t at = made.find("\\\\\\"); at != std::string::npos)
                 Check(model.LinkSeen && model.LastLink == made.substr(at));
             else

@@ -285,10 +285,11 @@ void CutBackFailedAppend(uint64_t whole, ProgramExit& e) {
     auto& lf = LogFiles();
     if (!lf.LogFile.IsOpen()) lf.LogFile.OpenReadWrite(lf.LogFileName);
     if (lf.LogFile.IsOpen() && lf.LogFile.TryTruncate(whole))
-        e.Message += "; every QSO logged before is in " + lf.LogFileName +
-                     ", the last one was not logged";
+        e.Message +=
+            "; every QSO logged before is in " + lf.LogFileName + ", the last one was not logged";
     else
-        e.Message += "; " + lf.LogFileName + " may end in part of the last QSO, which was not "
+        e.Message += "; " + lf.LogFileName +
+                     " may end in part of the last QSO, which was not "
                      "logged: it is set aside at the next start";
 }
 
@@ -410,9 +411,9 @@ void ResetMemos() {
         FatalIoError(failure, lf.LogFileName + " holds the log without memo numbers; " +
                                   MemoFileName() +
                                   (failure.AfterRename ? " is empty" : " is unchanged"));
-    NotingWhereTheQsosAre(lf.LogFileName + " holds the log without memo numbers; " +
-                              MemoFileName() + " is empty",
-                          [] { InitMemoFile(); });
+    NotingWhereTheQsosAre(
+        lf.LogFileName + " holds the log without memo numbers; " + MemoFileName() + " is empty",
+        [] { InitMemoFile(); });
     ClosePopup();
     ShowCursor();
 }

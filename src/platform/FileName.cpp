@@ -33,7 +33,8 @@ std::string FileNameProblem(const std::string& name) {
 
 std::string ShownName(const std::string& name) {
     std::string shown;
-    for (unsigned char c : name.substr(0, 60)) shown += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    for (unsigned char c : name.substr(0, 60))
+        shown += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
     return name.size() > 60 ? shown + "..." : shown;
 }
 

@@ -85,7 +85,8 @@ TEST_F(CoreTest, AFileNameThatCannotBeUsedEndsTheStartWithOneClearLine) {
         }
     }
     // The log name is checked before any file is made.
-    for (const std::string& name : std::vector<std::string>{"..", "LOGS/", std::string(300, 'Q'), "A\tB"}) {
+    for (const std::string& name :
+         std::vector<std::string>{"..", "LOGS/", std::string(300, 'Q'), "A\tB"}) {
         SCOPED_TRACE(name.substr(0, 20));
         ResetLogFiles();
         LogFiles().LogName = name;

@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <thread>
@@ -403,8 +402,8 @@ TEST_F(PlantedLinkTest, ALinkAtTheLockStopsTheStartWithAClearLine) {
             FAIL() << "OpenLog returned";
         } catch (const ProgramExit& e) {
             EXPECT_EQ(e.Status, ExitLogNotOpened);
-            EXPECT_EQ(e.Message, "dak: cannot open the log file LOG.bin: lock LOG.lock: " +
-                                     ErrorText(ELOOP));
+            EXPECT_EQ(e.Message,
+                      "dak: cannot open the log file LOG.bin: lock LOG.lock: " + ErrorText(ELOOP));
         }
         ExpectVictimUntouched();
         EXPECT_FALSE(FileExists("LOG.bin"));
@@ -457,8 +456,11 @@ TEST_F(LogSafetyTest, AFailedAppendLeavesTheLogAtItsLastWholeRecord) {
         std::function<void()> Fault;
     };
     const Case cases[] = {
-        {"cut short", [] {
-             struct rlimit limit {81 + 10, RLIM_INFINITY};
+        {"cut short",
+         [] {
+             struct rlimit limit {
+                 81 + 10, RLIM_INFINITY
+             };
              ::setrlimit(RLIMIT_FSIZE, &limit);
          }},
         {"commit", [] { InjectFileFault(3, ENOSPC); }},  // seek, write, then the sync fails
@@ -482,11 +484,13 @@ TEST_F(LogSafetyTest, AFailedAppendLeavesTheLogAtItsLastWholeRecord) {
         ::setrlimit(RLIMIT_FSIZE, &old);
         InjectFileFault(0, 0);
         TraceFileOps(nullptr);
-        EXPECT_NE(message.find("; every QSO logged before is in LOG.bin, the last one was not logged"),
-                  std::string::npos)
+        EXPECT_NE(
+            message.find("; every QSO logged before is in LOG.bin, the last one was not logged"),
+            std::string::npos)
             << message;
         EXPECT_EQ(FileSize("LOG.bin"), 81u);
-        EXPECT_EQ(CallsIn(ReadFile("LOG.bin")), std::vector<std::string>(Calls.begin(), Calls.end() - 1));
+        EXPECT_EQ(CallsIn(ReadFile("LOG.bin")),
+                  std::vector<std::string>(Calls.begin(), Calls.end() - 1));
         // Cut and synced before the report, which is the last thing the run does.
         ASSERT_GE(trace.size(), 2u);
         EXPECT_EQ(trace[trace.size() - 2], "truncate LOG.bin");

@@ -198,7 +198,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     struct sigaction fatal {};
     fatal.sa_handler = OnFatalSignal;
     sigemptyset(&fatal.sa_mask);
-    stack_t alternate {};
+    stack_t alternate{};
     alternate.ss_sp = AlternateStack;
     alternate.ss_size = sizeof AlternateStack;
     if (sigaltstack(&alternate, nullptr) == 0) fatal.sa_flags = SA_ONSTACK;
