@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "converter/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
@@ -10,7 +11,6 @@
 #include "cw/Settings.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
-#include "platform/Text.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -40,7 +40,7 @@ void CapsLockReminder() {
     OpenPopup(18, 7, 58, 11, "", 10, 10);
     ClearTextWindow();
     MoveCursor(6, 2);
-    WriteText(Sjis("CAPS キーをロックして下さい"));
+    WriteText(SystemText(TextName::CapsLockReminder));
     // Most terminals cannot tell Caps Lock, so the reminder shows there every time: a key
     // ends it early, and does nothing else.
     WaitKeyFor(3000);
@@ -51,8 +51,8 @@ void CapsLockReminder() {
 std::string AskLogName() {
     WriteLine("");
     WriteLine("");
-    WriteLine(Sjis("ログファイルの名前を入力して下さい。拡張子は必要ありません。"));
-    WriteLine(Sjis("（ディフォルト log）"));
+    WriteLine(SystemText(TextName::LogNamePrompt));
+    WriteLine(SystemText(TextName::LogNameDefault));
     ShowCursor();
     SetTextWindow(2, 5, 15, 7);
     DrawFrame("File name", Screen().InactiveFrame, 4, 4);

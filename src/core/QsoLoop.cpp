@@ -103,6 +103,8 @@ int RunDak(const std::vector<std::string>& args) {
     EntryResetLinkBuffer();
     CwInstallKeyer();
     std::string notices = CwReadConfig();
+    ApplyLanguageOptions(args);
+    UseLanguageOnScreen();
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();

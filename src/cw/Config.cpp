@@ -8,6 +8,7 @@
 #include <vector>
 #include <utility>
 
+#include "converter/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
 #include "cw/Settings.h"
@@ -252,6 +253,11 @@ void ApplyCwPort(const std::string&, const KeywordValue& v) { ApplyPort(v.Upper,
 void ApplyPaddle(const std::string&, const KeywordValue& v) { ApplyPaddlePort(v.Upper, v.Raw); }
 void ApplyRigLine(const std::string&, const KeywordValue& v) { ApplyRig(v.Raw); }
 
+// JA (the default) or EN; any other value leaves the language as it was.
+void ApplyLanguage(const std::string&, const KeywordValue& v) {
+    LanguageFromName(v.Raw, Texts().Lang);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -268,6 +274,7 @@ constexpr KeywordHandler Keywords[] = {
     {"PADDLE", ApplyPaddle},     {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
     {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
     {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},
+    {"LANGUAGE", ApplyLanguage},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -312,6 +319,7 @@ namespace {
 
 void Defaults() {
     auto& s = Settings();
+    ResetTexts();
     s.BaudCode = 4;
     s.BaudFromConfig = false;
     s.BackupEvery = 10;

@@ -1,9 +1,9 @@
 // Posting a DX spot for the station on the entry line: frequency and comment asked in
 // input boxes, a question before it goes out.
+#include "converter/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -22,7 +22,7 @@ bool ConfirmSend() {
     OpenPopup(20, 13, 51, 16, "", 4, 4);
     MarkAttribute(false);
     ClearTextWindow();
-    WriteText(Sjis(" 送信します。よろしいですか？"));
+    WriteText(SystemText(TextName::DxInfoQuestion));
     WriteText("\r\n");
     WriteText("        ESC to cancel        ");
     bool escaped = AskEscape();
