@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 
 #include "platform/Audio.h"
+#include "platform/Capabilities.h"
 #include "platform/PaddleLines.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
@@ -33,6 +34,7 @@ void RaisePaddleWatch() {
     param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    DropRealTimeCapability();  // this thread's copy: its priority is set
 }
 
 }  // namespace
