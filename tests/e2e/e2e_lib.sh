@@ -14,6 +14,13 @@ cd "$WORK"
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
+# free_port: a TCP port of 127.0.0.1 that the kernel has just handed out and let go. Tests run
+# side by side, and ports made from their process numbers met: one test's radio daemon took
+# another's link port.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
 # stop_server: ends the sessions and waits until the server is gone, since a server still
 # shutting down would take a new session down with it.
 stop_server() {

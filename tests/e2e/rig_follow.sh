@@ -6,7 +6,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
     skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
 
-PORT=$((20000 + $$ % 20000))
+PORT=$(free_port)
 RIGD=
 start_rigd() {
     rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &

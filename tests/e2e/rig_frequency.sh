@@ -8,7 +8,7 @@ command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
     skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
 QUENTAR=${QUENTAR:?path of the quentar binary}
 
-PORT=$((20000 + ($$ + 7919) % 20000))
+PORT=$(free_port)
 RIGD=
 start_rigd() {
     rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &

@@ -64,7 +64,7 @@ stop_emu
 
 # The radio's keyer, through rigctld and its dummy radio, whose log shows each piece.
 command -v rigctld >/dev/null || skip "rigctld is needed (scripts/bootstrap installs it)"
-PORT=$((20000 + ($$ + 7) % 20000))
+PORT=$(free_port)
 rigctld -m 1 -T 127.0.0.1 -t "$PORT" -vvvvv > "$WORK/rigd.log" 2>&1 &
 RIGD=$!
 rig_up() { rigctl -m 2 -r "127.0.0.1:$PORT" f >/dev/null 2>&1; }
