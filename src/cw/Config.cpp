@@ -133,6 +133,30 @@ void ApplyPaddlePort(std::string_view value, std::string_view original) {
     }
 }
 
+// POWER watts (every band) or POWER band watts, the band in MHz as the entry line shows it
+// and the watts one of the powers the logger keeps ("1000", "1K" or "1KW" for 1 kW, a
+// trailing "W" allowed).
+void ApplyPower(const std::string& value) {
+    static const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28"};
+    static const char* const watts[] = {"1",  "2",   "5",   "10",  "20",  "25",
+                                        "50", "100", "200", "500", "1000"};
+    std::string band, w = TrimRight(value);
+    if (size_t blank = w.find_first_of(" \t"); blank != std::string::npos) {
+        band = w.substr(0, blank);
+        w = w.substr(w.find_first_not_of(" \t", blank));
+        if (w.find_first_of(" \t") != std::string::npos) return;
+    }
+    if (w == "1K" || w == "1KW" || w == "KW") w = "1000";
+    if (w.size() > 1 && w.back() == 'W') w.pop_back();
+    int power = -1;
+    for (int i = 0; i < 11; ++i)
+        if (w == watts[i]) power = i;
+    if (power < 0) return;
+    auto& start = Settings().StartPower;
+    for (size_t b = 0; b < start.size(); ++b)
+        if (band.empty() || band == bands[b]) start[b] = static_cast<uint8_t>(power);
+}
+
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     auto& s = Settings();
     int bank = 0, number = 0;
@@ -207,6 +231,8 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
             s.TimeLag = static_cast<int16_t>(*number16);
             s.TimeLagSet = true;
         }
+    } else if (key == "POWER") {
+        ApplyPower(value);
     } else if (key == "PROV" || key == "ZONE") {
         s.MyQth = Cut(value, 255);
     } else if (key == "MYCALL") {
@@ -286,6 +312,7 @@ void Defaults() {
     s.SoundCard = false;
     s.TimeLag = -9;
     s.TimeLagSet = false;
+    s.StartPower.fill(SettingsRecord::NoStartPower);
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ struct SettingsRecord {
     int RigModel = 0;
     std::string RigPath;
     int RigSpeed = 0;
+    // POWER: the power index (0..10) each band 1.9..28 MHz starts with; NoStartPower where
+    // no POWER line names the band (it starts on 500 W, or the last QSO's power).
+    static constexpr uint8_t NoStartPower = 0xFF;
+    std::array<uint8_t, 6> StartPower{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
 
 SettingsRecord& Settings();

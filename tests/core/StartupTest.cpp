@@ -245,6 +245,58 @@ TEST_F(StartupTest, ADamagedLastRecordDoesNotPassItsBandAndPowerOn) {
     EXPECT_EQ(next.Power, 9);
 }
 
+class PowerStartTest : public StartupTest {
+protected:
+    // The power each QSO went out with, in log order, after a restart on a log whose last
+    // QSO was 3.5 MHz at lastPower: QSOs on 3.5, 7 and 3.5 MHz again, then one on 28 MHz.
+    std::vector<int> PowersAfterRestart(const std::string& config, int lastPower);
+};
+
+std::vector<int> PowerStartTest::PowersAfterRestart(const std::string& config, int lastPower) {
+    if (!config.empty()) test::WriteFile("dak.cfg", config);
+    auto last = test::MakeQso("W1AW", "CT", 1, 1200, lastPower);
+    auto bytes = last.Encode();
+    test::WriteFile("P.bin", std::string(bytes.begin(), bytes.end()));
+    auto& keys = Platform.Keys;
+    auto qso = [&keys](const std::string& call, const std::string& exchange) {
+        keys.Type(call);
+        keys.Push(Key::Space);
+        keys.Type(exchange);
+        keys.Push(Key::Enter);
+    };
+    keys.Push(Key::Space);
+    qso("K1AA", "MA");
+    keys.Push(KeyCodeForChar('b'));
+    qso("K2AA", "NY");
+    keys.Push(Key::CtrlF(1));
+    qso("K3AA", "PA");
+    keys.Push({Key::CtrlF(1), Key::CtrlF(1)});
+    qso("K4AA", "GA");
+    keys.Push({Key::Alt('X'), Key::Space});
+    try {
+        RunDak({"/cw", "P"});
+    } catch (const ProgramExit&) {
+    }
+    std::string log = ReadFile("P.bin");
+    std::vector<int> powers;
+    for (size_t at = 27; at + 27 <= log.size(); at += 27)
+        powers.push_back(QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + at).Power);
+    return powers;
+}
+
+TEST_F(PowerStartTest, EachBandStartsOnItsPowerAndTheLastQsosBandKeepsItsOwn) {
+    // No POWER line: 500 W (index 9) on every band but the last QSO's, which keeps its
+    // 100 W (index 7) when the operator comes back to it.
+    EXPECT_EQ(PowersAfterRestart("", 7), (std::vector<int>{7, 9, 7, 9}));
+}
+
+TEST_F(PowerStartTest, PowerInTheConfigurationSetsWhatEachBandStartsWith) {
+    // A 100 W station: every band starts on 100 W, the last QSO's 500 W included; 28 MHz
+    // has a power of its own.
+    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9),
+              (std::vector<int>{7, 7, 7, 8}));
+}
+
 TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
     std::vector<std::string> rows;
     Platform.Keys.Push({Key::Space, Key::Ctrl('P')});
