@@ -117,12 +117,14 @@ void ClearFieldCmd(FieldRun& run) {
     ShowField(run);
 }
 
+// A fresh start on the QSO begins with its callsign, so the exchange field is left too.
 void ClearQso(FieldRun& run) {
     run.Record.Clear();
     Run().CallPos = 1;
     Run().ExchPos = 1;
     ShowCall(run.Record);
     ShowExchange(run.Record);
+    if (run.Field == EntryField::Exchange) run.Leave = true;
 }
 
 void CursorStart(FieldRun& run) { FieldPos(run) = 1; }

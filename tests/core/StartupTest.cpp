@@ -97,6 +97,21 @@ TEST_F(StartupTest, InvalidExchangeReturnsToTheCallsignField) {
     EXPECT_EQ(log.substr(4, 4), "W2AA");
 }
 
+TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.Type("W1AW");
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.Type("CT");
+    Platform.Keys.Push(Key::Ctrl('K'));
+    Qso("K1ABC", "MA");  // typed as a new QSO: the callsign goes into the callsign field
+    Exit();
+    EXPECT_EQ(RunToEnd({"K"}), ExitConfirmed);
+    std::string log = ReadFile("K.bin");
+    ASSERT_EQ(log.size(), 27u);
+    EXPECT_EQ(log.substr(4, 10), "K1ABC     ");
+    EXPECT_EQ(log.substr(15, 4), "MA  ");
+}
+
 TEST_F(StartupTest, EscapeAtTheNamePromptEndsWithStatus0) {
     std::string prompt, field;
     Platform.Keys.OnEmpty = [&] {
