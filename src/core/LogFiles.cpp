@@ -396,7 +396,7 @@ void EditMemo(QsoRecord& record) {
     }
     std::string edited;
     bool escaped = false;
-    EditField(1, 1, 73, true, true, true, old, edited, escaped);
+    EditTextField(1, 1, 73, old, edited, escaped);
     // The memo file holds at most 32767 records, the range of a memo number.
     if (!escaped && edited != old && lf.MemoCount >= MaxMemos) {
         HideCursor();

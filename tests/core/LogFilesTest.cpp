@@ -156,6 +156,32 @@ TEST_F(CoreTest, MemoEditsAppendOnlyWhenTheTextChanges) {
     EXPECT_EQ(PopupDepth(), 0);
 }
 
+TEST_F(CoreTest, AMemoKeepsEveryPrintableCharacterAndTheHalfWidthKatakana) {
+    OpenWith({});
+    std::string all;
+    for (int c = 0x20; c <= 0x7E; ++c) all += static_cast<char>(c);
+    // The memos as typed: a comma among words, printable ASCII in two memos (it is longer
+    // than one), and half-width katakana as the kana keys give them (A1..DF).
+    const std::vector<std::vector<KeyCode>> memos = {
+        {}, {}, {}, {0x00B1, 0x00DF, 0x00A1, KeyCodeForChar('7')}};
+    const std::string texts[] = {"big signal, asked QSY", all.substr(0, 64), all.substr(64),
+                                 "\xB1\xDF\xA1" "7"};
+    for (size_t i = 0; i < 4; ++i) {
+        QsoRecord r = MakeQso("W1AW", "CT");
+        if (memos[i].empty()) {
+            Platform.Keys.Type(texts[i]);
+        } else {
+            for (KeyCode k : memos[i]) Platform.Keys.Push(k);
+        }
+        Platform.Keys.Push(Key::Enter);
+        EditMemo(r);
+        ASSERT_EQ(r.MemoNo, static_cast<int>(i + 1));
+        std::string file = ReadFile("LOG.mem");
+        ASSERT_EQ(file.size(), 256 * (i + 1));
+        EXPECT_EQ(DecodeMemo(reinterpret_cast<const uint8_t*>(file.data()) + 256 * i), texts[i]);
+    }
+}
+
 TEST_F(CoreTest, MemoNumberBeyondTheFileIsReported) {
     OpenWith({});
     QsoRecord r = MakeQso("W1AW", "CT");
