@@ -13,8 +13,6 @@
 namespace dak {
 
 namespace {
-constexpr int DupeBeepHz = 750;
-constexpr int DupeBeepMs = 400;
 constexpr int BottomRow = 24;
 
 DupeState& State() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/BottomNote.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/ExitProgram.h"
@@ -33,7 +34,10 @@ EntryState& Entry() {
     return state;
 }
 
-void ResetEntry() { Entry() = EntryState{}; }
+void ResetEntry() {
+    Entry() = EntryState{};
+    ResetBottomNote();
+}
 
 namespace {
 
@@ -297,8 +301,11 @@ void ScratchCmd(FieldRun& run) {
 }
 void MemoryLeftCmd(FieldRun&) { ShowMemoryLeft(); }
 void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
-void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
-void BackupCmd(FieldRun&) { BackupCopy(); }
+void SaveCmd(FieldRun& run) {
+    SaveLog(run.Record);
+    SayLogSaved();
+}
+void BackupCmd(FieldRun&) { SayBackupCopied(BackupCopy()); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
@@ -466,9 +473,16 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
         PresentScreen();
-        if (KeyReady()) return ReadKeyCode();
+        if (KeyReady()) {
+            KeyCode key = ReadKeyCode();
+            ClearBottomNote();
+            return key;
+        }
         if (field == EntryField::Call && Entry().PaddleInput) {
-            if (KeyCode paddle = CwPaddleKey()) return paddle;
+            if (KeyCode paddle = CwPaddleKey()) {
+                ClearBottomNote();
+                return paddle;
+            }
         }
         worked = EntryLinkPass() || worked;
         worked = FollowRadio(record, field) || worked;
@@ -476,6 +490,16 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         PlaceCursor(field);
         if (!worked) IdleWait();
     }
+}
+
+// Enter on an exchange that names no multiplier logs nothing; the operator hears and reads
+// why instead of finding the QSO silently back in the callsign field.
+void RefuseExchange(const QsoRecord& record) {
+    std::string_view exchange = record.ExchangeText();
+    exchange = exchange.substr(0, exchange.find(' '));
+    ShowBottomNote(exchange.empty() ? std::string("no exchange: type the state or province")
+                                    : std::string(exchange) + ": not a W/VE state or province",
+                   true);
 }
 
 void RunField(QsoRecord& record, EntryField field) {
@@ -526,7 +550,10 @@ void EnterQso(QsoRecord& record) {
         // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
         if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
             r.QsoDone = false;
-        if (r.QsoDone && LookupState(record) != 0) return;
+        if (r.QsoDone) {
+            if (LookupState(record) != 0) return;
+            RefuseExchange(record);
+        }
         ShowBand(record);
         record.Mode = r.ContestMode;
         ShowReport(record);

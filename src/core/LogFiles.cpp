@@ -330,9 +330,9 @@ void SaveLog(const QsoRecord& record) {
 
 // The copies in BackupDir are a second line of defence: when they cannot be made the
 // operator is told and the contest goes on, since the log itself is safe.
-void BackupCopy() {
+bool BackupCopy() {
     const std::string& dir = Settings().BackupDir;
-    if (dir.empty()) return;
+    if (dir.empty()) return false;
     File memoIn;
     if (memoIn.OpenRead(MemoFileName()) != OpenResult::Ok)
         FatalIoError("open", MemoFileName(), memoIn.LastError());
@@ -347,6 +347,7 @@ void BackupCopy() {
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();
+    return done;
 }
 
 void ResetMemos() {

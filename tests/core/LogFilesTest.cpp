@@ -199,11 +199,11 @@ TEST_F(CoreTest, MemoNumberBeyondTheFileIsReported) {
 
 TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
     OpenWith({MakeQso("W1AW", "CT")});
-    BackupCopy();  // no backup directory: nothing
+    EXPECT_FALSE(BackupCopy());  // no backup directory: nothing
     EXPECT_EQ(PopupDepth(), 0);
     ::mkdir("bk", 0755);
     Settings().BackupDir = "bk/";
-    BackupCopy();
+    EXPECT_TRUE(BackupCopy());
     EXPECT_EQ(ReadFile("bk/LOG.bin"), ReadFile("LOG.bin"));
     EXPECT_TRUE(FileExists("bk/LOG.mem"));
     Settings().BackupDir = "missing/";
@@ -212,7 +212,7 @@ TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
         seen = ScreenText(12, 21, 59);
         Platform.Keys.Push(Key::Space);
     };
-    BackupCopy();
+    EXPECT_FALSE(BackupCopy());
     EXPECT_NE(seen.find("Hit any key"), std::string::npos);
     EXPECT_EQ(FileSize("LOG.bin"), 27u);
 }

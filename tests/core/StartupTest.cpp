@@ -38,6 +38,30 @@ protected:
         Platform.Keys.Push(Key::Enter);
     }
     void Exit() { Platform.Keys.Push({Key::Alt('X'), Key::Space}); }
+    // Row 24 as it stands once each step's keys are used up; then the logger is left. The
+    // first step is typed after the title popup's key.
+    std::vector<std::string> BottomRowAfter(const std::vector<std::string>& args,
+                                            std::vector<std::vector<KeyCode>> steps) {
+        std::vector<std::string> rows;
+        Platform.Keys.Push(Key::Space);
+        Platform.Keys.OnEmpty = [&] {
+            rows.push_back(ScreenText(24, 1, 80));
+            if (rows.size() <= steps.size()) {
+                for (KeyCode k : steps[rows.size() - 1]) Platform.Keys.Push(k);
+            } else {
+                Platform.Keys.OnEmpty = nullptr;
+                Exit();
+            }
+        };
+        EXPECT_EQ(RunToEnd(args), ExitConfirmed);
+        return rows;
+    }
+    static std::vector<KeyCode> Typed(const std::string& text, KeyCode last = 0) {
+        std::vector<KeyCode> keys;
+        for (char c : text) keys.push_back(KeyCodeForChar(c));
+        if (last != 0) keys.push_back(last);
+        return keys;
+    }
 };
 
 TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
@@ -110,6 +134,45 @@ TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
     ASSERT_EQ(log.size(), 27u);
     EXPECT_EQ(log.substr(4, 10), "K1ABC     ");
     EXPECT_EQ(log.substr(15, 4), "MA  ");
+}
+
+TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
+    auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"), {Key::Enter},  // refused: the note
+                                       {Key::Ctrl('K')},                // the next key: gone
+                                       Typed("K1AR", Key::Enter),       // no exchange at all
+                                       {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].substr(1, 32), "ZZ: not a W/VE state or province");
+    EXPECT_EQ(rows[3], rows[1]);  // the row as it was, frames and all
+    EXPECT_EQ(rows[4].substr(1, 39), "no exchange: type the state or province");
+    EXPECT_EQ(rows[5], rows[1]);
+    // Each refusal sounds the dupe beep; nothing was logged.
+    ASSERT_EQ(Platform.Sound.Beeps.size(), 2u);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Hz, 750);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Ms, 400);
+    EXPECT_EQ(FileSize("X.bin"), 0u);
+}
+
+TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
+    ::mkdir("bk", 0755);
+    auto rows = BottomRowAfter({"S"}, {Typed("W1AW CT", Key::Enter), {Key::Alt('B')},
+                                       {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].substr(1, 20), "saved 1 QSO to S.bin");
+    EXPECT_EQ(rows[3].substr(1, 68),
+              "no backup copy: no BAK directory is set (dak.cfg or the environment)");
+    EXPECT_EQ(rows[4], rows[1]);
+
+    ResetLogFiles();
+    ResetRunState();
+    test::WriteFile("dak.cfg", "BAK bk\n");
+    rows = BottomRowAfter({"S"}, {Typed("K1AR MA", Key::Enter), {Key::Alt('B')},
+                                  {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].substr(1, 21), "saved 2 QSOs to S.bin");
+    EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
+    EXPECT_EQ(rows[4], rows[1]);
+    EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
 }
 
 TEST_F(StartupTest, EscapeAtTheNamePromptEndsWithStatus0) {
