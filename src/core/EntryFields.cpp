@@ -555,7 +555,8 @@ void EnterQso(QsoRecord& record) {
             RefuseExchange(record);
         }
         ShowBand(record);
-        record.Mode = r.ContestMode;
+        // A logged QSO keeps its mode: in a log of both modes it belongs to its own contest.
+        if (!Screen().EditMode) record.Mode = r.ContestMode;
         ShowReport(record);
         ShowPowerLetter(record);
         CallField(record);

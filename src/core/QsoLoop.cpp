@@ -113,6 +113,7 @@ int RunDak(const std::vector<std::string>& args) {
     if (lf.LogName.empty()) lf.LogName = "log";
     BindLogFile();
     FindExistingLog();
+    RefuseLogOfTheOtherMode();
     OpenLog();
     InitMemoFile();
 

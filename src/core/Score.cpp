@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "converter/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "geo/StateTable.h"
@@ -130,9 +131,24 @@ void Recalculate() {
     HideCursor();
     SetForeground(7);
     WriteText("          Re-calculating...");
+    // A log that holds both modes (made before one log was one contest) counts the QSOs of
+    // the contest being worked; the other contest's QSOs keep their own multiplier marks.
+    WorkedTable otherContest{};
+    const bool phone = IsPhone(Run().ContestMode);
     for (QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
-        CountMult(node->Record);
-        CountQso(node->Record);
+        QsoRecord& q = node->Record;
+        if (IsPhone(q.Mode) == phone) {
+            CountMult(q);
+            CountQso(q);
+            continue;
+        }
+        int s = LookupState(q);
+        q.NewMult = 0;
+        if (s >= 1 && s <= StateCount && BandValid(q.Band) && !otherContest[q.Band][static_cast<size_t>(s)]) {
+            otherContest[q.Band][static_cast<size_t>(s)] = true;
+            q.NewMult = 1;
+        }
+        q.Points = QsoPoints;
     }
     ClosePopup();
     ShowTotals();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
@@ -173,6 +174,98 @@ TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
     EXPECT_EQ(rows[4], rows[1]);
     EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
+}
+
+// One log, one contest: a log of one mode opened in the other ends with status 9 and says
+// how to start, before any file is written; a log of both modes (written before) opens.
+TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {
+    auto record = [](const char* call, int mode) {
+        auto r = test::MakeQso(call, "CT", 1);
+        r.Mode = static_cast<uint8_t>(mode);
+        auto b = r.Encode();
+        return std::string(b.begin(), b.end());
+    };
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Log;
+        const char* Said;  // nullptr: the log opens
+    } cases[] = {
+        {{"DX27"}, record("K1AR", 1) + record("W1AW", 1),
+         "dak: DX27.bin holds CW QSOs: start with /CW, or name another log for phone"},
+        {{"/cw", "DX27"}, record("K1AR", 0),
+         "dak: DX27.bin holds phone QSOs: start without /CW, or name another log for CW"},
+        {{"/cw", "DX27"}, record("K1AR", 1), nullptr},
+        {{"DX27"}, record("K1AR", 0), nullptr},
+        {{"DX27"}, record("K1AR", 1) + record("W1AW", 0), nullptr},
+        {{"/cw", "DX27"}, record("K1AR", 0) + record("W1AW", 1), nullptr},
+        {{"DX27"}, "", nullptr},  // a new log takes either mode
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.size() == 2 ? "/cw" : "phone");
+        SCOPED_TRACE(c.Log.size());
+        ResetLogFiles();
+        ResetRunState();
+        for (const char* f : {"DX27.bin", "DX27.mem", "DX27.bak", "DX27.lock"}) std::remove(f);
+        if (!c.Log.empty()) test::WriteFile("DX27.bin", c.Log);
+        Platform.Keys.Clear();
+        if (c.Said == nullptr) {
+            Platform.Keys.Push(Key::Space);
+            Exit();
+        }
+        try {
+            int status = RunDak(c.Args);
+            EXPECT_EQ(c.Said, nullptr) << "ended with " << status;
+        } catch (const ProgramExit& e) {
+            if (c.Said) {
+                EXPECT_EQ(e.Status, ExitLogNotOpened);
+                EXPECT_EQ(e.Message, c.Said);
+            } else {
+                EXPECT_EQ(e.Status, ExitConfirmed) << e.Message;
+            }
+        }
+        if (c.Said == nullptr) continue;
+        EXPECT_EQ(ReadFile("DX27.bin"), c.Log);
+        for (const char* f : {"DX27.mem", "DX27.bak", "DX27.lock"}) EXPECT_FALSE(FileExists(f)) << f;
+    }
+}
+
+// A log of both modes counts the QSOs of the contest being worked: the score is the phone
+// contest's when it is opened for phone, and the CW QSOs' multipliers stay theirs.
+TEST_F(StartupTest, ALogOfBothModesCountsTheContestBeingWorked) {
+    std::string bytes;
+    for (auto [call, exchange, mode] : {std::tuple{"K1AR", "MA", 1}, {"W1AW", "CT", 1},
+                                        {"K6XX", "CA", 0}, {"W6AA", "CA", 0}}) {
+        auto r = test::MakeQso(call, exchange, 1);
+        r.Mode = static_cast<uint8_t>(mode);
+        auto b = r.Encode();
+        bytes.append(b.begin(), b.end());
+    }
+    test::WriteFile("MIX.bin", bytes);
+    std::string all, scr;
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.OnEmpty = [&] {
+        all = ScreenText(22, 55, 68);
+        scr = ScreenText(23, 55, 68);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Type("K1AR");  // worked on 3.5 MHz in CW: no dupe on phone
+        Platform.Keys.Push(Key::Space);
+        Platform.Keys.Push(Key::Enter);  // its exchange was filled in
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"MIX"}), ExitConfirmed);
+    EXPECT_EQ(all, "ALL      2   1");
+    EXPECT_EQ(scr, "SCR          6");
+    std::string log = ReadFile("MIX.bin");
+    ASSERT_EQ(log.size(), 5 * QsoRecord::Size);
+    auto at = [&log](size_t i) {
+        return QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + i * 27);
+    };
+    EXPECT_EQ(at(4).CallText(), "K1AR      ");
+    EXPECT_EQ(at(4).Mode, 0);
+    EXPECT_EQ(at(4).NewMult, 1);  // MA is new to the phone contest
+    EXPECT_EQ(at(0).NewMult, 1);  // the CW QSOs keep their own marks through the rewrite
+    EXPECT_EQ(at(1).NewMult, 1);
+    EXPECT_EQ(at(3).NewMult, 0);
 }
 
 TEST_F(StartupTest, EscapeAtTheNamePromptEndsWithStatus0) {
