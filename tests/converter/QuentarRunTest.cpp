@@ -337,6 +337,19 @@ TEST_F(QuentarRun, RecordsThatCannotBeSubmittedAreListed) {
     EXPECT_EQ(adif.Records[1].count("STATE"), 0u);
 }
 
+TEST_F(QuentarRun, TheTextLogInUtf8OnRequest) {
+    auto r = Qso("JA1ZZZ", "CT");
+    r.MemoNo = 1;
+    WriteFile("LOG.BIN", Bin({r}));
+    auto m = EncodeMemo(Sjis("同じ局"));
+    WriteFile("LOG.MEM", std::string(m.begin(), m.end()));
+    ASSERT_EQ(Run({"LOG"}), 0) << Console.Err;
+    EXPECT_NE(ReadFile("LOG.TXT").find("3 \x93\xaf\x82\xb6\x8b\xc7\r\n"), std::string::npos);
+    Console.Keys = {'y'};
+    ASSERT_EQ(Run({"--utf8", "LOG"}), 0) << Console.Err;
+    EXPECT_NE(ReadFile("LOG.TXT").find("3 同じ局\r\n"), std::string::npos) << ReadFile("LOG.TXT");
+}
+
 // The log "dak x.dat" writes is x.dat with x.mem beside it; the outputs are x.TXT ...
 TEST_F(QuentarRun, ConvertsTheLogUnderTheNameTheLoggerGaveIt) {
     auto r = Qso("W1AW", "CT");
