@@ -4,7 +4,7 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build run test test-asan test-tsan bench fuzz install clean
+.PHONY: all bootstrap configure build run test test-asan test-tsan bench fuzz install clean screenshots
 
 all: build
 
@@ -22,8 +22,9 @@ build: configure
 run: build
 	@scripts/run-demo $(BUILD)/apps/dak demo
 
+# A test without a limit of its own still ends after ten minutes.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 test-asan:
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -35,6 +36,11 @@ test-tsan:
 # Every benchmark program, then a table of each result against the target in its name.
 bench: build
 	@scripts/bench-report $(BUILD)/bench
+
+# The README's pictures, made anew from the real program (tests/e2e/readme_screens.sh checks
+# that they still show what it draws).
+screenshots: build
+	@scripts/screenshots $(BUILD)/apps/dak docs/screens
 
 fuzz: bootstrap
 	@CXX=clang++ cmake -S . -B build-fuzz -DDAK_FUZZ=ON -DDAK_BENCH=OFF >/dev/null

@@ -78,6 +78,12 @@ void ApplyLine(std::string_view line, StationConfig& station) {
 
 }  // namespace
 
+std::vector<std::string_view> StationConfigKeywordNames() {
+    std::vector<std::string_view> names{"MYCALL", "ADDRESS"};
+    for (const auto& k : TextKeywords) names.push_back(k.Keyword);
+    return names;
+}
+
 StationConfig StationFromConfig(std::string_view text) {
     StationConfig station;
     while (!text.empty()) {

@@ -34,6 +34,9 @@ StationConfig StationFromConfig(std::string_view configText);
 // The same from a file; empty when it cannot be opened.
 StationConfig StationFromConfigFile(const std::string& path);
 
+// The keywords the converter reads by name (CATEGORY-<tag> lines are read by their prefix).
+std::vector<std::string_view> StationConfigKeywordNames();
+
 // MYCALL alone.
 std::string MyCallFromConfig(std::string_view configText);
 std::string MyCallFromConfigFile(const std::string& path);

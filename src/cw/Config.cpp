@@ -3,6 +3,7 @@
 #include "cw/Config.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 #include <utility>
@@ -133,14 +134,132 @@ void ApplyPaddlePort(std::string_view value, std::string_view original) {
     }
 }
 
+// One keyword line's value as its handler takes it: as written (file names, texts and
+// devices keep their case) and in upper case (everything else is read in any case).
+struct KeywordValue {
+    const std::string& Raw;
+    const std::string& Upper;
+    std::optional<long> Number() const { return ConfigNumber(Upper); }
+    // The low byte of a number, as the one-byte settings take it.
+    std::optional<int> LowByte() const {
+        auto n = Number();
+        if (!n) return std::nullopt;
+        return static_cast<int>(static_cast<uint8_t>(*n));
+    }
+};
+
+void ApplyCqText(const std::string& key, const KeywordValue& v) {
+    auto& s = Settings();
+    std::string text = Cut(ReplaceAll(v.Raw, "$M", s.MyCall), 70);
+    (key == "CQ2" ? s.Cq2Text : s.Cq3Text) = text;
+}
+
+void ApplyBackupDir(const std::string&, const KeywordValue& v) {
+    // A directory name: its case matters on this system.
+    Settings().BackupDir = DirectoryText(TrimRight(v.Raw));
+}
+
+void ApplySave(const std::string&, const KeywordValue& v) {
+    if (auto n = v.LowByte(); n && *n >= 1) Settings().BackupEvery = static_cast<uint16_t>(*n);
+}
+
+void ApplyBaud(const std::string&, const KeywordValue& v) {
+    static const char* const speeds[] = {"110",  "150",  "300",  "600",   "1200",
+                                         "2400", "4800", "9600", "19200", "38400"};
+    auto& s = Settings();
+    for (int i = 0; i < 10; ++i)
+        if (v.Upper == speeds[i]) {
+            s.BaudCode = static_cast<uint8_t>(i);
+            s.BaudFromConfig = true;
+        }
+}
+
+void ApplyWpm(const std::string&, const KeywordValue& v) {
+    auto& s = Settings();
+    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 60) s.Wpm = static_cast<uint8_t>(*n);
+    SetSpeed(s.Wpm);
+}
+
+void ApplyCqMax(const std::string&, const KeywordValue& v) {
+    if (auto n = v.LowByte(); n && *n >= 1) Settings().RepeatMax = static_cast<uint8_t>(*n);
+}
+
+void ApplyWeight(const std::string&, const KeywordValue& v) {
+    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 99) Settings().Weight = static_cast<uint8_t>(*n);
+}
+
+void ApplyPttDelay(const std::string&, const KeywordValue& v) {
+    // Milliseconds beyond what the 16-bit setting holds are bad values like any other.
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535) SetPttDelay(static_cast<uint16_t>(*n));
+    Settings().PttEnabled = true;
+}
+
+void ApplyPttHold(const std::string&, const KeywordValue& v) {
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535) SetPttHold(static_cast<uint16_t>(*n));
+}
+
+void ApplyTimeLag(const std::string&, const KeywordValue& v) {
+    auto& s = Settings();
+    if (auto n = v.Number(); n && *n >= -12 && *n <= 12) {
+        s.TimeLag = static_cast<int16_t>(*n);
+        s.TimeLagSet = true;
+    }
+}
+
+void ApplyQth(const std::string&, const KeywordValue& v) { Settings().MyQth = Cut(v.Upper, 255); }
+
+void ApplyMyCall(const std::string&, const KeywordValue& v) { Settings().MyCall = Cut(v.Upper, 32); }
+
+void ApplyLoop(const std::string& key, const KeywordValue& v) {
+    auto& s = Settings();
+    if (auto r = ConfigReal(v.Upper)) (key == "LOOP" ? s.CwLoopSeconds : s.VoiceLoopSeconds) = *r;
+}
+
+void ApplyTnc(const std::string&, const KeywordValue& v) {
+    auto& s = Settings();
+    // A device path, or host:port of a telnet cluster; either keeps its case.
+    if (!v.Raw.empty() && (v.Raw[0] == '/' || IsNetworkAddress(TrimRight(v.Raw)))) {
+        s.TncDevice = TrimRight(v.Raw);
+    } else if (v.Upper.size() >= 4 && (v.Upper[3] == '1' || v.Upper[3] == '2')) {
+        s.TncPort = static_cast<uint8_t>(v.Upper[3] - '0');
+    }
+}
+
+void ApplyTone(const std::string&, const KeywordValue& v) { Settings().Tone = v.Upper != "OFF"; }
+
+void ApplyCutLetter(const std::string& key, const KeywordValue& v) {
+    auto& s = Settings();
+    if (v.Upper.empty()) return;
+    (key == "ZERO" ? s.CutZero : key == "ONE" ? s.CutOne : s.CutNine) = v.Upper[0];
+}
+
+void ApplyReverse(const std::string&, const KeywordValue& v) {
+    auto& s = Settings();
+    if (v.Upper.rfind("ON", 0) == 0) std::swap(s.PaddleCodeA, s.PaddleCodeB);
+}
+
+void ApplySound(const std::string&, const KeywordValue& v) {
+    if (v.Upper.rfind("ON", 0) != 0) return;
+    if (VoiceLink().StartSoundCard) {
+        VoiceLink().StartSoundCard();
+    } else {
+        WriteLine("No sound device for the voice memory.");
+        Delay(1000);
+    }
+}
+
+void ApplyCwPort(const std::string&, const KeywordValue& v) { ApplyPort(v.Upper, v.Raw); }
+void ApplyPaddle(const std::string&, const KeywordValue& v) { ApplyPaddlePort(v.Upper, v.Raw); }
+void ApplyRigLine(const std::string&, const KeywordValue& v) { ApplyRig(v.Raw); }
+
 // POWER watts (every band) or POWER band watts, the band in MHz as the entry line shows it
 // and the watts one of the powers the logger keeps ("1000", "1K" or "1KW" for 1 kW, a
 // trailing "W" allowed).
-void ApplyPower(const std::string& value) {
+void ApplyPower(const std::string&, const KeywordValue& v) {
     static const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28"};
     static const char* const watts[] = {"1",  "2",   "5",   "10",  "20",  "25",
                                         "50", "100", "200", "500", "1000"};
-    std::string band, w = TrimRight(value);
+    std::string band, w = TrimRight(v.Upper);
     if (size_t blank = w.find_first_of(" \t"); blank != std::string::npos) {
         band = w.substr(0, blank);
         w = w.substr(w.find_first_not_of(" \t", blank));
@@ -156,6 +275,25 @@ void ApplyPower(const std::string& value) {
     for (size_t b = 0; b < start.size(); ++b)
         if (band.empty() || band == bands[b]) start[b] = static_cast<uint8_t>(power);
 }
+
+struct KeywordHandler {
+    std::string_view Name;
+    void (*Apply)(const std::string& key, const KeywordValue& value);
+};
+
+// Every keyword of dak.cfg but the message lines (F1_A.., VF1_A..), which are read by pattern.
+constexpr KeywordHandler Keywords[] = {
+    {"MYCALL", ApplyMyCall},     {"PROV", ApplyQth},          {"ZONE", ApplyQth},
+    {"CWPORT", ApplyCwPort},     {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
+    {"TONE", ApplyTone},         {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
+    {"ZERO", ApplyCutLetter},    {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
+    {"LOOP", ApplyLoop},         {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
+    {"CQ2", ApplyCqText},        {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
+    {"PADDLE", ApplyPaddle},     {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
+    {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
+    {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},
+    {"POWER", ApplyPower},
+};
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
     auto& s = Settings();
@@ -179,96 +317,23 @@ void ApplyKeyword(const std::string& key, const std::string& rawValue) {
         if (!file.empty() && probe.OpenRead(file) == OpenResult::Ok) slot.FileName = file;
         return;
     }
-    if (key == "CQ2" || key == "CQ3") {
-        std::string text = Cut(ReplaceAll(rawValue, "$M", s.MyCall), 70);
-        (key == "CQ2" ? s.Cq2Text : s.Cq3Text) = text;
-        return;
-    }
-    if (key == "RIG") {
-        ApplyRig(rawValue);
-        return;
-    }
-    if (key == "BAK") {
-        // A directory name: its case matters on this system.
-        s.BackupDir = DirectoryText(TrimRight(rawValue));
-        return;
-    }
-    std::string value = UpperText(rawValue);
-    auto number16 = ConfigNumber(value);
-    auto lowByte = [&]() { return static_cast<int>(static_cast<uint8_t>(*number16)); };
-    if (key == "SAVE") {
-        if (number16 && lowByte() >= 1) s.BackupEvery = static_cast<uint16_t>(lowByte());
-    } else if (key == "BAUD") {
-        static const char* const speeds[] = {"110",  "150",  "300",  "600",   "1200",
-                                             "2400", "4800", "9600", "19200", "38400"};
-        for (int i = 0; i < 10; ++i)
-            if (value == speeds[i]) {
-                s.BaudCode = static_cast<uint8_t>(i);
-                s.BaudFromConfig = true;
-            }
-    } else if (key == "CWPORT") {
-        ApplyPort(value, rawValue);
-    } else if (key == "PADDLE") {
-        ApplyPaddlePort(value, rawValue);
-    } else if (key == "WPM") {
-        if (number16 && lowByte() >= 1 && lowByte() <= 60) s.Wpm = static_cast<uint8_t>(lowByte());
-        SetSpeed(s.Wpm);
-    } else if (key == "CQMAX") {
-        if (number16 && lowByte() >= 1) s.RepeatMax = static_cast<uint8_t>(lowByte());
-    } else if (key == "WEIGHT") {
-        if (number16 && lowByte() >= 1 && lowByte() <= 99)
-            s.Weight = static_cast<uint8_t>(lowByte());
-    } else if (key == "PTTDELAY") {
-        // Milliseconds beyond what the 16-bit setting holds are bad values like any other.
-        if (number16 && *number16 >= 1 && *number16 <= 65535)
-            SetPttDelay(static_cast<uint16_t>(*number16));
-        s.PttEnabled = true;
-    } else if (key == "PTTHOLD") {
-        if (number16 && *number16 >= 1 && *number16 <= 65535)
-            SetPttHold(static_cast<uint16_t>(*number16));
-    } else if (key == "TIMELAG") {
-        if (number16 && *number16 >= -12 && *number16 <= 12) {
-            s.TimeLag = static_cast<int16_t>(*number16);
-            s.TimeLagSet = true;
+    std::string upper = UpperText(rawValue);
+    for (const auto& k : Keywords)
+        if (k.Name == key) {
+            k.Apply(key, KeywordValue{rawValue, upper});
+            return;
         }
-    } else if (key == "POWER") {
-        ApplyPower(value);
-    } else if (key == "PROV" || key == "ZONE") {
-        s.MyQth = Cut(value, 255);
-    } else if (key == "MYCALL") {
-        s.MyCall = Cut(value, 32);
-    } else if (key == "LOOP") {
-        if (auto r = ConfigReal(value)) s.CwLoopSeconds = *r;
-    } else if (key == "VLOOP") {
-        if (auto r = ConfigReal(value)) s.VoiceLoopSeconds = *r;
-    } else if (key == "TNC") {
-        // A device path, or host:port of a telnet cluster; either keeps its case.
-        if (!rawValue.empty() && (rawValue[0] == '/' || IsNetworkAddress(TrimRight(rawValue)))) {
-            s.TncDevice = TrimRight(rawValue);
-        } else if (value.size() >= 4 && (value[3] == '1' || value[3] == '2')) {
-            s.TncPort = static_cast<uint8_t>(value[3] - '0');
-        }
-    } else if (key == "TONE") {
-        s.Tone = value != "OFF";
-    } else if (key == "ZERO") {
-        if (!value.empty()) s.CutZero = value[0];
-    } else if (key == "ONE") {
-        if (!value.empty()) s.CutOne = value[0];
-    } else if (key == "NINE") {
-        if (!value.empty()) s.CutNine = value[0];
-    } else if (key == "REVERSE") {
-        if (value.rfind("ON", 0) == 0) std::swap(s.PaddleCodeA, s.PaddleCodeB);
-    } else if (key == "SOUND") {
-        if (value.rfind("ON", 0) == 0) {
-            if (VoiceLink().StartSoundCard) {
-                VoiceLink().StartSoundCard();
-            } else {
-                WriteLine("No sound device for the voice memory.");
-                Delay(1000);
-            }
-        }
-    }
 }
+
+}  // namespace
+
+std::vector<std::string_view> ConfigKeywordNames() {
+    std::vector<std::string_view> names;
+    for (const auto& k : Keywords) names.push_back(k.Name);
+    return names;
+}
+
+namespace {
 
 void Defaults() {
     auto& s = Settings();

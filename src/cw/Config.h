@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace dak {
 
@@ -11,6 +12,10 @@ namespace dak {
 void ReadConfig();
 // One line of dak.cfg as ReadConfig applies it (comment and line end may still be on it).
 void ApplyConfigLine(std::string_view line);
+
+// The keywords the reader takes by name (the message lines F1_A.. and VF1_A.. are read by
+// their pattern), so the documentation can be checked against what is read.
+std::vector<std::string_view> ConfigKeywordNames();
 
 // A whole value as a signed decimal number: leading blanks skipped, nothing else allowed.
 std::optional<long> ConfigNumber(std::string_view value);
