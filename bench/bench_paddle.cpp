@@ -1,6 +1,8 @@
 // From a paddle contact closing to its element on the key line, with the foreground asleep
 // in its wait as it is between keys: the watcher thread sees the contact, ends the wait, the
-// idle poll appends the element, and the real tick thread keys it.
+// idle poll appends the element and wakes the keyer's sleeping clock, which keys it.
+// Target: 99 of 100 contacts keyed within 2 ms (the watcher's half-millisecond reads, the
+// wake-ups, and the tick the woken clock runs at once).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,12 +83,15 @@ struct Foreground {
     }
 };
 
-void BM_PaddleContactToElement(benchmark::State& state) {
+void BM_PaddleContactToKeyDown_Target2msP99(benchmark::State& state) {
     UseLinuxKeyer();
     ResetSettings();
     ResetKeyer();
     ResetIdleHandlers();
     BuildBuiltInMorse();
+    // The keyer's own clock, as the program installs it: the paddle's poll wakes this one.
+    InstallKeyer();
+    std::string notice = KeyerNotice();
     SetSpeed(60);  // the shortest character, so the samples come quickly
     auto owned = std::make_unique<PaddlePort>();
     PaddlePort* port = owned.get();
@@ -102,9 +107,6 @@ void BM_PaddleContactToElement(benchmark::State& state) {
         if (added && port->AddedAt.load() == 0) port->AddedAt = NowNs();
         return added;
     });
-    auto thread = TickThreadFactory()();
-    std::string notice;
-    thread->Start(KeyerTick, notice);
     std::vector<double> micros, seen, added;
     {
         Foreground foreground;
@@ -116,8 +118,14 @@ void BM_PaddleContactToElement(benchmark::State& state) {
             // Closed 3 ms from now, when every thread is asleep again.
             int64_t pressed = NowNs() + 3000000;
             port->PressAt = pressed;
-            while (port->DownAt.load() == 0)
+            // A contact never keyed is a lost hand-off: reported, never waited for forever.
+            while (port->DownAt.load() == 0 && NowNs() < pressed + 2000000000)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (port->DownAt.load() == 0) {
+                port->PressAt = 0;
+                state.SkipWithError("a contact was not keyed within 2 s");
+                break;
+            }
             double us = static_cast<double>(port->DownAt.load() - pressed) / 1000.0;
             port->PressAt = 0;
             micros.push_back(us);
@@ -126,7 +134,7 @@ void BM_PaddleContactToElement(benchmark::State& state) {
             state.SetIterationTime(us / 1e6);
         }
     }
-    thread->Stop();
+    RemoveKeyer();
     ClosePaddle();
     UseKeyLines(nullptr);
     ResetIdleHandlers();
@@ -142,9 +150,9 @@ void BM_PaddleContactToElement(benchmark::State& state) {
     report(micros, "");
     report(seen, "seen_");
     report(added, "added_");
-    state.counters["realtime"] = notice.empty() ? 1 : 0;
+    state.counters["realtime"] = notice.find("real-time") == std::string::npos ? 1 : 0;
 }
-BENCHMARK(BM_PaddleContactToElement)
+BENCHMARK(BM_PaddleContactToKeyDown_Target2msP99)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

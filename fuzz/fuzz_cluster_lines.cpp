@@ -36,12 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dak::PacketInit(setup);
     // The first byte picks the size of the pieces the line's thread delivers.
     size_t piece = size > 0 ? data[0] % 64 + 1 : 1;
+    uint64_t delivered = 0;
     for (size_t at = 1; at < size; at += piece) {
         size_t n = std::min(piece, size - at);
         line->Deliver(std::string(reinterpret_cast<const char*>(data + at), n));
+        delivered += n;
         dak::PacketIdleHook();
         const auto& s = dak::PacketLink();
         Check(s.WriteIndex < dak::TerminalRingSize && s.ParseIndex == s.WriteIndex);
+        Check(s.ReceivedBytes == delivered);  // pieces smaller than the ring: nothing dropped
         CheckList(s.Lines.Spots);
         CheckList(s.Lines.Announcements);
         CheckList(s.Lines.Links);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/QsoRecord.h"
+#include "converter/SystemTexts.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::WriteFile("dak.cfg", std::string(reinterpret_cast<const char*>(data), size));
     ReadConfig();
     CheckRanges();
+    // The texts are the Japanese ones unless a LANGUAGE line says otherwise.
+    std::string upper(reinterpret_cast<const char*>(data), size);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (upper.find("LANGUAGE") == std::string::npos)
+        Check(Texts().Lang == Language::Japanese);
 
     QsoRecord record;
     record.SetCall("JA1AB");

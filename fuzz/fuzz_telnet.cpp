@@ -1,5 +1,6 @@
 // Arbitrary bytes as a telnet cluster's stream: nothing but data reaches the screen, and
 // every answer is a well-formed three-byte command or the one login line.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,5 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     Check(logins <= 1);
+
+    // The same bytes going out: in pieces (as the line takes its chunks) they encode as they
+    // do whole; every CR is followed by its LF, and an LF the CR already brought is not
+    // doubled, so the output has one byte for every input byte, IAC and lone CR more.
+    bool afterCr = false;
+    std::string pieces;
+    for (size_t at = 0; at < size; at += 7)
+        pieces += dak::TelnetStream::Encode(data + at, std::min<size_t>(7, size - at), afterCr);
+    std::string whole = dak::TelnetStream::Encode(data, size);
+    Check(pieces == whole);
+    size_t expected = size;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF) ++expected;
+        if (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')) ++expected;
+    }
+    Check(whole.size() == expected);
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] == '\r') Check(i + 1 < whole.size() && whole[i + 1] == '\n');
     return 0;
 }

@@ -58,6 +58,10 @@ void ApplyLine(std::string_view line, StationConfig& station) {
         station.MyCall = Upper(end == std::string_view::npos ? "" : call.substr(0, end + 1));
         return;
     }
+    if (keyword == "LANGUAGE") {
+        LanguageFromName(value, station.Lang);  // as the logger: a bad value changes nothing
+        return;
+    }
     if (keyword == "ADDRESS") {
         if (!value.empty() && station.Address.size() < MaxAddressLines)
             station.Address.emplace_back(value);
@@ -79,7 +83,7 @@ void ApplyLine(std::string_view line, StationConfig& station) {
 }  // namespace
 
 std::vector<std::string_view> StationConfigKeywordNames() {
-    std::vector<std::string_view> names{"MYCALL", "ADDRESS"};
+    std::vector<std::string_view> names{"MYCALL", "LANGUAGE", "ADDRESS"};
     for (const auto& k : TextKeywords) names.push_back(k.Keyword);
     return names;
 }

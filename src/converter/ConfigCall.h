@@ -1,5 +1,6 @@
 // What the converter takes from the logger's configuration file: the station's callsign
-// (MYCALL) and the keywords that only the Cabrillo header uses (the logger ignores them).
+// (MYCALL), the language of the texts (LANGUAGE) and the keywords that only the Cabrillo
+// header uses (the logger ignores them).
 #pragma once
 
 #include <string>
@@ -7,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "converter/SystemTexts.h"
+
 namespace dak {
 
 struct StationConfig {
     std::string MyCall;  // upper case, without trailing blanks
+    Language Lang = Language::Japanese;
     // The Cabrillo header's texts as written (trailing blanks dropped).
     std::string Operators;
     std::string Club;

@@ -9,6 +9,7 @@
 
 #include "converter/Adif.h"
 #include "converter/Cabrillo.h"
+#include "converter/ConfigCall.h"
 #include "converter/ContestPlan.h"
 #include "converter/ContestQso.h"
 #include "converter/MemoStore.h"
@@ -45,9 +46,9 @@ void ShowUsage() {
     SayTitle();
     Say(Rule);
     SayLineEnd();
-    SayJapanese("使い方   QUENTAR <バイナリーファイル名>");
+    SayText(TextName::QuentarUsage);
     SayLineEnd();
-    SayJapanese("拡張子 BIN は省略できます。");
+    SayText(TextName::QuentarExtension);
     SayLineEnd();
     Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
         "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
@@ -55,7 +56,8 @@ void ShowUsage() {
         "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
         "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
         "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
-        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n");
+        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
+        "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
 }
 
 void ShowBanner() {
@@ -124,7 +126,7 @@ bool MayWrite(const std::string& path) {
     if (probe.OpenRead(path) != OpenResult::Ok) return true;
     probe.Close();
     Say(path);
-    SayJapanese(" が存在します。上書きしてよろしいですか？ ");
+    SayText(TextName::QuentarOverwrite);
     Say("Hit Y or y to continue");
     SayLineEnd();
     int key = ReadOneKey();
@@ -227,6 +229,10 @@ void SayLine(const std::string& line) {
 }
 
 int Run(const QuentarOptions& options) {
+    // The texts' language first, before anything is said: --lang, else dak.cfg's LANGUAGE.
+    Texts().Lang = options.Lang             ? *options.Lang
+                   : FileExists("dak.cfg") ? StationFromConfigFile("dak.cfg").Lang
+                                           : Language::Japanese;
     if (options.Usage) {
         ShowUsage();
         return 0;
@@ -241,7 +247,7 @@ int Run(const QuentarOptions& options) {
         return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
     if (found == Found::None) {
         Say(base + ".BIN");
-        SayJapanese(" がみつかりません");
+        SayText(TextName::QuentarNotFound);
         SayLineEnd();
         return 0;
     }

@@ -1,5 +1,6 @@
 // Console output of the converter. The program's Japanese texts are Shift-JIS bytes; a
-// UTF-8 locale gets them converted, any other locale gets the bytes themselves.
+// UTF-8 locale gets them converted, any other locale gets the bytes themselves (the
+// English texts are ASCII, the same in every locale).
 #include "converter/QuentarConsole.h"
 
 #include "platform/Text.h"
@@ -26,9 +27,9 @@ void Say(std::string_view bytes) {
     if (Quentar().Out) Quentar().Out->Write(bytes);
 }
 
-void SayJapanese(std::string_view utf8Text) {
-    std::string sjis = Sjis(utf8Text);
-    Say(Quentar().Utf8 ? Cp932ToUtf8(sjis) : sjis);
+void SayText(TextName name) {
+    const std::string& bytes = SystemText(name);
+    Say(Quentar().Utf8 ? Cp932ToUtf8(bytes) : bytes);
 }
 
 void SayLineEnd() { Say("\n"); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "converter/SystemTexts.h"
 #include "platform/Console.h"
 
 namespace dak {
@@ -24,7 +25,7 @@ void ResetQuentar();
 void UseConsole(Console& console);
 
 void Say(std::string_view bytes);             // bytes as they are (ASCII, file names)
-void SayJapanese(std::string_view utf8Text);  // a program text with Japanese in it
+void SayText(TextName name);                  // a named text, in the language set
 void SayLineEnd();
 void SayClearScreen();
 void SayHighlight(bool on);

@@ -17,6 +17,7 @@ struct ValueOption {
 
 constexpr ValueOption ValueOptions[] = {
     {"year", ""},
+    {"lang", ""},
     {"mode", ""},
     {"call", ""},
     {"category-operator", "OPERATOR"},
@@ -44,6 +45,13 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
             return false;
         }
         o.Year = year;
+    } else if (opt.Name == "lang") {
+        Language lang;
+        if (!LanguageFromName(value, lang)) {
+            o.Error = flag + " takes en or ja";
+            return false;
+        }
+        o.Lang = lang;
     } else if (opt.Name == "mode") {
         std::string mode = Upper(value);
         if (mode == "CW") {

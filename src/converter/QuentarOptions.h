@@ -1,10 +1,12 @@
 // The converter's command line: the log name and the options for the contest formats.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "converter/Cabrillo.h"
+#include "converter/SystemTexts.h"
 
 namespace dak {
 
@@ -22,6 +24,7 @@ struct QuentarOptions {
     std::string Call;              // the station's callsign for the contest formats
     CabrilloCategories Categories;
     std::vector<std::string> CategoriesGiven;  // the tags the options set (they beat dak.cfg)
+    std::optional<Language> Lang;              // --lang: over LANGUAGE of dak.cfg
 };
 
 // args without the program name. Options come before the name; the first other argument

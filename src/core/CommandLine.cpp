@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "converter/SystemTexts.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
@@ -120,6 +121,16 @@ void ApplyCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         LogFiles().LogName = arg;
+    }
+}
+
+void ApplyLanguageOptions(const std::vector<std::string>& args) {
+    for (const auto& raw : args) {
+        std::string arg = UpperText(raw);
+        if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) continue;
+        std::string letters{At(arg, 2), At(arg, 3)};
+        if (letters == "EN") Texts().Lang = Language::English;
+        if (letters == "JA") Texts().Lang = Language::Japanese;
     }
 }
 

@@ -8,5 +8,8 @@ namespace dak {
 
 // Every option value to its initial value, then the arguments from left to right.
 void ApplyCommandLine(const std::vector<std::string>& args);
+// /EN or /JA: the language of the screen texts, over LANGUAGE of dak.cfg (the last wins).
+// Read right after the configuration, before the first text is shown.
+void ApplyLanguageOptions(const std::vector<std::string>& args);
 
 }  // namespace dak

@@ -10,6 +10,7 @@
 #include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
+#include "cw/KeyerStatus.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
@@ -89,6 +90,8 @@ bool CwAnswerPass(QsoRecord& record) {
 void CwFieldStarted() { CwMessages().AnswerPending = false; }
 void CwDrawMessageBar() { DrawMessageBar(Run().CurrentQso); }
 void CwShowSpeed() { ShowToneAndSpeed(); }
+void CwShowKeyerStatus(bool paddleInput) { ShowKeyerStatus(paddleInput); }
+void CwForgetKeyerStatus() { ForgetKeyerStatusShown(); }
 
 void CwLoadDefaults() { LoadMorseDefaults(); }
 void CwInstallKeyer() { InstallKeyer(); }
@@ -99,5 +102,14 @@ std::string CwReadConfig() {
 }
 
 void CwRemoveKeyer() { RemoveKeyer(); }
+
+std::string CwVoiceKeyerNotice() {
+    const auto& s = Settings();
+    bool serialKeying = s.PortKind >= 11 && s.PortKind <= 14;
+    if (Run().ContestMode == 1 || s.SoundCard || !serialKeying) return {};
+    // The trigger is bit 7 of a printer port's control register: a serial port has no line
+    // for it, so on phone without the voice memory x and z reach nothing.
+    return "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).";
+}
 
 }  // namespace dak

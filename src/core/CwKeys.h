@@ -14,6 +14,9 @@ void CwEditOrRecord(int number, QsoRecord& record);  // Shift+F1..F8
 void CwSwitchBank();                                 // f
 void CwStartCqLoop(QsoRecord& record, bool stopOnTyping);  // z, Ctrl+Z
 void CwVoiceTrigger();                               // x
+// On phone without the voice memory, with a serial CWPORT: the start-up notice that x and z
+// (the external voice keyer) do nothing; empty where they work or do not apply.
+std::string CwVoiceKeyerNotice();
 void CwTogglePtt();                                  // Alt+/, yen
 void CwToggleSidetone();                             // Ctrl+T
 void CwSpeedUp();                                    // y, Ctrl+Y
@@ -43,6 +46,10 @@ bool CwAnswerPass(QsoRecord& record);
 void CwFieldStarted();  // a run of the callsign field begins: no answer pending
 void CwDrawMessageBar();
 void CwShowSpeed();     // the contest frame's sidetone and speed
+// The keyer's state cells of the status row (CQ loop, PTT, paddle input, reversed paddles),
+// drawn where they changed; CwForgetKeyerStatus after the frame was drawn again.
+void CwShowKeyerStatus(bool paddleInput);
+void CwForgetKeyerStatus();
 
 // Start-up and shut-down of the keyer and the configuration.
 void CwLoadDefaults();  // the built-in Morse table and dak.cod

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "converter/SystemTexts.h"
 #include "core/Dupe.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
@@ -13,7 +14,6 @@
 #include "core/RunState.h"
 #include "core/Score.h"
 #include "platform/Keyboard.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -190,7 +190,7 @@ void DeleteMiddleQso(int64_t index) {
 }
 
 void DeleteQso() {
-    CommandPopup(Sjis("ＱＳＯを削除します。よろしいですか？"));
+    CommandPopup(SystemText(TextName::DeleteQuestion));
     bool escaped = AskEscape();
     ShowCursor();
     ClosePopup();
@@ -225,19 +225,9 @@ void DeleteQso() {
 }
 
 void ChangeBandFromHere() {
-    static const MenuItems items{"    1.9    ",
-                                 "    3.5    ",
-                                 Sjis("\u3000  7      "),
-                                 "    14     ",
-                                 "    21     ",
-                                 "    28     ",
-                                 "",
-                                 "",
-                                 "",
-                                 "",
-                                 "",
-                                 ""};
-    CommandPopup(Sjis("以下のＱＳＯのバンドを変更します"));
+    MenuItems items{"    1.9    ", "    3.5    ", SystemText(TextName::BandMenu7Mhz),
+                    "    14     ", "    21     ", "    28     "};
+    CommandPopup(SystemText(TextName::BandChangeQuestion));
     int choice = ChooseFromMenu(2, items, 37, 4);
     ClosePopup();
     if (choice < 1 || choice > BandCount) return;

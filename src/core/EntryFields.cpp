@@ -19,6 +19,7 @@
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
+#include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
@@ -309,9 +310,9 @@ void BackupCmd(FieldRun&) { SayBackupCopied(BackupCopy()); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
-void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record); }
+void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record, RigFrequencyKhz()); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
-void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record); }
+void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 
 void EditModeCmd(FieldRun& run) {
     if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;
@@ -472,6 +473,7 @@ bool FollowRadio(QsoRecord& record, EntryField field) {
 KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
+        CwShowKeyerStatus(Entry().PaddleInput);
         PresentScreen();
         if (KeyReady()) {
             KeyCode key = ReadKeyCode();
@@ -486,6 +488,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         }
         worked = EntryLinkPass() || worked;
         worked = FollowRadio(record, field) || worked;
+        ShowLinkMark();
         if (field == EntryField::Call && CwAnswerPass(record)) return 0;
         PlaceCursor(field);
         if (!worked) IdleWait();

@@ -1,12 +1,12 @@
 #include "core/ExitProgram.h"
 
+#include "converter/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "platform/Services.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -20,7 +20,7 @@ void ExitProgram() {
     ClearTextWindow();
     WriteLine("");
     MoveCursor(3, 2);
-    WriteText(Sjis("DAK を終了します。 よろしいですか？"));
+    WriteText(SystemText(TextName::ExitQuestion));
     MoveCursor(12, 5);
     WriteText("Hit ESC to cancel");
     if (AskEscape()) {

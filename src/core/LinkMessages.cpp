@@ -59,7 +59,7 @@ std::string TakeFirstMessage() {
 }
 
 void LogLinkQso(const std::string& m, const LinkFields& f) {
-    std::string reply = "$$$SQ\r";
+    std::string reply;
     bool ok = true;
     QsoRecord q{};
     q.Clear();
@@ -96,7 +96,12 @@ void LogLinkQso(const std::string& m, const LinkFields& f) {
         Run().LinkQsoLogged = true;
         reply += "QSO recorded";
     }
-    SendTncLine(reply);
+    // Both lines end in CR LF, so a terminal at the other end shows "$$$SQ" and the result
+    // on lines of their own instead of writing one reply over the last; this position's own
+    // terminal shows what was answered for it.
+    std::string lines = LinkReplyLines(reply);
+    SendTncText(lines);
+    ShowInTerminal(lines);
 }
 
 void ShowTextMessage(const LinkFields& f) {
@@ -104,6 +109,10 @@ void ShowTextMessage(const LinkFields& f) {
     WriteAt(2, BottomRow, 14, std::string_view(f[1]).substr(0, TextMessageWidth));
 }
 }  // namespace
+
+std::string LinkReplyLines(std::string_view result) {
+    return "$$$SQ\r\n" + std::string(result) + "\r\n";
+}
 
 LinkMessageState& LinkMessages() { return State(); }
 void ResetLinkMessages() { State() = LinkMessageState{}; }

@@ -34,6 +34,10 @@ LinkFields SplitFields(std::string_view text);
 // allowed); -1 for anything else.
 int LinkBandIndex(std::string_view text);
 
+// The reply to a "!SQ" as it goes out: "$$$SQ", then the result words ("band error",
+// "dupe", "QSO recorded", run together), each line ended by CR LF.
+std::string LinkReplyLines(std::string_view result);
+
 // Handles the first message of LinkBuffer and removes it; replies to "!SQ" through the TNC.
 void ProcessLinkMessage();
 

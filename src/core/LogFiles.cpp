@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "converter/SystemTexts.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "cw/Settings.h"
 #include "platform/Exit.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -98,8 +98,8 @@ void ShowBackupError(int error) {
     HideCursor();
     ClearTextWindow();
     MoveCursor(1, 2);
-    WriteCentered(error == EROFS ? Sjis("ライトプロテクトがかかっています")
-                                 : Sjis("ディスクエラーです"));
+    WriteCentered(error == EROFS ? SystemText(TextName::WriteProtected)
+                                 : SystemText(TextName::DiskError));
     MoveCursor(1, 5);
     WriteCentered("Hit any key");
     WaitKey();
@@ -179,18 +179,18 @@ void OpenLog() {
     OpenResult r = lf.LogFile.OpenReadWrite(lf.LogFileName);
     MoveCursor(2, 8);
     if (r == OpenResult::NotFound) {
-        WriteLine(Sjis("このファイルは存在しません。新しくファイルをオープンします。"));
+        WriteLine(SystemText(TextName::LogFileNew));
         if (!lf.LogFile.Create(lf.LogFileName)) r = OpenResult::Failed;
     }
     if (r == OpenResult::Failed) {
-        WriteLine(Sjis("ドライブエラーです。もう一度ドライブを確かめてください。"));
+        WriteLine(SystemText(TextName::LogDriveError));
         WaitKeyFor(3000);  // time to read it before the terminal is given back
         EndProgram(ExitLogNotOpened, ReportName() + ": cannot open the log file " + lf.LogFileName +
                                          ": " + ErrorText(lf.LogFile.LastError()));
     }
     RemoveLeftoverTemp(lf.LogFileName);
     if (r == OpenResult::Ok) {
-        WriteLine(Sjis("このファイルはすでに存在します。データを追加します。"));
+        WriteLine(SystemText(TextName::LogFileExists));
         SetAsideTornTail(lf.LogFile, QsoRecord::Size);
     }
     lf.LogFile.SeekEnd();
@@ -239,7 +239,7 @@ void LoadQsoList() {
     uint64_t size = lf.LogFile.Size();
     size_t n = static_cast<size_t>(size / QsoRecord::Size);
     if (n == 0) return;
-    WriteLine(Sjis("データ読み込み中・・・"));
+    WriteLine(SystemText(TextName::LogReading));
     std::vector<uint8_t> bytes(n * QsoRecord::Size);
     lf.LogFile.Seek(0);
     if (lf.LogFile.Read(bytes.data(), bytes.size()) != bytes.size())
@@ -382,7 +382,7 @@ void EditMemo(QsoRecord& record) {
     };
     if (record.MemoNo < 0 || static_cast<uint64_t>(record.MemoNo) > records) {
         HideCursor();
-        WriteText(Sjis("メモデータがおかしいです。メモを初期化してください。"));
+        WriteText(SystemText(TextName::MemoDataBad));
         WaitKey();
         finish();
         ShowCursor();

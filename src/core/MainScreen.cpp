@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "converter/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
+#include "packet/PacketLink.h"
 #include "platform/Exit.h"
-#include "platform/Text.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
@@ -39,7 +40,7 @@ void CapsLockReminder() {
     OpenPopup(18, 7, 58, 11, "", 10, 10);
     ClearTextWindow();
     MoveCursor(6, 2);
-    WriteText(Sjis("CAPS キーをロックして下さい"));
+    WriteText(SystemText(TextName::CapsLockReminder));
     // Most terminals cannot tell Caps Lock, so the reminder shows there every time: a key
     // ends it early, and does nothing else.
     WaitKeyFor(3000);
@@ -50,8 +51,8 @@ void CapsLockReminder() {
 std::string AskLogName() {
     WriteLine("");
     WriteLine("");
-    WriteLine(Sjis("ログファイルの名前を入力して下さい。拡張子は必要ありません。"));
-    WriteLine(Sjis("（ディフォルト log）"));
+    WriteLine(SystemText(TextName::LogNamePrompt));
+    WriteLine(SystemText(TextName::LogNameDefault));
     ShowCursor();
     SetTextWindow(2, 5, 15, 7);
     DrawFrame("File name", Screen().InactiveFrame, 4, 4);
@@ -86,6 +87,8 @@ void DrawMainScreen() {
     ShowInsertMode();
     CwShowSpeed();
     RigLink().Shown.clear();  // the frequency is drawn again at the next pass
+    CwForgetKeyerStatus();    // and the keyer's states
+    ForgetLinkMark();         // and so is the cluster link's cell
     SetTextWindow(33, 14, 53, 24);
     DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
     SelectLogWindow();

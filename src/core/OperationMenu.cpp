@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "converter/SystemTexts.h"
 #include "core/BottomNote.h"
 #include "core/CwKeys.h"
 #include "core/ExitProgram.h"
@@ -11,7 +12,6 @@
 #include "core/Score.h"
 #include "cw/Messages.h"
 #include "geo/StateMaps.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 
 namespace dak {
@@ -21,7 +21,7 @@ namespace {
 constexpr int MenuNumber = 1;
 
 struct MenuItem {
-    const char* Text;  // 18 bytes once in CP932
+    TextName Text;  // 18 bytes in either language
     void (*Run)(QsoRecord&);
 };
 
@@ -38,25 +38,29 @@ void Map2(QsoRecord&) { ShowStateMapPages(); }
 void Exit(QsoRecord&) { ExitProgram(); }
 
 const std::array<MenuItem, 8> Items{{
-    {"   バックアップ   ", Backup},
-    {"      再計算      ", RecalculateCmd},
-    {"   ＣＷ関係設定   ", CwSettings},
-    {" 　  　メモ       ", Memo},
-    {"    メモ初期化    ", ResetMemosCmd},
-    {" States/Prov map 1", Map1},
-    {" States/Prov map 2", Map2},
-    {"       終了       ", Exit},
+    {TextName::MenuBackup, Backup},
+    {TextName::MenuRecalculate, RecalculateCmd},
+    {TextName::MenuCwSettings, CwSettings},
+    {TextName::MenuMemo, Memo},
+    {TextName::MenuResetMemos, ResetMemosCmd},
+    {TextName::MenuMap1, Map1},
+    {TextName::MenuMap2, Map2},
+    {TextName::MenuExit, Exit},
 }};
+
+// The items in one language, the unused rows of the menu empty.
+MenuItems ItemsIn(Language lang) {
+    MenuItems items;
+    for (size_t i = 0; i < Items.size(); ++i) items[i] = SystemText(Items[i].Text, lang);
+    return items;
+}
 
 }  // namespace
 
 const MenuItems& OperationMenuItems() {
-    static const MenuItems items = [] {
-        MenuItems converted{};
-        for (size_t i = 0; i < Items.size(); ++i) converted[i] = Sjis(Items[i].Text);
-        return converted;
-    }();
-    return items;
+    static const MenuItems japanese = ItemsIn(Language::Japanese);
+    static const MenuItems english = ItemsIn(Language::English);
+    return Texts().Lang == Language::English ? english : japanese;
 }
 
 void OperationMenu(QsoRecord& record) {

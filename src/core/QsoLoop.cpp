@@ -66,7 +66,8 @@ void LogOneQso() {
 void StartPacketLink() {
     const auto& s = Settings();
     PacketLinkSetup setup;
-    setup.Port = s.TncPort;
+    // A device or address alone leads through port 1; nothing named, no link at all.
+    setup.Port = s.TncPort != 0 ? s.TncPort : (s.TncDevice.empty() ? 0 : 1);
     setup.BaudCode = s.BaudCode;
     setup.Device = s.TncDevice;
     setup.LoginCall = s.MyCall;
@@ -74,8 +75,10 @@ void StartPacketLink() {
     setup.LinkSink = AppendLinkBuffer;
     if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
     PacketInit(setup);
-    // Told once, where link and log notices go; the terminal repeats it when opened.
-    if (!PacketLink().Notice.empty()) WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
+    // Told once, where link and log notices go; the terminal repeats it when opened. A link
+    // the operator never asked for is no news: only the terminal mentions it.
+    if (PacketLink().Named && !PacketLink().Notice.empty())
+        WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
 }
 
 void QsoLoop() {
@@ -99,10 +102,14 @@ int RunDak(const std::vector<std::string>& args) {
     EntryResetLinkBuffer();
     CwInstallKeyer();
     std::string notices = CwReadConfig();
+    ApplyLanguageOptions(args);
+    UseLanguageOnScreen();
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();
     ApplyCommandLine(args);
+    if (std::string voice = CwVoiceKeyerNotice(); !voice.empty())
+        notices += (notices.empty() ? "" : "\n") + voice;
     LoadSpcList();
 
     ClearScreen();

@@ -16,6 +16,11 @@ namespace {
 // The frequency slot in the contest frame's row, right of the speed.
 constexpr int SlotColumn = 66, SlotRow = 3, SlotWidth = 12;
 
+// A reading is a frequency only when it is a finite positive number below 1 GHz: a radio
+// or a proxy in front of the daemon that answers "inf", "nan" or a negative figure has given
+// no reading, and such a figure must never reach the slot, a band or the spot box.
+bool UsableFrequency(double hz) { return std::isfinite(hz) && hz > 0 && hz < 1e9; }
+
 uint64_t NowMs() {
     using namespace std::chrono;
     return static_cast<uint64_t>(
@@ -80,7 +85,7 @@ int RigPoller::Step(uint64_t nowMs) {
         appliedGeneration_ = generation;
     }
     double read = 0;
-    if (rig_->ReadFrequency(read)) {
+    if (rig_->ReadFrequency(read) && UsableFrequency(read)) {
         misses_ = 0;
         RigReading next;
         next.Answering = true;
@@ -93,7 +98,8 @@ int RigPoller::Step(uint64_t nowMs) {
         Publish(next);
         return PollMs;
     }
-    // One miss can be a busy radio; two in a row and the link is opened afresh.
+    // One miss (no answer, or no usable figure) can be a busy radio; two in a row and the
+    // link is opened afresh.
     if (++misses_ < 2) return PollMs;
     rig_->Close();
     open_ = false;
@@ -175,6 +181,16 @@ void StartRigLink() {
                             [&l] { return l.Stop || l.Poller->RequestPending(); });
         }
     });
+}
+
+std::string RigFrequencyKhz() {
+    auto& l = RigLink();
+    if (!l.Configured || !l.Poller) return {};
+    RigReading r = l.Poller->Read();
+    if (!r.Answering || !r.HaveFrequency) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f", r.Hz / 1000.0);
+    return text;
 }
 
 std::string RigSlotText(const RigReading& reading) {

@@ -95,6 +95,10 @@ int RigFollowPass(int entryBand, bool exchangeBusy, bool editMode);
 // usual segment for the mode.
 void RigBandChosen(int band, int mode);
 
+// The radio's frequency in kHz with one decimal ("14025.3"), as a DX spot gives it; empty
+// without a radio or a reading.
+std::string RigFrequencyKhz();
+
 // The text of the frequency slot: kHz with one decimal, "no radio" while it does not answer.
 std::string RigSlotText(const RigReading& reading);
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "converter/SystemTexts.h"
 #include "converter/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "geo/StateTable.h"
-#include "platform/Text.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -290,8 +290,8 @@ void ShowStateCheck(const QsoRecord& record) {
         const StateEntry& e = StateTable().Entries[static_cast<size_t>(s)];
         WriteText(Cut(" " + e.StateCode + "  " + e.StateName, static_cast<size_t>(WindowWidth())));
         MoveCursor(1, 2);
-        WriteText(Worked(record.Band, s) ? Sjis(" このバンドでは交信済みです")
-                                         : Sjis(" このバンドではニューマルチです"));
+        WriteText(Worked(record.Band, s) ? SystemText(TextName::StateWorkedOnBand)
+                                         : SystemText(TextName::StateNewOnBand));
         SetForeground(AreaLabelColour);
         for (int b = 0; b < BandCount; ++b) {
             MoveCursor(1, b + 3);
@@ -304,7 +304,7 @@ void ShowStateCheck(const QsoRecord& record) {
             WriteText("Needed");
         }
     } else {
-        WriteText(Sjis(" このナンバーは無効です"));
+        WriteText(SystemText(TextName::StateInvalid));
     }
     AskEscape();
     ShowCursor();

@@ -17,10 +17,13 @@ VoiceSlot* Slot(int bank, int n) {
     return &Settings().VoiceSlots[static_cast<size_t>(bank - 1)][static_cast<size_t>(n)];
 }
 
+// A slot without a file of its own (no VF line) plays the file a recording into it is
+// saved to, so a message recorded in one run is there in the next; a missing file plays
+// nothing.
 void PlaySlotOf(int bank, int n) {
     const VoiceSlot* slot = Slot(bank, n);
-    if (!slot || slot->FileName.empty()) return;
-    PlayVoiceFile(slot->FileName);
+    if (!slot) return;
+    PlayVoiceFile(slot->FileName.empty() ? DefaultVoiceName(n, bank) : slot->FileName);
     // PTT follows playback on the keyer's tick, so the tick must run while it plays.
     if (PlaybackActive()) WakeKeyerClock();
 }

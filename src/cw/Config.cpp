@@ -8,6 +8,7 @@
 #include <vector>
 #include <utility>
 
+#include "converter/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
 #include "cw/Settings.h"
@@ -276,6 +277,11 @@ void ApplyPower(const std::string&, const KeywordValue& v) {
         if (band.empty() || band == bands[b]) start[b] = static_cast<uint8_t>(power);
 }
 
+// JA (the default) or EN; any other value leaves the language as it was.
+void ApplyLanguage(const std::string&, const KeywordValue& v) {
+    LanguageFromName(v.Raw, Texts().Lang);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -293,6 +299,7 @@ constexpr KeywordHandler Keywords[] = {
     {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
     {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},
     {"POWER", ApplyPower},
+    {"LANGUAGE", ApplyLanguage},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -337,6 +344,7 @@ namespace {
 
 void Defaults() {
     auto& s = Settings();
+    ResetTexts();
     s.BaudCode = 4;
     s.BaudFromConfig = false;
     s.BackupEvery = 10;
@@ -370,7 +378,8 @@ void Defaults() {
     s.PaddleCodeB = 3;
     s.SubFileName = "DAK.SUB";
     s.SpcFileName = "DAK.SPC";
-    s.TncPort = 1;
+    s.TncPort = 0;
+    s.TncDevice.clear();
     s.PaddlePort = 0;
     s.PaddleKind = 0;
     s.PaddleDevice.clear();

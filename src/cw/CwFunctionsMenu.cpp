@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "converter/SystemTexts.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/Settings.h"
 #include "platform/KeyTranslator.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -22,16 +22,16 @@ constexpr int MenuLines = 7;
 constexpr uint8_t Normal = 0x0F;
 constexpr uint8_t Selected = 0xF0;
 
-// Labels of 18 bytes in code page 932 (the blanks belong to them).
+// Labels of 18 bytes (15 and 8 for the two lines without a value; the blanks belong to them).
 constexpr size_t MenuWidth = 26;  // the columns inside the menu's frame
 
 const std::string& Label(int line) {
-    static const std::string labels[MenuLines] = {
-        Sjis("ＣＷ送信速度      "), Sjis("ＣＱループ間隔    "), Sjis("サイドトーン      "),
-        Sjis("数字省略          "), Sjis("メッセージ変更 "),    Sjis("ウエイト          "),
-        Sjis("チューン"),
+    static constexpr TextName labels[MenuLines] = {
+        TextName::CwMenuSpeed,    TextName::CwMenuLoop,     TextName::CwMenuTone,
+        TextName::CwMenuNumberCut, TextName::CwMenuMessages, TextName::CwMenuWeight,
+        TextName::CwMenuTune,
     };
-    return labels[line - 1];
+    return SystemText(labels[line - 1]);
 }
 
 // The loop pause as its integer part, a point and its first decimal, both truncated. A
@@ -138,7 +138,7 @@ void CwFunctionsMenu() {
 void SetCwSpeedDialog() {
     OpenPopup(30, 12, 73, 15, "Set CW Speed", 4, 4);
     ClearTextWindow();
-    WriteAt(31, 13, Normal, Sjis("９から５０ＷＰＭの範囲で入力して下さい"));
+    WriteAt(31, 13, Normal, SystemText(TextName::CwSpeedPrompt));
     long wpm = 0;
     // The keyer takes up to 60, more than the prompt promises.
     if (EditTwoDigits(Settings().Wpm, wpm) && wpm >= 9 && wpm <= 60)
@@ -231,7 +231,7 @@ void SetCwWeightDialog() {
 void TuneDialog() {
     OpenPopup(33, 12, 70, 14, "Tune", 4, 4);
     ClearTextWindow();
-    WriteAt(41, 13, Normal, Sjis("何かキーを押して下さい"));
+    WriteAt(41, 13, Normal, SystemText(TextName::CwTunePrompt));
     // The key line alone: a serial port's PTT (RTS, bit 1) stays as it was.
     {
         KeyerAccess k;

@@ -115,8 +115,10 @@ void InsertMessage(int number, const QsoRecord& record) {
     const auto& s = Settings();
     int bank = s.MessageBank == 2 ? 1 : 0;
     for (char c : ExpandMacros(s.Messages[bank][number], record)) {
-        // Blanks of a short callsign ("%") send nothing here, where no callsign is tracked.
-        if (c == '%') continue;
+        // Blanks of a short callsign ("%") send nothing here, where no callsign is tracked;
+        // PTT is keyboard mode's own (on while characters are queued, off after its hold
+        // time), so a message's PTT on and off would only drop it under what is typed next.
+        if (c == '%' || c == '(' || c == ')') continue;
         if (KeyboardRingFull()) break;
         KeyboardPutChar(static_cast<uint8_t>(c));
     }
@@ -138,7 +140,16 @@ void Pause() {
         KeyerAccess k;
         k->SendActive = false;
         KeyUpIn(*k);
+        // A pause sends nothing: PTT drops after its hold time and comes back, with its
+        // delay, when the keyer goes on.
+        if (k->PttBySend && !k->PttRaiseAfterHold) {
+            if (PttOnIn(*k) && k->PttDropLeft == 0) {
+                k->PttDropLeft = std::max<int32_t>(k->PttHoldTicks, 1);
+                k->PttRaiseAfterHold = true;
+            }
+        }
     }
+    WakeKeyerClock();
     WriteAt(55, StatusRow, StatusAttribute, "pause");
 }
 
@@ -306,7 +317,20 @@ void KeyboardMode(const QsoRecord& record) {
         k->SendBuffer[0][0] = CodeHold;
         k->ActiveBuffer = 0;
         k->SendActive = true;
-        if (k->PttEnabled) SetPttIn(*k, true);
+        k->CqLooping = false;
+        k->PttDropLeft = 0;
+        k->PttRaiseAfterHold = false;
+        if (k->PttEnabled) {
+            if (!PttOnIn(*k)) {
+                SetPttIn(*k, true);
+                // The first character typed waits out the PTT delay, as the keyer's own
+                // PTT code would; this PTT drops after the hold time once the queue is
+                // sent. PTT already on stays whose it is: the operator's PTT key is never
+                // dropped, a message's drops after its hold as it would have.
+                k->WaitTicks = std::max(k->WaitTicks, k->PttDelayTicks);
+                k->PttBySend = true;
+            }
+        }
     }
     WakeKeyerClock();
     ShowStatus();

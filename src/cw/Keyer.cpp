@@ -44,8 +44,9 @@ void KeyUp(KeyerState& k) {
 }
 
 
-bool PttOnIn(const KeyerState& k) {
-    return k.SerialPort ? (k.KeyRegister & 0x02) != 0 : (k.PttRegister & 0x08) != 0;
+// The keyer's states the status row shows: a CQ loop running, PTT on.
+uint8_t ShownStates(const KeyerState& k) {
+    return static_cast<uint8_t>((k.CqLooping && k.SendActive ? 1 : 0) | (PttOnIn(k) ? 2 : 0));
 }
 
 // The keyer stopped by itself (the end of its text, a character it cannot send, the end of
@@ -81,10 +82,28 @@ void WakePaddlePoll(KeyerState& k) {
     if (k.PaddleWakes && PaddleCharacter(k)) k.ForegroundWakeWanted = true;
 }
 
+bool OnHold(KeyerState& k) { return At(k, std::min<int>(k.ActiveBuffer, 2), k.ReadPos) == CodeHold; }
+
 void Execute(KeyerState& k) {
     int buffer = std::min<int>(k.ActiveBuffer, 2);
     uint8_t code = At(k, buffer, k.ReadPos);
     bool advance = true;
+    if (k.PttRaiseAfterHold && code != CodeHold) {
+        k.PttRaiseAfterHold = false;
+        // A text's own PTT code raises PTT and waits the delay itself.
+        if (code != CodeEnd && code != CodePttOn) {
+            if (k.PttDropLeft > 0) {
+                k.PttDropLeft = 0;  // PTT is still on: what was queued goes out on it
+            } else if (!PttOnIn(k)) {
+                // PTT dropped while nothing was queued: it comes back, and the code after
+                // the hold runs once the PTT delay has passed, never with the key down.
+                SetPttIn(k, true);
+                k.PttBySend = true;
+                k.WaitTicks = k.PttDelayTicks;
+                return;
+            }
+        }
+    }
     if (code == CodeSpace || code == CodeDit || code == CodeDah ||
         (code == CodeCharEnd && !k.ElementReady))
         WakePaddlePoll(k);
@@ -154,9 +173,16 @@ void Execute(KeyerState& k) {
                 break;
             }
             {
+                // A character without an element (a touch that only broke into a message)
+                // is no character: nothing is handed to the callsign field.
                 int n = std::clamp<int>(k.WritePos, 1, 16);
-                for (int i = 1; i < n; ++i) k.PaddleCharBuffer[i - 1] = At(k, 0, i);
-                k.PaddleCharBuffer[n - 1] = 0xFF;
+                bool element = false;
+                for (int i = 1; i < n; ++i)
+                    element = element || At(k, 0, i) == CodeDit || At(k, 0, i) == CodeDah;
+                if (element) {
+                    for (int i = 1; i < n; ++i) k.PaddleCharBuffer[i - 1] = At(k, 0, i);
+                    k.PaddleCharBuffer[n - 1] = 0xFF;
+                }
             }
             // The callsign field may be waiting for the finished character.
             if (k.PaddleWakes) k.ForegroundWakeWanted = true;
@@ -182,6 +208,12 @@ void Execute(KeyerState& k) {
             break;
         case CodeHold:
             advance = false;
+            // Everything queued has gone out (keyboard mode): PTT the keyer raised drops
+            // after its hold time, as after a text, and comes back when more is queued.
+            if (k.PttBySend && PttOnIn(k) && k.PttDropLeft == 0 && !k.PttRaiseAfterHold) {
+                k.PttDropLeft = std::max<int32_t>(k.PttHoldTicks, 1);
+                k.PttRaiseAfterHold = true;
+            }
             break;
         case CodeRepeat:
             advance = false;
@@ -361,6 +393,10 @@ void SetPttIn(KeyerState& k, bool on) {
     if (key != k.KeyRegister || ptt != k.PttRegister) Changed(k);
 }
 
+bool PttOnIn(const KeyerState& k) {
+    return k.SerialPort ? (k.KeyRegister & 0x02) != 0 : (k.PttRegister & 0x08) != 0;
+}
+
 std::mutex& KeyerMutex() {
     static std::mutex mutex;
     return mutex;
@@ -409,18 +445,22 @@ TickPace KeyerTick() {
         uint64_t before = k.LineSequence;
         bool wasSending = k.SendActive;
         bool hadCall = k.CallCell != 0;
+        uint8_t shownBefore = ShownStates(k);
         Step(k);
+        if (!k.SendActive) k.CqLooping = false;
         changed = k.LineSequence != before;
         voiceStart = k.VoiceStartWanted;
         k.VoiceStartWanted = false;
         wake = k.ForegroundWakeWanted;
         k.ForegroundWakeWanted = false;
         lines = LinesOf(k);
-        // The foreground waits on these two: the answer's callsign has gone out, the
-        // text has ended.
-        wakeForeground = (hadCall && k.CallCell == 0) || (wasSending && !k.SendActive);
-        // Only a tick that executes a code moves the lines: that one must be on time.
-        if (k.SendActive && k.WaitTicks == 0)
+        // The foreground waits on these: the answer's callsign has gone out, the text has
+        // ended, a state shown on the status row (the CQ loop, PTT) has changed.
+        wakeForeground = (hadCall && k.CallCell == 0) || (wasSending && !k.SendActive) ||
+                         ShownStates(k) != shownBefore;
+        // Only a tick that executes a code moves the lines: that one must be on time. A
+        // hold only waits for the foreground, which wakes the clock when it writes.
+        if (k.SendActive && k.WaitTicks == 0 && !OnHold(k))
             pace = TickPace::Precise;
         else
             pace = KeyerNeedsClock(k) ? TickPace::Grid : TickPace::Sleep;
@@ -477,6 +517,8 @@ void SendText(std::string_view text, uint16_t callCell) {
     k->SendActive = true;
     k->WaitTicks = 1;
     k->PttDropLeft = 0;
+    k->PttRaiseAfterHold = false;
+    k->CqLooping = false;
     WakeKeyerClock();
 }
 
@@ -489,6 +531,8 @@ void StopSending() {
     KeyerAccess k;
     bool ptt = PttOnIn(*k);
     k->SendActive = false;
+    k->CqLooping = false;
+    k->PttRaiseAfterHold = false;
     // The key line and the trigger go at once; PTT (RTS on a serial port) stays for its
     // hold time, as at the end of a text.
     k->KeyRegister = static_cast<uint8_t>(k->SerialPort ? k->KeyRegister & 0x02 : 0);
@@ -508,6 +552,7 @@ void SetPtt(bool on) {
     SetPttIn(*k, on);
     k->PttBySend = false;
     k->PttDropLeft = 0;
+    k->PttRaiseAfterHold = false;
     WakeKeyerClock();
 }
 
@@ -519,6 +564,7 @@ void TogglePtt() {
         k->PttRegister ^= 0x08;
     k->PttBySend = false;
     k->PttDropLeft = 0;
+    k->PttRaiseAfterHold = false;
     Changed(*k);
     WakeKeyerClock();
 }

@@ -36,6 +36,12 @@ struct KeyerState {
     bool PttBySend = false;
     // Ticks until PTT drops after the keyer stopped with PTT on; 0 = no drop pending.
     int32_t PttDropLeft = 0;
+    // The keyer waits on a hold (keyboard mode's queue sent, or paused) with the PTT it
+    // raised dropping or dropped: the next code it sends keeps PTT, or raises it again and
+    // waits the PTT delay first.
+    bool PttRaiseAfterHold = false;
+    // A CQ loop is being sent (StartCqLoop); it ends with the sending.
+    bool CqLooping = false;
     std::array<uint8_t, 16> PaddleCharBuffer{};  // positions 1..16; 0xFF at 1 = empty
     uint16_t CallCell = 0;
     uint8_t RepeatCount = 0;
@@ -87,6 +93,7 @@ class KeyerAccess {
 
 // PTT on or off in the register of the port kind; with KeyerMutex held.
 void SetPttIn(KeyerState& k, bool on);
+bool PttOnIn(const KeyerState& k);
 
 // The timer tick: one element code, then the lines. Says what the clock owes the keyer
 // next: Precise while it sends, Grid while something else is timed, Sleep when nothing is.

@@ -121,6 +121,10 @@ void StartCqLoop(const QsoRecord& record, bool stopOnTyping) {
         }
         SendText("]|");
     }
+    {
+        KeyerAccess k;
+        k->CqLooping = k->SendActive;
+    }
     CwMessages().CqStopOnTyping = stopOnTyping;
 }
 

@@ -30,6 +30,9 @@ void ElementIn(KeyerState& k, uint8_t code) {
     }
     if (k.PttEnabled && k.WritePos == 1) {
         SetPttIn(k, true);
+        // A drop still due from what the keyer sent before would cut this character.
+        k.PttDropLeft = 0;
+        k.PttRaiseAfterHold = false;
         At(k, 1) = CodePttDelay;
         k.WritePos = 2;
     }
@@ -59,8 +62,14 @@ bool Alternate(KeyerState& k, int position) {
     return false;
 }
 
-// Touching one contact while a message goes out takes the keyer over at once.
+// Touching one contact while a message goes out takes the keyer over at once: the key
+// line (and a voice keyer's trigger) goes up now, before any PTT delay the paddle's first
+// element waits, so no element of the message is stretched; PTT stays.
 void BreakIn(KeyerState& k) {
+    k.KeyRegister = static_cast<uint8_t>(k.SerialPort ? k.KeyRegister & 0x02 : 0);
+    k.ToneOn = false;
+    ++k.LineSequence;
+    k.CqLooping = false;
     k.ActiveBuffer = 0;
     k.ReadPos = 1;
     k.WritePos = 1;
@@ -75,8 +84,10 @@ bool PollIn(KeyerState& k, uint8_t contacts) {
     const auto& s = Settings();
     bool both = contacts == (ContactA | ContactB);
     bool onlyA = contacts == ContactA, onlyB = contacts == ContactB;
-    // The CQ texts of buffers 1 and 2 are messages too, whatever the positions say.
-    bool message = k.SendActive && k.ActiveBuffer != 0;
+    // Whatever the keyer sends that is not a paddle character is a message to break into
+    // (the CQ texts of buffers 1 and 2, and a text in buffer 0 however near its start the
+    // keyer is), whatever the positions say.
+    bool message = k.SendActive && !(k.ActiveBuffer == 0 && k.WritePos > 1);
     int d = message ? BufferSize : k.WritePos - k.ReadPos;
     if (d == 0) {
         if (both) return Alternate(k, k.WritePos - 2);

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "converter/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -120,7 +120,7 @@ void ParseStateTable(const std::vector<std::string>& lines) {
 void LoadStateTable() {
     TextReader reader;
     auto unreadable = [] {
-        WriteLine(Sjis("TAMR.DAT が読めません"));
+        WriteLine(SystemText(TextName::TamrUnreadable));
         WaitKeyFor(3000);  // time to read it before the terminal is given back
         EndProgram(ExitLoopEnded, "dak: tamr.dat cannot be read");
     };

@@ -1,9 +1,9 @@
 // Posting a DX spot for the station on the entry line: frequency and comment asked in
 // input boxes, a question before it goes out.
+#include "converter/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
-#include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -22,7 +22,7 @@ bool ConfirmSend() {
     OpenPopup(20, 13, 51, 16, "", 4, 4);
     MarkAttribute(false);
     ClearTextWindow();
-    WriteText(Sjis(" 送信します。よろしいですか？"));
+    WriteText(SystemText(TextName::DxInfoQuestion));
     WriteText("\r\n");
     WriteText("        ESC to cancel        ");
     bool escaped = AskEscape();
@@ -31,11 +31,14 @@ bool ConfirmSend() {
 }
 }  // namespace
 
-void SendDxInfo(const QsoRecord& record) {
+void SendDxInfo(const QsoRecord& record, std::string_view startFrequency) {
     {
-        InputBox frequency(10, 10, 10, "", true, "Frequency");
+        // The radio's frequency stands in the box, the cursor after it, ready to be sent or
+        // edited; Esc still cancels the spot.
+        InputBox frequency(10, 10, 10, startFrequency, true, "Frequency");
+        frequency.End();
         frequency.Edit();
-        std::string freq = frequency.Result();
+        std::string freq = frequency.Escaped ? std::string() : frequency.Text;
         if (!freq.empty()) {
             std::string comment;
             {

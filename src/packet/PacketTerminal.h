@@ -11,8 +11,9 @@ namespace dak {
 void TerminalSession();
 void ShowDxSpots();
 void ShowAnnouncements();
-void PacketMenu(QsoRecord& record);
-void SendDxInfo(const QsoRecord& record);
+// frequency: the radio's frequency in kHz for the spot's frequency box, empty without one.
+void PacketMenu(QsoRecord& record, std::string_view frequency = {});
+void SendDxInfo(const QsoRecord& record, std::string_view startFrequency = {});
 // The speed shown on the terminal's frame: " 300" .. "9600", "110 ", "150 ", "19k2", "38k4".
 std::string BaudLabel(int baudCode);
 

@@ -32,18 +32,18 @@ void ShowDxSpots() { ShowList(PacketLink().Lines.Spots, "DX de", "DX spots"); }
 
 void ShowAnnouncements() { ShowList(PacketLink().Lines.Announcements, "To ALL", "Announcements"); }
 
-void PacketMenu(QsoRecord& record) {
+void PacketMenu(QsoRecord& record, std::string_view frequency) {
     static const MenuItems items = {"     Terminal     ", "     DX spots     ",
                                     "   Announcements  ", "   Send DX info   "};
-    using Action = void (*)(QsoRecord&);
+    using Action = void (*)(QsoRecord&, std::string_view);
     static const Action actions[] = {
-        [](QsoRecord&) { TerminalSession(); },
-        [](QsoRecord&) { ShowDxSpots(); },
-        [](QsoRecord&) { ShowAnnouncements(); },
-        [](QsoRecord& r) { SendDxInfo(r); },
+        [](QsoRecord&, std::string_view) { TerminalSession(); },
+        [](QsoRecord&, std::string_view) { ShowDxSpots(); },
+        [](QsoRecord&, std::string_view) { ShowAnnouncements(); },
+        [](QsoRecord& r, std::string_view f) { SendDxInfo(r, f); },
     };
     int choice = ChooseFromMenu(2, items, 5, 3);
-    if (choice >= 1 && choice <= 4) actions[choice - 1](record);
+    if (choice >= 1 && choice <= 4) actions[choice - 1](record, frequency);
 }
 
 }  // namespace dak

@@ -34,7 +34,9 @@ void ComPort::Received(const uint8_t* bytes, size_t count) {
 
 size_t ComPort::ReceiveRoom() {
     std::lock_guard<std::mutex> lock(SerialDriver().Lock);
-    return ReceiveRingSize - 1 - Receive.Count();
+    size_t room = ReceiveRingSize - 1 - Receive.Count();
+    if (room == 0) RoomWanted = true;
+    return room;
 }
 
 size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
@@ -47,6 +49,16 @@ size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
     }
     if (n > 0) d.Room.notify_all();
     return n;
+}
+
+void ComPort::LineState(bool up) {
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(SerialDriver().Lock);
+        changed = LineDown == up;
+        LineDown = !up;
+    }
+    if (changed) WakeForeground();
 }
 
 SerialDriverState::~SerialDriverState() {
@@ -68,6 +80,8 @@ void ResetSerialDriver() {
         p.Transmit = {};
         p.TransmitOn = false;
         p.Dropped = 0;
+        p.RoomWanted = false;
+        p.LineDown = false;
         p.LineSettings = {};
     }
     d.LastError.clear();
@@ -139,6 +153,7 @@ bool RemoveInt(int port) {
     p.Line.reset();
     std::lock_guard<std::mutex> lock(SerialDriver().Lock);
     p.TransmitOn = false;
+    p.LineDown = false;
     return true;
 }
 
@@ -177,10 +192,30 @@ bool IWriteCOM(int port, std::string_view text) {
     }
 }
 
-bool TakeReceivedByte(int port, uint8_t& byte) {
+bool TakeReceivedByte(int port, uint8_t& byte) { return TakeReceivedBytes(port, &byte, 1) == 1; }
+
+bool LineDown(int port) {
     if (!ValidPort(port)) return false;
     std::lock_guard<std::mutex> lock(SerialDriver().Lock);
-    return Port(port).Receive.Take(byte);
+    return Port(port).LineDown;
+}
+
+size_t TakeReceivedBytes(int port, uint8_t* out, size_t max) {
+    if (!ValidPort(port)) return 0;
+    ComPort& p = Port(port);
+    size_t n = 0;
+    bool kick = false;
+    {
+        std::lock_guard<std::mutex> lock(SerialDriver().Lock);
+        while (n < max && p.Receive.Take(out[n])) ++n;
+        if (n > 0 && p.RoomWanted) {
+            p.RoomWanted = false;
+            kick = p.Line != nullptr;
+        }
+    }
+    // Outside the lock: the line may take its transmit bytes from inside the kick.
+    if (kick) p.Line->Kick();
+    return n;
 }
 
 }  // namespace dak

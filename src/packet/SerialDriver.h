@@ -50,6 +50,8 @@ struct ComPort : SerialClient {
     ByteRing<TransmitRingSize> Transmit;
     bool TransmitOn = false;  // the line is draining the TransmitRing
     uint64_t Dropped = 0;     // received while the ReceiveRing was full
+    bool RoomWanted = false;  // the line found the ring full: kick it once there is room
+    bool LineDown = false;    // the line said it is lost or cannot connect, until it is back
     SerialLineSettings LineSettings;  // empty Device: the numbered port's own device
     // Last, so it goes first: its thread calls back into this port.
     std::unique_ptr<SerialPort> Line;
@@ -57,6 +59,7 @@ struct ComPort : SerialClient {
     void Received(const uint8_t* bytes, size_t count) override;
     size_t ReceiveRoom() override;
     size_t TakeTransmit(uint8_t* out, size_t max) override;
+    void LineState(bool up) override;
 };
 
 struct SerialDriverState {
@@ -94,5 +97,10 @@ bool WriteCOM(int port, std::string_view text);
 bool IWriteCOM(int port, std::string_view text);
 constexpr int TransmitStallMs = 2000;
 bool TakeReceivedByte(int port, uint8_t& byte);
+// Moves up to max received bytes to out in one go and returns how many. A line that waits
+// for room in the ring is woken as soon as some is made.
+size_t TakeReceivedBytes(int port, uint8_t* out, size_t max);
+// The port's line said it is down (and has not come back since).
+bool LineDown(int port);
 
 }  // namespace dak

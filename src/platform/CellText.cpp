@@ -59,10 +59,17 @@ char32_t SingleByteGlyph(uint8_t b, int codePage) {
 }
 
 void DecodeRow(std::span<const uint8_t> chars, int codePage, PairDecoder decode,
-               std::span<CellGlyph> out) {
+               std::span<CellGlyph> out, bool singleByte) {
     size_t n = chars.size() < out.size() ? chars.size() : out.size();
     for (size_t i = 0; i < n; ++i) {
         uint8_t b = chars[i];
+        if (singleByte) {
+            out[i] = {codePage == 437 || b < 0x80 ? SingleByteGlyph(b, codePage) : NoGlyph, 1};
+            // A whole pair stands as two marks: its trail byte is no letter of its own.
+            if (codePage != 437 && IsSjisLead(b) && i + 1 < n && IsSjisTrail(chars[i + 1]))
+                out[++i] = {NoGlyph, 1};
+            continue;
+        }
         if (codePage == 437 || !IsSjisLead(b)) {
             out[i] = {SingleByteGlyph(b, codePage), 1};
             continue;

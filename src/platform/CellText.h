@@ -31,7 +31,9 @@ char32_t SingleByteGlyph(uint8_t b, int codePage);
 // Fills out[0..chars.size()) for one row. In code page 932 a lead byte with a valid trail
 // byte is one pair over its two cells: a wide glyph, or a narrow glyph and a blank, or
 // NoGlyph and a blank. A lead byte in the last cell or before an invalid trail is NoGlyph.
+// With singleByte every cell is a narrow glyph of its own: in code page 932 every byte from
+// 0x80 up and both bytes of a pair are NoGlyph, so no Japanese glyph is ever needed.
 void DecodeRow(std::span<const uint8_t> chars, int codePage, PairDecoder decode,
-               std::span<CellGlyph> out);
+               std::span<CellGlyph> out, bool singleByte = false);
 
 }  // namespace dak

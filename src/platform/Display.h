@@ -10,6 +10,10 @@ class Display {
     virtual ~Display() = default;
     // Draws the dirty cells and the cursor, sounds pending bells, then clears the dirty marks.
     virtual void Present(VideoBuffer& video) = 0;
+    // On: every byte is a cell of its own and never half of a wide Shift-JIS character, so
+    // the screen needs no Japanese glyphs; and where the user's locale is not UTF-8 only
+    // ASCII goes out (the frames as + - |). Off (the default): code page 932 as it is.
+    virtual void SetSingleByteCells(bool on) { (void)on; }
 };
 
 }  // namespace dak

@@ -23,6 +23,9 @@ class SerialClient {
     // Moves up to max waiting bytes to out and returns how many. 0 means nothing waits: the
     // transmitter is then off until the driver kicks the line again.
     virtual size_t TakeTransmit(uint8_t* out, size_t max) = 0;
+    // The line is up (connected, the device answering) or down (lost, cannot connect), so
+    // the logger can show it without the terminal open; a client that shows none ignores it.
+    virtual void LineState(bool up) { (void)up; }
 };
 
 struct SerialLineSettings {

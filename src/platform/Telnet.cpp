@@ -114,15 +114,25 @@ void TelnetStream::Feed(uint8_t byte, std::string& data, std::string& reply) {
     }
 }
 
-std::string TelnetStream::Encode(const uint8_t* bytes, size_t count) {
+std::string TelnetStream::Encode(const uint8_t* bytes, size_t count, bool& afterCr) {
     std::string out;
     out.reserve(count + 4);
     for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\n' && afterCr) {
+            afterCr = false;  // the carriage return brought its line feed already
+            continue;
+        }
         out += static_cast<char>(bytes[i]);
         if (bytes[i] == Iac) out += static_cast<char>(Iac);
-        if (bytes[i] == '\r') out += '\n';
+        afterCr = bytes[i] == '\r';
+        if (afterCr) out += '\n';
     }
     return out;
+}
+
+std::string TelnetStream::Encode(const uint8_t* bytes, size_t count) {
+    bool afterCr = false;
+    return Encode(bytes, count, afterCr);
 }
 
 }  // namespace dak

@@ -21,7 +21,9 @@ class TelnetStream {
     bool LoginAnswered() const { return loginAnswered_; }
 
     // Bytes for the line: IAC doubled, and each carriage return followed by a line feed, as
-    // a telnet peer expects line ends.
+    // a telnet peer expects line ends; a line feed that already follows its carriage return
+    // is not doubled. afterCr carries a carriage return at the end of one piece to the next.
+    static std::string Encode(const uint8_t* bytes, size_t count, bool& afterCr);
     static std::string Encode(const uint8_t* bytes, size_t count);
 
   private:

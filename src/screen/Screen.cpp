@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "converter/SystemTexts.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
 
@@ -98,6 +99,11 @@ void InitVideo() {
 }
 
 bool CodePageIs437() { return Platform().CodePage == 437; }
+
+void UseLanguageOnScreen() {
+    if (Platform().Screen)
+        Platform().Screen->SetSingleByteCells(Texts().Lang == Language::English);
+}
 
 void InitFrameChars() {
     const FrameChars& chars = CodePageIs437() ? Frame437 : FrameJapanese;

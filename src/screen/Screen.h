@@ -44,6 +44,9 @@ void ResetScreen();  // a blank screen in DefaultAttribute, whole-screen window,
 void InitVideo();
 void InitFrameChars();
 bool CodePageIs437();
+// English texts need no wide glyph: the display is told to draw every byte as a cell of
+// its own, so the screen works without Japanese glyphs and outside a UTF-8 locale.
+void UseLanguageOnScreen();
 
 // Direct video output (absolute coordinates).
 void WriteAt(int column, int row, uint8_t attribute, std::string_view text);

@@ -212,5 +212,28 @@ TEST_F(PaddleEntryTest, PaddleCharactersArriveInTheCallsignFieldWhileInputIsOn) 
     EXPECT_FALSE(Waiting());
 }
 
+TEST_F(PaddleEntryTest, TheStatusRowShowsPaddleInputAndReversedPaddlesWhileTheFieldWaits) {
+    std::vector<std::string> seen;
+    int step = 0;
+    const KeyCode keys[] = {0x1011, 0x1312, 0x1011, 0x1312};  // Ctrl+Q, Ctrl+R, each twice
+    Platform.Keys.OnEmpty = [&] {
+        seen.push_back(ScreenText(3, 48, 58));
+        if (step < 4) {
+            Platform.Keys.Push(keys[step++]);
+            Platform.Keys.Push(0x3900);  // a key the field ignores, so the wait goes on
+        } else {
+            Platform.Keys.Push(Key::Enter);
+        }
+    };
+    CallField(Qso);
+    Platform.Keys.OnEmpty = nullptr;
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0], "           ");
+    EXPECT_EQ(seen[1], "        PD ");
+    EXPECT_EQ(seen[2], "        PDR");
+    EXPECT_EQ(seen[3], "          R");
+    EXPECT_EQ(seen[4], "           ");
+}
+
 }  // namespace
 }  // namespace dak

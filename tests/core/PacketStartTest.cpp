@@ -5,7 +5,9 @@
 #include "core/LinkMessages.h"
 #include "core/QsoLoop.h"
 #include "packet/PacketLink.h"
+#include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/KeyTranslator.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "screen/Screen.h"
 
@@ -50,9 +52,63 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
     EXPECT_EQ(Video().Attr(2, 24), 12);
 }
 
+TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
+    int opened = 0;
+    SerialPortFactory() = [&](const SerialLineSettings&, std::string&) {
+        ++opened;
+        return std::unique_ptr<SerialPort>();
+    };
+    StartPacketLink();
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(PacketLink().Started);
+    EXPECT_EQ(test::ScreenText(24, 2, 40), std::string(39, ' '));
+    std::string shown;
+    Platform.Keys.OnEmpty = [&] {
+        shown = test::ScreenText(4, 2, 78);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push(Key::Esc);
+    };
+    TerminalSession();
+    EXPECT_EQ(shown.substr(0, 37), "No TNC link: dak.cfg has no TNC line ");
+}
+
+// The link's cell on the main screen follows the line: marked while a named link cannot
+// be opened or is lost, blank again once it is back; a link nobody named is never marked.
+TEST_F(PacketStart, ALinkThatIsDownIsMarkedOnTheMainScreenUntilItIsBack) {
+    auto cell = [] { return test::ScreenText(3, 59, 65); };
+    UseFakeSerial(&Tnc, "/dev/ttyUSB9");
+    StartPacketLink();  // no TNC line
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+
+    Settings().TncDevice = "/dev/ttyUSB9";  // a serial TNC that is not there
+    StartPacketLink();
+    EXPECT_TRUE(ShowLinkMark());
+    EXPECT_EQ(cell(), "no TNC ");
+    EXPECT_EQ(Video().Attr(59, 3), 12);
+    EXPECT_FALSE(ShowLinkMark());  // drawn once, not at every pass
+
+    Settings().TncDevice = "dxc.example.net:7300";  // a telnet cluster
+    StartPacketLink();
+    ASSERT_TRUE(PacketLink().Started);
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+    Tnc->State(false);  // the connection dropped
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "no DXC ");
+    WriteAt(59, 3, 15, "       ");  // the main screen drawn again
+    ForgetLinkMark();
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "no DXC ");
+    Tnc->State(true);  // connected again
+    ShowLinkMark();
+    EXPECT_EQ(cell(), "       ");
+}
+
 TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
     UseFakeSerial(&Tnc);
-    Settings().PortKind = 11;  // CWPORT COM1, the TNC's default port as well
+    Settings().TncPort = 1;
+    Settings().PortKind = 11;  // CWPORT COM1, the TNC's port as well
     StartPacketLink();
     EXPECT_EQ(Tnc, nullptr);
     EXPECT_EQ(test::ScreenText(24, 2, 58),

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
+#include "core/EntryFields.h"
 #include "core/RigBands.h"
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "cw/Settings.h"
+#include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
@@ -76,6 +79,35 @@ TEST_F(RigPoll, ReadsEveryPollAndRetriesWithBackoffWhileTheRadioIsGone) {
     EXPECT_EQ(Poller.Read().Hz, 7025000.0);
     EXPECT_EQ(Poller.LastOnBand(2), 7025000.0);
     EXPECT_EQ(Poller.LastOnBand(3), 14025000.0);
+}
+
+// Figures that are no frequency count as no reading: the last good one stands for one
+// poll, as after any miss, and two in a row are a radio gone; none reaches the slot.
+TEST_F(RigPoll, AFigureThatIsNoFrequencyIsNoReading) {
+    const double bad[] = {std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -14025000,
+                          0,
+                          1e9,
+                          5e12};
+    for (double hz : bad) {
+        Radio->Tune(21025000);
+        Step();
+        Step();
+        ASSERT_TRUE(Poller.Read().Answering) << hz;
+        Radio->Tune(hz);
+        Step();
+        EXPECT_EQ(Poller.Read().Hz, 21025000.0) << hz;
+        Step();
+        EXPECT_FALSE(Poller.Read().Answering) << hz;
+        EXPECT_EQ(RigSlotText(Poller.Read()), "  no radio  ") << hz;
+    }
+    Radio->Tune(999999999);  // just below 1 GHz: a frequency, though of no contest band
+    Step();
+    Step();
+    EXPECT_TRUE(Poller.Read().Answering);
+    EXPECT_EQ(Poller.Read().Hz, 999999999.0);
 }
 
 TEST_F(RigPoll, ARequestIsSentBeforeTheNextReadAndTagsIt) {
@@ -181,6 +213,33 @@ TEST_F(RigFollow, TheSlotShowsTheFrequencyOrThatTheRadioIsGone) {
     EXPECT_EQ(test::ScreenText(3, 66, 77), "  no radio  ");
     EXPECT_EQ(test::AttrText(3, 66, 66), "0C");
     EXPECT_EQ(RigSlotText(RigReading{true, true, 1830000.0, 0}), "  1830.0 kHz");
+}
+
+// Ctrl+S on the entry line: the spot's frequency box starts with the radio's frequency in
+// kHz; without a reading it starts empty, as without a radio.
+TEST_F(RigFollow, CtrlSStartsTheSpotWithTheRadiosFrequency) {
+    QsoRecord record{};
+    record.Clear();
+    std::string box;
+    auto openBox = [&] {
+        box.clear();
+        Platform.Keys.OnEmpty = [&] {
+            box = test::ScreenText(10, 10, 19);
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push(Key::Esc);
+        };
+        HandleFieldKey(record, EntryField::Call, Key::Ctrl('S'));
+    };
+    Radio->Tune(14025300);
+    Poll();
+    openBox();
+    EXPECT_EQ(box, "14025.3   ");
+    EXPECT_EQ(RigFrequencyKhz(), "14025.3");
+    Radio->SetAnswering(false);
+    Poll();
+    Poll();
+    openBox();
+    EXPECT_EQ(box, "          ");
 }
 
 // The thread itself: started from the settings, it polls, carries out a band key at once

@@ -550,6 +550,38 @@ TEST_F(StartupTest, KeyerNoticesStartAtColumnOneWithoutAPause) {
     EXPECT_EQ(Platform.Time.SleptMs, 1800u);
 }
 
+// On phone without the voice memory x and z pulse the voice keyer's trigger, which only a
+// printer port has: with a serial CWPORT the start-up screen says they do nothing.
+TEST_F(StartupTest, ASerialKeyingPortOnPhoneTellsThatTheVoiceKeyerIsNotThere) {
+    const std::string notice =
+        "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).";
+    struct Case {
+        const char* Config;
+        std::vector<std::string> Args;
+        bool Told;
+    } cases[] = {
+        {"CWPORT COM1\n", {}, true},
+        {"CWPORT /dev/ttyUSB0\n", {}, true},
+        {"CWPORT COM1\n", {"/cw"}, false},  // CW: x and z are the CQ loop and trigger as ever
+        {"CWPORT LPT1\n", {}, false},
+        {"", {}, false},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile("dak.cfg", c.Config);
+        ResetSettings();
+        std::string screen;
+        Platform.Keys.OnEmpty = [&] {  // at the log-name prompt
+            for (int row = 12; row <= 23; ++row) screen += ScreenText(row) + "\n";
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push({Key::Enter, Key::Space});
+            Exit();
+        };
+        EXPECT_EQ(RunToEnd(c.Args), ExitConfirmed);
+        EXPECT_EQ(screen.find(notice) != std::string::npos, c.Told) << c.Config << screen;
+        std::remove("log.bin");
+    }
+}
+
 TEST_F(StartupTest, FatalStartMessagesStayUntilAKeyOrThreeSeconds) {
     struct Case {
         const char* Name;

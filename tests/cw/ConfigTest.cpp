@@ -154,11 +154,12 @@ TEST_F(Config, TncPortsDevicesAndClusterAddresses) {
     } cases[] = {
         {"TNC COM2", 2, ""},
         {"TNC com1", 1, ""},
-        {"TNC COM3", 1, ""},  // not a TNC port: the default stays
-        {"TNC /dev/ttyUSB0", 1, "/dev/ttyUSB0"},
-        {"TNC DXC.Example.net:7300", 1, "DXC.Example.net:7300"},
-        {"TNC 127.0.0.1:23  ", 1, "127.0.0.1:23"},
-        {"TNC host:99999", 1, ""},
+        {"TNC COM3", 0, ""},  // not a TNC port: still none named
+        {"TNC /dev/ttyUSB0", 0, "/dev/ttyUSB0"},
+        {"TNC DXC.Example.net:7300", 0, "DXC.Example.net:7300"},
+        {"TNC 127.0.0.1:23  ", 0, "127.0.0.1:23"},
+        {"TNC host:99999", 0, ""},
+        {"MYCALL JA1ZZZ", 0, ""},  // no TNC line: no port at all
     };
     for (const auto& c : cases) {
         ResetSettings();

@@ -148,6 +148,40 @@ TEST_F(KeyboardModeTest, BackspaceTakesBackOnlyWhatTheKeyerHasNotReached) {
     EXPECT_EQ(Decoded(40), "AN");
 }
 
+// Where the keyer is decides whether Backspace takes back the last character; nothing is
+// typed after it, so the cell it held is what the keyer meets.
+TEST_F(KeyboardModeTest, TakeBackFromEachStateOfTheKeyer) {
+    struct Case {
+        const char* State;
+        std::function<void()> Reach;  // with "ET" typed
+        const char* Keyed;
+        const char* Shown;  // the two cells of the popup after the Backspace
+    } cases[] = {
+        {"on the character before", [this] { TicksUntilMarks(1); }, "E", "E "},
+        {"in the space after the character before",
+         [this] {
+             TicksUntilMarks(1);
+             Ticks(60);  // the dit's 40 ticks are over; its character space runs
+         },
+         "E", "E "},
+        {"on the last character", [this] { TicksUntilMarks(2); }, "ET", "ET"},
+        {"idle, everything sent", [this] { Ticks(2000); }, "ET", "ET"},
+    };
+    for (const auto& c : cases) {
+        AttachLines();
+        Type("ET");
+        c.Reach();
+        Keys({Backspace});
+        std::string shown;
+        Check([&shown] { shown = ScreenText(11, 22, 23); });
+        RunMode();
+        SendRest();
+        EXPECT_EQ(Decoded(40), c.Keyed) << c.State;
+        EXPECT_EQ(shown, c.Shown) << c.State;
+        EXPECT_EQ(Lines->Keying & 0x01, 0) << c.State;
+    }
+}
+
 TEST_F(KeyboardModeTest, BackspaceAfterEverythingWasSentDoesNothing) {
     Type("E");
     Ticks(500);
@@ -229,6 +263,79 @@ TEST_F(KeyboardModeTest, MoreThanAHundredCharactersGoOnRoundTheRing) {
     EXPECT_EQ(decoded, expected);
 }
 
+TEST_F(KeyboardModeTest, PttDropsAfterItsHoldOnceTheQueueIsSentAndComesBackWithItsDelay) {
+    Settings().PortKind = 11;  // COM1: DTR keys, RTS is PTT
+    Settings().PttEnabled = true;
+    Settings().Messages[0][1] = "I";
+    SetPttDelay(50);  // 58 ticks
+    SetPttHold(150);  // 174 ticks
+    AttachLines();
+    Type("EE");
+    Ticks(3000);
+    Type("T");  // typed again after PTT dropped
+    Ticks(3000);
+    Keys({0x3B00});  // F1 inserts message 1 as if typed
+    RunMode();  // ";" at once: the popup closes, the queue goes on, then the keyer waits
+    Tick(3000);
+    EXPECT_TRUE(SendActive());
+    EXPECT_EQ(Decoded(40), "EE|T|I");
+    EXPECT_EQ(Lines->Keying, 0) << "key line or PTT left on with nothing queued";
+
+    auto ptt = KeyingEdges(0x02), key = KeyingEdges(0x01);
+    ASSERT_EQ(ptt.size(), 6u) << "PTT up and down once for each of the three";
+    for (size_t i = 0; i < 3; ++i) {
+        LineEdge up = ptt[2 * i], down = ptt[2 * i + 1];
+        ASSERT_TRUE(up.On && !down.On);
+        uint64_t firstDown = 0, lastUp = 0;
+        for (const auto& e : key) {
+            if (e.On && firstDown == 0 && e.Tick > up.Tick) firstDown = e.Tick;
+            if (!e.On && e.Tick < down.Tick) lastUp = e.Tick;
+        }
+        EXPECT_GE(firstDown - up.Tick, 58u) << i << ": the PTT delay comes before the key";
+        EXPECT_GE(down.Tick - lastUp, 174u) << i << ": PTT is held its hold time";
+        // The hold counts from the end of the last character's own space (117 ticks).
+        EXPECT_LE(down.Tick - lastUp, 174u + 117u + 4u) << i << ": and then drops";
+    }
+}
+
+TEST_F(KeyboardModeTest, PausedPttDropsAfterItsHoldAndResumeRaisesItWithItsDelay) {
+    Settings().PortKind = 11;
+    Settings().PttEnabled = true;
+    SetPttDelay(50);
+    SetPttHold(150);
+    AttachLines();
+    Type("MMM");
+    TicksUntilMarks(1);
+    Type("p");
+    Ticks(1000);
+    Check([this] { EXPECT_EQ(Lines->Keying & 0x03, 0) << "PTT held through the pause"; });
+    Type("r");
+    RunMode();
+    SendRest();
+    Tick(1000);
+    auto ptt = KeyingEdges(0x02);
+    ASSERT_EQ(ptt.size(), 4u);
+    uint64_t resumedDown = 0;
+    for (const auto& e : KeyingEdges(0x01))
+        if (e.On && e.Tick > ptt[2].Tick && resumedDown == 0) resumedDown = e.Tick;
+    EXPECT_GE(resumedDown - ptt[2].Tick, 58u);
+    EXPECT_EQ(Lines->Keying, 0);
+}
+
+TEST_F(KeyboardModeTest, TheOperatorsPttKeyIsNotDroppedByTheQueue) {
+    Settings().PortKind = 11;
+    Settings().PttEnabled = true;
+    SetPttHold(150);
+    AttachLines();
+    TogglePtt();  // the PTT key: held until pressed again
+    Type("EE");
+    Ticks(3000);
+    RunMode();
+    Tick(3000);
+    EXPECT_EQ(Decoded(40), "EE");
+    EXPECT_EQ(Lines->Keying, 0x02);
+}
+
 TEST_F(KeyboardModeTest, SpeedToneAndEscape) {
     Settings().PttEnabled = true;
     AttachLines();
@@ -249,7 +356,7 @@ TEST_F(KeyboardModeTest, SpeedToneAndEscape) {
         EXPECT_EQ(Lines->Ptt, 0x08);
     });
     Type("TEST");
-    Ticks(100);
+    Ticks(233 + 100);  // the PTT delay, then into the T
     Keys({Key::Esc});
     RunMode();
     EXPECT_EQ(Lines->Ptt, 0x00);

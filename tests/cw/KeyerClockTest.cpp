@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "KeyerFixture.h"
+#include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
+#include "cw/KeyerDevices.h"
+#include "cw/Paddle.h"
 #include "cw/Messages.h"
 #include "cw/Settings.h"
 #include "platform/Idle.h"
@@ -84,6 +87,15 @@ TEST_F(KeyerClock, EveryHandOffWakesTheClock) {
         {"VoiceTriggerPulse", [] { VoiceTriggerPulse(); }},
         {"SetKeyerWait", [] { SetKeyerWait(5); }},
         {"the CQ loop", [this] { StartCqLoop(Record("", 1), false); }},
+        {"a paddle contact",
+         [this] {
+             UsePaddleLines(PaddleWiring::Printer);
+             Lines->Status = 0xDF;  // contact A closed
+             PaddlePoll();
+             Lines->Status = 0xFF;
+         }},
+        {"a paddle element", [] { PaddleElement(CodeDah); }},
+        {"a character typed in keyboard mode", [] { KeyboardQueueChar('E'); }},
     };
     for (const auto& c : cases) {
         Clock->Asleep = true;
@@ -95,6 +107,16 @@ TEST_F(KeyerClock, EveryHandOffWakesTheClock) {
         WriteKeyRegister(0);
         Clock->Run(200000);
     }
+}
+
+TEST_F(KeyerClock, AKeyerWaitingOnAHoldAsksForNoPreciseTicks) {
+    // Keyboard mode's queue sent (or a "#" in a text): the keyer only waits for the
+    // foreground, so its clock need not wait out each tick awake.
+    SendText("E#");
+    TickPace pace = TickPace::Precise;
+    for (int i = 0; i < 400; ++i) pace = KeyerTick();
+    EXPECT_TRUE(SendActive());
+    EXPECT_EQ(pace, TickPace::Grid);
 }
 
 TEST_F(KeyerClock, TheFirstElementAfterAWakeIsOnTheSecondTick) {

@@ -87,6 +87,17 @@ std::vector<KeyStretch> KeyerFixture::Timeline() const {
     return out;
 }
 
+std::vector<LineEdge> KeyerFixture::KeyingEdges(uint8_t bit) const {
+    std::vector<LineEdge> out;
+    bool on = false;
+    for (const auto& w : Lines->KeyingWrites()) {
+        bool now = (w.Value & bit) != 0;
+        if (now != on) out.push_back({w.Tick, now});
+        on = now;
+    }
+    return out;
+}
+
 std::string KeyerFixture::Decoded(double unit, double unitsBetween) const {
     std::string text, marks;
     auto flush = [&] {

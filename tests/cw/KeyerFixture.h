@@ -20,6 +20,12 @@ struct KeyStretch {
     uint64_t Length;
 };
 
+// A change of one line of the keying register.
+struct LineEdge {
+    uint64_t Tick;
+    bool On;
+};
+
 class KeyerFixture : public ::testing::Test {
   protected:
     KeyerFixture();
@@ -36,6 +42,9 @@ class KeyerFixture : public ::testing::Test {
     // The key line (keying register bit 0) as marks and spaces, from the first key-down
     // to the last key-up.
     std::vector<KeyStretch> Timeline() const;
+    // Every change of the keying register's bit (0x01 the key line, 0x02 RTS, the PTT of a
+    // serial port), in order.
+    std::vector<LineEdge> KeyingEdges(uint8_t bit) const;
     // The keyed text: unit is the ticks of one dit; gaps of more than unitsBetween units
     // split transmissions (returned separated by '|').
     std::string Decoded(double unit, double unitsBetween = 20) const;

@@ -1,6 +1,7 @@
 // The paddle keyer stepped tick by tick from scripted contacts, the decoding of its
 // characters, and the reading of the contacts from the port lines.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "KeyerFixture.h"
@@ -182,6 +183,164 @@ TEST_F(PaddleTest, PttComesBeforeTheFirstElementAndIsHeldAcrossCharacters) {
     uint64_t lastUp = Lines->KeyingWrites().back().Tick;
     EXPECT_GE(ptt[1].Tick - lastUp, 40u + 58u + 582u);
     EXPECT_EQ(Decoded(40), "E I");
+}
+
+// Where the keyer is when the contacts close decides which branch of the poll runs: each
+// state the code tells apart, with a dit of contact A before it, and what a short touch of
+// each contact (or a squeeze), one poll long, then keys.
+enum class KeyerAt { Element, GapAfterElement, CharacterGap, Idle, PttHold };
+
+class PaddleStates : public PaddleTest {
+  protected:
+    bool OnCharEnd(bool elementReady) {
+        KeyerAccess k;
+        return k->SendActive && k->ActiveBuffer == 0 &&
+               k->SendBuffer[0][k->ReadPos - 1] == CodeCharEnd && k->ElementReady == elementReady;
+    }
+    bool OnPttHold() {
+        KeyerAccess k;
+        return k->SendActive && k->SendBuffer[0][k->ReadPos - 1] == CodePttHoldEnd;
+    }
+    void StepUntil(const std::function<bool()>& reached) {
+        for (int i = 0; i < 20000 && !reached(); ++i) Step();
+        ASSERT_TRUE(reached());
+    }
+    // Returns the character the field was handed on the way, if any.
+    std::string Reach(KeyerAt at) {
+        HoldUntilMark(A, 1);  // the dit is keyed from this tick on
+        switch (at) {
+            case KeyerAt::Element:
+                break;
+            case KeyerAt::GapAfterElement:  // the element space: key up, no element ready
+                StepUntil([this] { return OnCharEnd(false) && !(Lines->Keying & 0x01); });
+                break;
+            case KeyerAt::CharacterGap:  // on the end code, counting the gap
+                StepUntil([this] { return OnCharEnd(true); });
+                break;
+            case KeyerAt::Idle:
+                StepUntil([] { return !SendActive(); });
+                Steps(300);
+                break;
+            case KeyerAt::PttHold:
+                StepUntil([this] { return OnPttHold(); });
+                Steps(200);
+                break;
+        }
+        KeyCode key = TakePaddleChar();
+        return key ? std::string(1, static_cast<char>(key & 0xFF)) : std::string();
+    }
+    // Steps until the keyer stops, collecting what the callsign field would be handed.
+    std::string FinishTyped() {
+        Press(None);
+        std::string typed;
+        for (int i = 0; i < 40000 && SendActive(); ++i) {
+            Step();
+            if (KeyCode key = TakePaddleChar()) typed += static_cast<char>(key & 0xFF);
+        }
+        return typed;
+    }
+};
+
+TEST_F(PaddleStates, ContactsInEachStateOfTheKeyer) {
+    struct Case {
+        KeyerAt At;
+        uint8_t Contacts;
+        const char* Keyed;  // decoded from the key line; the field gets the same characters
+    } cases[] = {
+        // While the dit keys: the opposite contact (or a squeeze) is queued after it.
+        {KeyerAt::Element, A, "E"},
+        {KeyerAt::Element, B, "A"},
+        {KeyerAt::Element, Both, "A"},
+        // In the element space: a single contact is not taken, a squeeze alternates.
+        {KeyerAt::GapAfterElement, A, "E"},
+        {KeyerAt::GapAfterElement, B, "E"},
+        {KeyerAt::GapAfterElement, Both, "A"},
+        // In the character gap: the character grows.
+        {KeyerAt::CharacterGap, A, "I"},
+        {KeyerAt::CharacterGap, B, "A"},
+        {KeyerAt::CharacterGap, Both, "A"},
+        // Idle: a new character; a squeeze has nothing to alternate from.
+        {KeyerAt::Idle, A, "E E"},
+        {KeyerAt::Idle, B, "E T"},
+        {KeyerAt::Idle, Both, "E"},
+        // Within the PTT hold: a character of its own on the PTT still held; a squeeze
+        // alternates from the last element written.
+        {KeyerAt::PttHold, A, "E E"},
+        {KeyerAt::PttHold, B, "E T"},
+        {KeyerAt::PttHold, Both, "E T"},
+    };
+    const char* names[] = {"element", "gap after element", "character gap", "idle", "PTT hold"};
+    for (const auto& c : cases) {
+        std::string name = std::string(names[static_cast<int>(c.At)]) + " contacts " +
+                           std::to_string(c.Contacts);
+        ResetKeyer();
+        SetSpeed(35);
+        Settings().PttEnabled = c.At == KeyerAt::PttHold;
+        SetPttDelay(50);
+        SetPttHold(500);  // 582 ticks
+        AttachLines();
+        UsePaddleLines(PaddleWiring::Printer);
+        std::string typed = Reach(c.At);
+        Press(c.Contacts);
+        Step();  // a touch one poll long
+        typed += FinishTyped();
+        EXPECT_EQ(Decoded(40), c.Keyed) << name;
+        std::string expected = c.Keyed;
+        std::erase(expected, ' ');
+        EXPECT_EQ(typed, expected) << name;
+        if (c.At == KeyerAt::PttHold) {
+            std::vector<FakeKeyLines::Write> ptt;
+            for (const auto& w : Lines->Writes)
+                if (w.Which == FakeKeyLines::Register::Ptt) ptt.push_back(w);
+            EXPECT_EQ(ptt.size(), 2u) << name << ": PTT on once and off once";
+        }
+        EXPECT_EQ(Lines->Keying & 0x01, 0) << name;
+    }
+}
+
+TEST_F(PaddleTest, BreakInWithPttRaisesTheKeyAtOnceAndWaitsTheDelayBeforeTheFirstElement) {
+    Settings().PttEnabled = true;
+    SetPttDelay(50);  // 58 ticks
+    Settings().Messages[0][1] = "TTTTTTTTTT";
+    StartCqLoop(Record(""), false);
+    while (Marks() < 2) Tick(1);
+    Tick(60);  // in the middle of a dah
+    ASSERT_TRUE(Lines->Keying & 0x01);
+    uint64_t touched = KeyerTickCount();
+    Press(A);
+    PaddlePoll();
+    Tick(2);
+    EXPECT_EQ(Lines->Keying & 0x01, 0);
+    EXPECT_LE(Lines->KeyingWrites().back().Tick - touched, 2u) << "the key line went up late";
+    EXPECT_EQ(Lines->Ptt, 0x08);  // PTT stays for the hand sending
+    int before = Marks();
+    HoldUntilMark(A, before + 1);
+    uint64_t firstDown = Lines->KeyingWrites().back().Tick;
+    EXPECT_GE(firstDown - touched, 58u) << "the PTT delay comes before the first element";
+    EXPECT_EQ(Finish(), Paddle('E'));
+    // The dah cut at the touch is no longer than a dah: nothing was stretched.
+    for (const auto& s : Timeline()) {
+        if (s.Down) {
+            EXPECT_LE(s.Length, 118u);
+        }
+    }
+}
+
+TEST_F(PaddleTest, ATouchThatOnlyBreaksInTypesNothing) {
+    for (bool ptt : {false, true}) {
+        AttachLines();
+        Settings().PttEnabled = ptt;
+        Settings().Messages[0][1] = "CQ TEST JA1ZZZ";
+        StartCqLoop(Record(""), false);
+        while (Marks() < 2) Tick(1);  // in the first character, near the buffer's start
+        Press(A);
+        Step();
+        Press(None);  // let go before any element of the paddle's own
+        for (int i = 0; i < 20000 && SendActive(); ++i) Step();
+        EXPECT_FALSE(PaddleCharWaiting()) << "PTT " << ptt;
+        EXPECT_EQ(TakePaddleChar(), 0) << "PTT " << ptt;
+        EXPECT_FALSE(SendActive()) << "PTT " << ptt << ": the loop does not come back";
+    }
 }
 
 TEST(PaddleDecode, ElementsToCharacters) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The running program keys the first serial port, which also carries the paddle: text typed
-# in keyboard mode goes out, the CW functions menu changes the speed, and keyboard mode
-# sends again at the new speed; the DTR timeline, recorded with strace, decodes back to the
-# texts. Skipped (77) where there is no strace or no serial port to key (a failure under CI).
+# in keyboard mode goes out on PTT (RTS), which drops after its hold time once the queue is
+# sent, the CW functions menu changes the speed, and keyboard mode sends again at the new
+# speed; the DTR timeline, recorded with strace, decodes back to the texts. Skipped (77) where there is no strace or no serial port to key (a failure under CI).
 source "$(dirname "$0")/e2e_lib.sh"
 
 command -v strace >/dev/null || skip "no strace"
@@ -13,6 +13,8 @@ MYCALL JA1ZZZ
 CWPORT COM1
 PADDLE COM1
 WPM 25
+PTTDELAY 50
+PTTHOLD 150
 CFG
 start_dak_traced /cw K1
 wait_for "August 20, 1999" 30
@@ -26,6 +28,11 @@ text "TEST"
 wait_for "TEST"
 keys '\;'  # a lone ";" would end the tmux command
 wait_key_ups 6  # the six marks of TEST
+# Nothing more is typed: PTT drops after its hold, and the status row shows no PTT.
+rts_down() { grep -E 'TIOCMBI[SC].*TIOCM_RTS' "$TRACE" | tail -1 | grep -q TIOCMBIC; }
+until_ok 5 "RTS to drop after the hold" rts_down
+grep -qE 'TIOCMBIS.*TIOCM_RTS' "$TRACE" || fail "RTS never went up for the text"
+wait_cols 3 48 58 "           " 5
 
 keys M-c
 wait_for "CW functions"
@@ -51,16 +58,9 @@ confirmed_exit 20
 decoded=$(keyed_text)
 echo "keyed: $decoded"
 [ "${decoded//[ |]/}" = "TESTHI" ] || fail "keyed '$decoded'"
-# The dits of TEST (marks 1 to 6) went out at 25 WPM, those of HI at 30: the medians of
-# the marks shorter than twice the shortest, so a mark stretched by the tracer counts little.
-ratio=$(mark_lengths | awk '{ m[NR] = $1; if (min == "" || $1 < min) min = $1 }
-    function median(from, to,    n, i, j, d, t) {
-        n = 0
-        for (i = from; i <= to; i++) if (m[i] < 2 * min) d[++n] = m[i]
-        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (d[j] < d[i]) { t = d[i]; d[i] = d[j]; d[j] = t }
-        return d[int((n + 1) / 2)]
-    }
-    END { printf "%.2f", median(7, NR) / median(1, 6) }')
+# The dits of TEST (marks 1 to 6) went out at 25 WPM, those of HI (from mark 7) at 30.
+hi=$(key_down_line 7)
+ratio=$(awk -v a="$(keying "$hi" '$' dit)" -v b="$(keying 1 $((hi - 1)) dit)" 'BEGIN { printf "%.2f", a / b }')
 echo "dit at 30 WPM / dit at 25 WPM: $ratio"
 awk -v r="$ratio" 'BEGIN { exit !(r > 0.7 && r < 0.95) }' || fail "dit ratio $ratio, expected 0.84"
 echo ok

@@ -177,25 +177,48 @@ wait_key_ups() {
     fail "the key line went up $(key_ups) times, expected $want"
 }
 
-# mark_lengths: the length in seconds of every mark keyed on DTR, one a line.
-mark_lengths() {
-    awk '/TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { down_at = $2; down = 1 } }
-         /TIOCMBIC/ && /TIOCM_DTR/ { if (down) print $2 - down_at; down = 0 }' "$TRACE"
-}
-
-# keyed_text: the DTR timeline of the trace decoded back to text (marks and gaps in units
-# of the shortest mark; "|" between transmissions).
-keyed_text() {
-    awk '
+# The one decoder of the keying tests: the DTR timeline of the trace as marks and gaps in
+# dit units, then text. The dit is the median of the marks that are dits: the marks split
+# in two groups around the threshold that separates them best (two means of the lengths),
+# so one mark stretched by the tracer cannot move the unit; when the two groups are not
+# apart by at least twice (a text of dits only, such as HI), every mark counts as a dit.
+# keying FIRST LAST [text|dit|worst]: lines FIRST..LAST of the trace ("$" for its end);
+# "text" (the default) the keyed text, with " " between words and "| " between
+# transmissions; "dit" the dit in milliseconds; "worst" the mark furthest from one or three
+# dits, as a fraction of its ideal length, and its number.
+keying() {
+    sed -n "${1},${2}p" "$TRACE" 2>/dev/null | awk -v report="${3:-text}" '
     /TIOCMBIS/ && /TIOCM_DTR/ { if (!down) { t = $2; if (up_at) gaps[n] = t - up_at; down_at = t; down = 1 } }
     /TIOCMBIC/ && /TIOCM_DTR/ { if (down) { marks[++n] = $2 - down_at; up_at = $2; down = 0 } }
     END {
+        if (n == 0) { print ""; exit }
         split(".- -... -.-. -.. . ..-. --. .... .. .--- -.- .-.. -- -. --- .--. --.- .-. ... - ..- ...- .-- -..- -.-- --..", letters, " ")
         split("----- .---- ..--- ...-- ....- ..... -.... --... ---.. ----.", digits, " ")
         for (i = 1; i <= 26; i++) code[letters[i]] = sprintf("%c", 64 + i)
         for (i = 1; i <= 10; i++) code[digits[i]] = i - 1
-        dit = 1e9
-        for (i = 1; i <= n; i++) if (marks[i] < dit) dit = marks[i]
+        lo = hi = marks[1]
+        for (i = 1; i <= n; i++) { if (marks[i] < lo) lo = marks[i]; if (marks[i] > hi) hi = marks[i] }
+        cut = (lo + hi) / 2
+        for (round = 0; round < 10; round++) {
+            s1 = c1 = s2 = c2 = 0
+            for (i = 1; i <= n; i++) if (marks[i] < cut) { s1 += marks[i]; c1++ } else { s2 += marks[i]; c2++ }
+            if (c1 && c2) cut = (s1 / c1 + s2 / c2) / 2
+        }
+        if (!(c1 && c2) || s2 / c2 < 2 * (s1 / c1)) cut = hi + 1
+        m = 0
+        for (i = 1; i <= n; i++) if (marks[i] < cut) short[++m] = marks[i]
+        for (i = 2; i <= m; i++) { v = short[i]; for (j = i - 1; j >= 1 && short[j] > v; j--) short[j + 1] = short[j]; short[j + 1] = v }
+        dit = m % 2 ? short[(m + 1) / 2] : (short[m / 2] + short[m / 2 + 1]) / 2
+        if (report == "dit") { printf "%.2f\n", dit * 1000; exit }
+        if (report == "worst") {
+            worst = 0
+            for (i = 1; i <= n; i++) {
+                ideal = marks[i] < 2 * dit ? dit : 3 * dit
+                e = (marks[i] - ideal) / ideal; if (e < 0) e = -e
+                if (e > worst) { worst = e; at = i }
+            }
+            printf "%.3f mark %d\n", worst, at; exit
+        }
         sign = ""; text = ""
         for (i = 1; i <= n; i++) {
             sign = sign (marks[i] > 2 * dit ? "-" : ".")
@@ -206,7 +229,17 @@ keyed_text() {
             }
         }
         print text
-    }' "$TRACE"
+    }'
+}
+
+# keyed_text: the whole trace's key line decoded back to text.
+keyed_text() { keying 1 '$'; }
+
+# key_down_line N: the line of the trace where the key line went down for the Nth time
+# (empty before that), to decode the marks from there on apart.
+key_down_line() {
+    awk -v want="$1" '/TIOCMBIS/ && /TIOCM_DTR/ { if (!down && ++n == want) { print NR; exit } down = 1 }
+         /TIOCMBIC/ && /TIOCM_DTR/ { down = 0 }' "$TRACE"
 }
 
 # make_log FILE COUNT: a log of COUNT CW QSOs with W/VE calls K0..K<COUNT-1> in MA, bands in

@@ -2,7 +2,8 @@
 # Two logging positions on one telnet cluster: a small relay on 127.0.0.1 plays the cluster.
 # Both log in with their MYCALL and capture the cluster's spot; position B types a link QSO
 # in its terminal, position A logs it and replies, and B sees the reply; A posts a DX spot
-# for the station on its entry line, and B's terminal shows it.
+# for the station on its entry line, and B's terminal shows it. When the cluster goes away,
+# both main screens mark the lost link.
 source "$(dirname "$0")/e2e_lib.sh"
 RELAY=${RELAY:?path of the cluster_relay binary}
 
@@ -98,6 +99,12 @@ wait_on B "DX 21025.5 K3LR big sig"
 
 on B Escape
 wait_on B "States/Prov"
+# The cluster goes away: both main screens mark the lost link, without the terminal open.
+shows_on A "no DXC" && fail "A marks its link lost while it runs"
+kill $relay
+wait "$relay" 2>/dev/null || true
+wait_on A "no DXC"
+wait_on B "no DXC"
 for p in A B; do
     on $p M-x
     wait_on $p "Hit ESC to cancel"

@@ -9,9 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "LineHelpers.h"
+#include "packet/PacketLink.h"
+#include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/KeyTranslator.h"
+#include "support/ScreenText.h"
+#include "support/TestPlatform.h"
 
 namespace dak {
 namespace {
@@ -47,7 +54,13 @@ class TestCluster {
         client_ = accept(listener_, nullptr, nullptr);
         return client_ >= 0;
     }
-    void Send(const std::string& bytes) { send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void Send(const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size();) {
+            ssize_t n = send(client_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            at += static_cast<size_t>(n);
+        }
+    }
     // Reads until want has arrived (or 5 s pass) and returns everything read.
     std::string ReadUntil(const std::string& want) {
         std::string out;
@@ -130,6 +143,51 @@ TEST_F(ClusterLine, ABurstLargerThanTheReceiveRingArrivesWhole) {
     EXPECT_EQ(SerialDriver().Ports[1].Dropped, 0u);
 }
 
+// A contest's worst: 10,000 spot lines at once (an "sh/dx/500", a skimmer at its peak),
+// taken through the idle hook as the logger's waits take them. Every byte reaches the
+// terminal's ring, and the spots window shows the newest 17, the last spot at its foot.
+TEST_F(ClusterLine, TenThousandSpotLinesAtOnceAreTakenWhole) {
+    test::TestPlatform platform;
+    TestCluster cluster;
+    ResetPacketLink();
+    PacketLinkSetup setup;
+    setup.Device = "127.0.0.1:" + std::to_string(cluster.Port);
+    PacketInit(setup);
+    ASSERT_TRUE(PacketLink().Started) << PacketLink().Notice;
+    ASSERT_TRUE(cluster.Accept());
+    auto spot = [](int n) {
+        return "DX de K1TTT:     14025.0  W" + std::to_string(100000 + n) +
+               "     CW 25 dB 28 WPM CQ             1234Z";
+    };
+    std::string burst;
+    for (int n = 1; n <= 10000; ++n) burst += spot(n) + "\r\n";
+    std::thread sender([&] { cluster.Send(burst); });
+    // The status lines of the connection come first, then the burst.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (
+        PacketLink().Lines.Spots.Slots[static_cast<size_t>(PacketLink().Lines.Spots.Previous())] !=
+            spot(10000) &&
+        std::chrono::steady_clock::now() < end) {
+        if (!PacketIdleHook()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    sender.join();
+    PacketIdleHook();
+    EXPECT_EQ(SerialDriver().Ports[1].Dropped, 0u);
+    const std::string status = "\r\n*** connecting to " + setup.Device +
+                               "\r\n\r\n*** connected to " + setup.Device + "\r\n";
+    EXPECT_EQ(PacketLink().ReceivedBytes, status.size() + burst.size());
+    std::vector<std::string> shown;
+    platform.Keys.OnEmpty = [&] {
+        for (int row = 4; row <= 20; ++row) shown.push_back(test::ScreenText(row, 2, 75));
+        platform.Keys.OnEmpty = nullptr;
+        platform.Keys.Push(Key::Esc);
+    };
+    ShowDxSpots();
+    ASSERT_EQ(shown.size(), 17u);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(shown[static_cast<size_t>(i)], spot(9984 + i)) << i;
+    ResetPacketLink();
+}
+
 TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     TestCluster cluster;
     Open(cluster.Port);
@@ -138,6 +196,7 @@ TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     cluster.Send("DX de K1TTT:     14025.0  W1AW");  // the line is cut off mid-way
     cluster.Drop();
     ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
+    EXPECT_TRUE(LineDown(1));
     EXPECT_NE(Seen.find("W1AW\r\n*** connection to 127.0.0.1:" + std::to_string(cluster.Port) +
                         " lost: closed by the cluster"),
               std::string::npos)
@@ -147,6 +206,7 @@ TEST_F(ClusterLine, ADroppedConnectionIsToldAndRetried) {
     ASSERT_TRUE(cluster.Accept());
     Seen.clear();
     ASSERT_TRUE(test::ReceiveUntil(Seen, "*** connected"));
+    EXPECT_FALSE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, "again\r"));
     EXPECT_EQ(cluster.ReadUntil("\n"), "again\r\n");
 }
@@ -161,6 +221,7 @@ TEST_F(ClusterLine, AClusterThatIsNotThereIsToldAndNeverBlocksSending) {
     ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in 2 s"));
     EXPECT_NE(Seen.find("*** cannot connect to 127.0.0.1:" + std::to_string(port)),
               std::string::npos);
+    EXPECT_TRUE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, std::string(600, 'x')));
     EXPECT_TRUE(RemoveInt(1));  // stops at once, even while it waits to retry
 }

@@ -191,6 +191,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DxInfoTest,
                                            DxInfoCase{"EscAtTheFrequency", "", "", true, ""}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// With a radio the box starts with its frequency, the cursor after it: Enter takes it as
+// it stands, typing edits it, and Esc still cancels the spot.
+TEST_F(PacketTest, TheRadiosFrequencyStartsTheBox) {
+    QsoRecord record{};
+    record.Clear();
+    record.SetCall("W1AW");
+    P.Keys.Push(Key::Enter);
+    P.Keys.Type("cq");
+    P.Keys.Push({Key::Enter, Key::Space});
+    SendDxInfo(record, "14025.3");
+    EXPECT_EQ(Tnc->Sent, "DX 14025.3 W1AW cq\r");
+    Tnc->Sent.clear();
+    P.Keys.Push(Key::Backspace);
+    P.Keys.Type("5");
+    P.Keys.Push({Key::Enter, Key::Enter, Key::Space});
+    SendDxInfo(record, "14025.3");
+    EXPECT_EQ(Tnc->Sent, "DX 14025.5 W1AW \r");
+    Tnc->Sent.clear();
+    P.Keys.Push(Key::Esc);
+    SendDxInfo(record, "14025.3");
+    EXPECT_EQ(Tnc->Sent, "");
+    EXPECT_EQ(PopupDepth(), 0);
+    EXPECT_EQ(InputBoxStack().Top, nullptr);
+}
+
 TEST_F(PacketTest, TheQuestionBeforeSendingIsShown) {
     QsoRecord record{};
     record.Clear();

@@ -116,26 +116,32 @@ TEST_F(SerialPty, SixHundredQueuedBytesAllLeaveInOrder) {
     EXPECT_EQ(TncReads(2), "ok");
 }
 
-TEST_F(SerialPty, AFullReceiveRingKeepsItsOldestBytes) {
+// A burst far larger than the ring while the logger is busy elsewhere: the line reads only
+// what the ring has room for, the rest waits in the kernel's buffer, and nothing is lost
+// however long the logger takes to come back.
+TEST_F(SerialPty, ABurstLargerThanTheReceiveRingWaitsInTheDevice) {
     Open(9);
     std::string sent;
-    for (int i = 0; i < 300; ++i) sent += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 1200; ++i) sent += static_cast<char>('a' + i % 26);
+    sent += "END";
     TncSends(sent);
     auto& port = SerialDriver().Ports[1];
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(SerialDriver().Lock);
-            if (port.Receive.Count() + port.Dropped >= 300) break;
+            if (port.Receive.Full() || port.Dropped > 0) break;
         }
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the bytes never arrived";
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(port.Dropped, 45u);
+    // The line's thread has every chance to read more meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(port.Dropped, 0u);
     std::string seen;
-    uint8_t b;
-    while (TakeReceivedByte(1, b)) seen += static_cast<char>(b);
-    EXPECT_EQ(seen, sent.substr(0, 255));
+    ASSERT_TRUE(test::ReceiveUntil(seen, "END")) << seen.size() << " bytes arrived";
+    EXPECT_EQ(seen, sent);
+    EXPECT_EQ(port.Dropped, 0u);
 }
 
 TEST_F(SerialPty, ALineThatHangsUpIsToldAndSendingNeverWaitsForIt) {
@@ -145,6 +151,7 @@ TEST_F(SerialPty, ALineThatHangsUpIsToldAndSendingNeverWaitsForIt) {
     std::string seen;
     ASSERT_TRUE(test::ReceiveUntil(seen, "lost"));
     EXPECT_NE(seen.find("*** TNC line " + SlavePath), std::string::npos);
+    EXPECT_TRUE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, std::string(2000, 'x')));  // dropped, not waited for
     EXPECT_TRUE(RemoveInt(1));
 }

@@ -82,6 +82,19 @@ TEST(Telnet, OutgoingBytesAreEscaped) {
               Bytes({'a', '\r', '\n', Iac, Iac, 'b'}));
 }
 
+// A line that already ends in CR LF keeps one line feed, also when the CR ends one piece
+// the line takes and the LF starts the next.
+TEST(Telnet, ALineEndedInCrLfIsNotDoubled) {
+    auto encode = [](const std::string& in, bool& afterCr) {
+        return TelnetStream::Encode(reinterpret_cast<const uint8_t*>(in.data()), in.size(),
+                                    afterCr);
+    };
+    bool afterCr = false;
+    EXPECT_EQ(encode("$$$SQ\r\ndupe\r\n", afterCr), "$$$SQ\r\ndupe\r\n");
+    EXPECT_EQ(encode("a\r", afterCr), "a\r\n");
+    EXPECT_EQ(encode("\nb\n\n", afterCr), "b\n\n");
+}
+
 TEST(NetworkAddress, TellsHostAndPortFromADevice) {
     struct Case {
         const char* Text;

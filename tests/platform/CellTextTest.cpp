@@ -22,10 +22,11 @@ class CellTextTest : public testing::Test {
         ResetCp932GlyphCache();
     }
 
-    std::vector<CellGlyph> Row(const std::string& bytes, int codePage = 932) {
+    std::vector<CellGlyph> Row(const std::string& bytes, int codePage = 932,
+                               bool singleByte = false) {
         std::vector<uint8_t> chars(bytes.begin(), bytes.end());
         std::vector<CellGlyph> out(chars.size());
-        DecodeRow(chars, codePage, Cp932PairGlyph, out);
+        DecodeRow(chars, codePage, Cp932PairGlyph, out, singleByte);
         return out;
     }
 };
@@ -64,6 +65,27 @@ TEST_F(CellTextTest, BrokenPairsAndBytesWithoutGlyphAreVisible) {
     ExpectGlyphs(Row("AB\x93"), {{U'A', 1}, {U'B', 1}, {NoGlyph, 1}});  // cut at the row end
     ExpectGlyphs(Row(std::string("\x80\xa0\xfd\x00", 4)),
                  {{NoGlyph, 1}, {NoGlyph, 1}, {NoGlyph, 1}, {U' ', 1}});
+}
+
+// The English screen's cells: a byte each, never a wide glyph nor a Japanese one, whatever
+// bytes a memo or the cluster put on the screen.
+TEST_F(CellTextTest, SingleByteCellsNeverMakeAWideOrJapaneseGlyph) {
+    ExpectGlyphs(Row(Sjis("日") + "\x01\x06\xb1" "A", 932, true),
+                 {{NoGlyph, 1}, {NoGlyph, 1}, {U'┌', 1}, {U'─', 1}, {NoGlyph, 1}, {U'A', 1}});
+    // "ー" is 81 5B: its trail byte is no "[" of its own; a lead byte before a blank is alone.
+    ExpectGlyphs(Row(Sjis("ー") + "\x93 ", 932, true),
+                 {{NoGlyph, 1}, {NoGlyph, 1}, {NoGlyph, 1}, {U' ', 1}});
+    std::vector<uint8_t> all(256);
+    for (int b = 0; b < 256; ++b) all[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
+    std::vector<CellGlyph> out(all.size());
+    DecodeRow(all, 932, Cp932PairGlyph, out, true);
+    for (int b = 0; b < 256; ++b) {
+        const CellGlyph& g = out[static_cast<size_t>(b)];
+        EXPECT_EQ(g.Width, 1) << b;
+        EXPECT_TRUE(g.Code < 0x3000 || g.Code == NoGlyph) << b;  // no kana, no CJK
+    }
+    // Code page 437 is single-byte anyway and keeps its table.
+    ExpectGlyphs(Row("\xc9\xe0", 437, true), {{U'╔', 1}, {U'α', 1}});
 }
 
 TEST_F(CellTextTest, CodePage437MapsEveryByteAlone) {

@@ -103,6 +103,54 @@ TEST_F(TerminalTest, DrawsTextAndShiftJisAsUtf8AndThenOnlyWhatChanged) {
     EXPECT_EQ(out.find("日本語"), std::string::npos);
 }
 
+// The English screen: no Shift-JIS pair becomes a wide glyph, the frames stay lines.
+TEST_F(TerminalTest, SingleByteCellsSendNoWideGlyph) {
+    Put(video_, 1, 1, 0x0F, "EN");
+    Put(video_, 10, 2, 0x1E, Sjis("日本") + "Z");
+    Put(video_, 1, 3, 0x0E, "\x01\x06\x02");
+    devices_.Screen->SetSingleByteCells(true);
+    video_.MarkAllDirty();
+    devices_.Screen->Present(video_);
+    std::string out = test::WithoutEscapes(pty_.ReadUntil([](const std::string& s) {
+        return s.find('Z') != std::string::npos && s.find("\xe2\x94\x90") != std::string::npos;
+    }));
+    EXPECT_NE(out.find("┌─┐"), std::string::npos);
+    EXPECT_EQ(out.find("日"), std::string::npos);
+    // Narrow stand-ins for the four bytes (curses may send them as one and a repeat).
+    size_t standIn = out.find("\xef\xbf\xbd");
+    EXPECT_NE(standIn, std::string::npos);
+    EXPECT_LT(standIn, out.find('Z'));
+    EXPECT_TRUE(ValidUtf8(out));
+}
+
+// Outside a UTF-8 locale the English screen is ASCII through and through.
+TEST(TerminalLocale, SingleByteCellsInAnotherLocaleSendOnlyAscii) {
+    setenv("TERM", "xterm-256color", 1);
+    const char* before = std::getenv("LC_ALL");
+    std::string saved = before ? before : "";
+    setenv("LC_ALL", "C", 1);
+    test::Pty pty{25, 80};
+    TerminalDevices devices;
+    std::string error;
+    bool started = StartTerminalOn(pty.Slave(), 932, devices, error);
+    if (before) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+    ASSERT_TRUE(started) << error;
+    VideoBuffer video;
+    for (int i = 0; i < VideoBuffer::Cells; ++i) {
+        video.Bytes[i * 2] = ' ';
+        video.Bytes[i * 2 + 1] = 0x07;
+    }
+    Put(video, 1, 1, 0x0F, "\x01\x06\x02 " + Sjis("日") + " \x05Q");
+    devices.Screen->SetSingleByteCells(true);
+    video.MarkAllDirty();
+    devices.Screen->Present(video);
+    std::string out = test::WithoutEscapes(
+        pty.ReadUntil([](const std::string& s) { return s.find('Q') != std::string::npos; }));
+    StopTerminal();
+    EXPECT_NE(out.find("+-+ ?? |Q"), std::string::npos) << out;
+    for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << out;
+}
+
 TEST_F(TerminalTest, ReadsRawKeysIncludingControlAndEscapeSequences) {
     EXPECT_EQ(pty_.LocalModes(), 0u);  // no line editing, no echo, no signals from keys
     pty_.Type("\x1b[Ax\x03\x13\x1a\r");

@@ -63,7 +63,7 @@ TEST(LinkBand, OnlyTheSixBandTexts) {
 TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
     Receive(B + "!sq,1234,k1abc,579,ct,14");
     ASSERT_EQ(Replies().size(), 1u);
-    EXPECT_EQ(Replies()[0], "$$$SQ\rQSO recorded");
+    EXPECT_EQ(Replies()[0], "$$$SQ\r\nQSO recorded");
     auto log = Logged();
     ASSERT_EQ(log.size(), 2u);
     const QsoRecord& q = log[1];
@@ -85,15 +85,36 @@ TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
 
     Receive(B + "!SQ,1240,K1ABC,599,CT,14");
     ASSERT_EQ(Replies().size(), 2u);
-    EXPECT_EQ(Replies()[1], "$$$SQ\rdupe");
+    EXPECT_EQ(Replies()[1], "$$$SQ\r\ndupe");
     EXPECT_EQ(Logged().size(), 2u);
     EXPECT_EQ(FileRecords(), 2u);
+}
+
+// Three replies as a terminal at the other position shows them: each line stands on its
+// own (with bare carriage returns "band error" would overwrite "QSO recorded" and read
+// "band errored"), and this position's own terminal shows the same replies.
+TEST_F(LinkTest, RepliesStandOnLinesOfTheirOwnInATerminal) {
+    Receive(B + "!SQ,1234,K1ABC,599,CT,14");
+    Receive(B + "!SQ,1240,K1ABC,599,CT,14");
+    Receive(B + "!SQ,1241,K2ABC,599,CT,50");
+    SetTextWindow(2, 3, 79, 22);
+    ClearTextWindow();
+    WriteText(Tnc->Sent);
+    const char* lines[] = {"$$$SQ", "QSO recorded", "$$$SQ", "dupe", "$$$SQ", "band error", ""};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(ScreenText(3 + i, 2, 14), (lines[i] + std::string(13, ' ')).substr(0, 13)) << i;
+    auto& link = PacketLink();
+    std::string terminal;
+    for (uint16_t at = link.DisplayIndex; at != link.WriteIndex;
+         at = static_cast<uint16_t>((at + 1) % TerminalRingSize))
+        terminal += static_cast<char>(link.TerminalRing[at]);
+    EXPECT_EQ(terminal, Tnc->Sent);
 }
 
 TEST_F(LinkTest, BandErrorLogsNothing) {
     for (const char* band : {"50", "1", "", "4"}) {
         Receive(B + "!SQ,1234,W1AW," + "599,MA," + band);  // W1AW would be a dupe on 3.5
-        EXPECT_EQ(Replies().back(), "$$$SQ\rband error") << band;
+        EXPECT_EQ(Replies().back(), "$$$SQ\r\nband error") << band;
     }
     EXPECT_EQ(Logged().size(), 1u);
     EXPECT_FALSE(dak::Run().LinkQsoLogged);
@@ -139,7 +160,7 @@ TEST_F(LinkTest, MalformedFieldsGiveInRangeRecords) {
         SCOPED_TRACE(c.Message);
         size_t before = Logged().size();
         Receive(B + c.Message);
-        EXPECT_EQ(Replies().back(), "$$$SQ\rQSO recorded");
+        EXPECT_EQ(Replies().back(), "$$$SQ\r\nQSO recorded");
         auto log = Logged();
         ASSERT_EQ(log.size(), before + 1);
         const QsoRecord& q = log.back();
@@ -214,7 +235,7 @@ TEST_F(LinkTest, EditModeMovesSqBehindTheWaitingMessages) {
     EXPECT_TRUE(Replies().empty());
     Screen().EditMode = false;
     ProcessLinkMessage();
-    EXPECT_EQ(Replies().back(), "$$$SQ\rQSO recorded");
+    EXPECT_EQ(Replies().back(), "$$$SQ\r\nQSO recorded");
     EXPECT_EQ(Logged().size(), 2u);
 }
 

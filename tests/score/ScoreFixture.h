@@ -31,15 +31,16 @@ class ScoreTest : public CoreTest {
   protected:
     FakeSerialPort* Tnc = nullptr;
 
-    // The replies sent to the TNC so far: each starts with "$$$" and ends with the carriage
-    // return SendTncLine adds, which is left off here.
+    // The replies sent to the TNC so far: each starts with "$$$" and ends with CR LF, which
+    // is left off here.
     std::vector<std::string> Replies() const {
         std::vector<std::string> replies;
         const std::string& sent = Tnc->Sent;
         for (size_t at = sent.find("$$$"); at != std::string::npos;) {
             size_t next = sent.find("$$$", at + 3);
             std::string reply = sent.substr(at, next == std::string::npos ? next : next - at);
-            if (!reply.empty() && reply.back() == '\r') reply.pop_back();
+            if (reply.size() >= 2 && reply.compare(reply.size() - 2, 2, "\r\n") == 0)
+                reply.resize(reply.size() - 2);
             replies.push_back(reply);
             at = next;
         }

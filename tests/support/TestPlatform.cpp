@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "converter/SystemTexts.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
@@ -25,6 +26,7 @@ TestPlatform::TestPlatform(int codePage) {
     p.Sound = &Sound;
     p.CodePage = codePage;
     ResetIdleHandlers();
+    ResetTexts();
     ResetScreen();
     ResetPopups();
     InitDialogState();
@@ -39,6 +41,7 @@ TestPlatform::~TestPlatform() {
     p.Sound = nullptr;
     p.CodePage = 932;
     ResetIdleHandlers();
+    ResetTexts();
 }
 
 TempDir::TempDir() {

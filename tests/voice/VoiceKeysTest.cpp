@@ -90,6 +90,27 @@ TEST_F(VoiceKeys, ShiftF3InBank2RecordsTheDefaultFileAndF3PlaysIt) {
     EXPECT_EQ(played, recorded);
 }
 
+// A message recorded without a VF line is in its default file; after a restart (settings
+// fresh from a dak.cfg without VF lines) the slot plays that file. A slot whose default file
+// is not there plays nothing.
+TEST_F(VoiceKeys, ARecordingWithoutAVfLineIsPlayedAgainAfterARestart) {
+    Settings().VoiceBank = 2;
+    Record(3, Key::Enter, 100, Key::Enter);
+    ASSERT_TRUE(FileExists("ZVOICE3B.RAW"));
+    ResetSettings();
+    InitVoiceMemory();
+    StartVoiceCard();
+    Settings().VoiceBank = 2;
+    ASSERT_TRUE(Settings().VoiceSlots[1][3].FileName.empty());
+    auto recorded = Said;
+    recorded.resize(100 * VoiceBlockSamples);
+    auto played = PlayedBy(Key::F(3));
+    played.resize(recorded.size());
+    EXPECT_EQ(played, recorded);
+    EXPECT_TRUE(PlayedBy(Key::F(4)).empty());
+    EXPECT_FALSE(PlaybackActive());
+}
+
 TEST_F(VoiceKeys, EscapeBeforeRecordingKeepsTheSlotAndEscapeAfterItSavesNothing) {
     Record(1, Key::Esc, 50, Key::Enter);
     EXPECT_TRUE(Settings().VoiceSlots[0][1].FileName.empty());

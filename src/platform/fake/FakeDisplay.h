@@ -12,6 +12,8 @@ class FakeDisplay : public Display {
   public:
     int Presents = 0;
     int Bells = 0;
+    bool SingleByteCells = false;
+    void SetSingleByteCells(bool on) override { SingleByteCells = on; }
     void Present(VideoBuffer& video) override {
         ++Presents;
         Bells += video.PendingBells;

@@ -30,6 +30,10 @@ void FakeSerialPort::Deliver(const std::string& bytes) {
     if (client_) client_->Received(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+void FakeSerialPort::State(bool up) {
+    if (client_) client_->LineState(up);
+}
+
 void FakeSerialPort::Drain() {
     if (!client_) return;
     uint8_t chunk[64];

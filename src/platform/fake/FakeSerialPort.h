@@ -21,6 +21,8 @@ class FakeSerialPort : public SerialPort {
     void Deliver(const std::string& bytes);
     // Takes everything the driver has queued into Sent.
     void Drain();
+    // As the line's thread: the line is up or down.
+    void State(bool up);
 
     int Baud = 0;
     uint8_t LineControl = 0;

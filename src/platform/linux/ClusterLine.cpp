@@ -48,15 +48,18 @@ class ClusterLine : public LineService {
             Status("connecting to " + Name());
             int sock = Connect(reason);
             if (sock >= 0) {
+                client_->LineState(true);
                 Status("connected to " + Name());
                 retry = FirstRetryS;
                 reason = Session(sock);
                 close(sock);
                 if (Stopping()) return;
+                client_->LineState(false);
                 Status("connection to " + Name() + " lost: " + reason + "; retrying in " +
                        std::to_string(retry) + " s");
             } else {
                 if (Stopping()) return;
+                client_->LineState(false);
                 Status("cannot connect to " + Name() + ": " + reason + "; retrying in " +
                        std::to_string(retry) + " s");
             }
@@ -127,13 +130,14 @@ class ClusterLine : public LineService {
     std::string Session(int sock) {
         TelnetStream telnet(loginCall_);
         std::string out;
+        bool afterCr = false;
         bool transmitOn = true;
         while (!Stopping()) {
             if (out.empty() && transmitOn) {
                 std::string chunk;
                 transmitOn = TakeChunk(chunk);
                 out = TelnetStream::Encode(reinterpret_cast<const uint8_t*>(chunk.data()),
-                                           chunk.size());
+                                           chunk.size(), afterCr);
             }
             // While the receive ring is full the socket is left unread, so the cluster's
             // bursts wait in the connection instead of being dropped; the ring is looked

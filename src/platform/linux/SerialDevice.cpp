@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,9 @@
 namespace dak {
 
 namespace {
+
+constexpr size_t ReadChunk = 256;
+constexpr int RoomWaitMs = 10;
 
 speed_t SpeedFor(int baud) {
     switch (baud) {
@@ -110,14 +114,20 @@ class SerialDevice : public LineService {
         bool transmitOn = true;  // the driver may have queued bytes before the thread ran
         while (!Stopping()) {
             if (pending.empty() && transmitOn) transmitOn = TakeChunk(pending);
+            // Only what the receive ring has room for is read: the rest of a burst waits in
+            // the kernel's buffer, and the driver kicks the line once the logger made room
+            // (the short timeout is only a second chance).
+            uint8_t bytes[ReadChunk];
+            size_t room = std::min(client_->ReceiveRoom(), sizeof bytes);
             struct pollfd fds[2] = {
-                {fd_, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0},
+                {fd_, static_cast<short>((room > 0 ? POLLIN : 0) | (pending.empty() ? 0 : POLLOUT)),
+                 0},
                 {wakeRead_, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) return Lost(ErrnoText());
+            if (poll(fds, 2, room > 0 ? -1 : RoomWaitMs) < 0 && errno != EINTR)
+                return Lost(ErrnoText());
             if ((fds[1].revents & POLLIN) && DrainWake()) transmitOn = true;
-            if (fds[0].revents & POLLIN) {
-                uint8_t bytes[256];
-                ssize_t n = read(fd_, bytes, sizeof bytes);
+            if (room > 0 && (fds[0].revents & POLLIN)) {
+                ssize_t n = read(fd_, bytes, room);
                 if (n > 0) {
                     client_->Received(bytes, static_cast<size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -142,6 +152,7 @@ class SerialDevice : public LineService {
     // A line that failed (a USB adapter pulled out) is told once; what is sent from then on
     // goes nowhere, so the logger never waits for it.
     void Lost(const std::string& reason) {
+        client_->LineState(false);
         Status("TNC line " + path_ + " lost: " + reason);
         PauseDiscarding(-1);
     }

@@ -113,13 +113,15 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
-// Wide glyphs need a UTF-8 character type; the user's locale is kept when it is one.
-bool ChooseUtf8Locale() {
+// Wide glyphs need a UTF-8 character type; the user's locale is kept when it is one
+// (own tells whether it was).
+bool ChooseUtf8Locale(bool& own) {
     auto isUtf8 = [] {
         const char* set = nl_langinfo(CODESET);
         return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
     };
-    if (std::setlocale(LC_CTYPE, "") && isUtf8()) return true;
+    own = std::setlocale(LC_CTYPE, "") && isUtf8();
+    if (own) return true;
     if (std::setlocale(LC_CTYPE, "C.UTF-8") && isUtf8()) return true;
     return false;
 }
@@ -158,7 +160,8 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     }
     struct termios original {};
     bool tty = tcgetattr(fd, &original) == 0;
-    bool utf8 = ChooseUtf8Locale();
+    bool localeUtf8 = false;
+    bool utf8 = ChooseUtf8Locale(localeUtf8);
     ResetCp932GlyphCache();
 
     int outFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -244,7 +247,7 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     Restore.Fd = fd;  // from here a fatal signal restores the terminal
 
     Run.Running = true;
-    Backend().Begin(fd, Run.Wake[0], codePage, utf8);
+    Backend().Begin(fd, Run.Wake[0], codePage, utf8, localeUtf8);
     out.Screen = &Backend();
     out.Keys = &Backend();
     return true;

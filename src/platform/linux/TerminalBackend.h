@@ -19,6 +19,7 @@ class TerminalBackend final : public Display, public Keyboard {
   public:
     // Display
     void Present(VideoBuffer& video) override;
+    void SetSingleByteCells(bool on) override;
     // Keyboard
     bool KeyReady() override;
     KeyCode ReadKey() override;
@@ -26,8 +27,9 @@ class TerminalBackend final : public Display, public Keyboard {
     bool CapsLockOn() override;
     void WaitForInput(int maxMs) override;
 
-    // Called by StartTerminalOn once curses runs on the descriptor.
-    void Begin(int fd, int wakeFd, int codePage, bool utf8);
+    // Called by StartTerminalOn once curses runs on the descriptor. utf8: curses runs in a
+    // UTF-8 character type; localeUtf8: the user's own locale is one.
+    void Begin(int fd, int wakeFd, int codePage, bool utf8, bool localeUtf8);
     void End();
     // Reads the window size again: shows the size message on a small terminal, and redraws
     // everything once the terminal is large enough.
@@ -52,6 +54,8 @@ class TerminalBackend final : public Display, public Keyboard {
     int wakeFd_ = -1;
     int codePage_ = 932;
     bool utf8_ = true;
+    bool localeUtf8_ = true;
+    bool singleByte_ = false;
     bool small_ = false;
     bool shownValid_ = false;
     int cursorState_ = -1;

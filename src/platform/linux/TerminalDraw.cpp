@@ -38,11 +38,13 @@ TerminalBackend& Backend() {
     return backend;
 }
 
-void TerminalBackend::Begin(int fd, int wakeFd, int codePage, bool utf8) {
+void TerminalBackend::Begin(int fd, int wakeFd, int codePage, bool utf8, bool localeUtf8) {
     fd_ = fd;
     wakeFd_ = wakeFd;
     codePage_ = codePage == 437 ? 437 : 932;
     utf8_ = utf8;
+    localeUtf8_ = localeUtf8;
+    singleByte_ = false;
     small_ = false;
     shownValid_ = false;
     cursorState_ = -1;
@@ -80,8 +82,16 @@ void TerminalBackend::SetUpColours() {
     }
 }
 
+void TerminalBackend::SetSingleByteCells(bool on) {
+    if (on == singleByte_) return;
+    singleByte_ = on;
+    shownValid_ = false;  // every cell again, in the new form
+}
+
 void TerminalBackend::PutGlyph(int row0, int col0, char32_t code, uint8_t attr) {
-    wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(code) : AsciiStandIn(code), 0};
+    // Single-byte cells in a locale other than UTF-8: what the user's terminal surely shows.
+    bool unicode = utf8_ && !(singleByte_ && !localeUtf8_);
+    wchar_t text[2] = {unicode ? static_cast<wchar_t>(code) : AsciiStandIn(code), 0};
     cchar_t cell;
     setcchar(&cell, text, attrs_[attr], pairs_[attr], nullptr);
     mvwadd_wch(stdscr, row0, col0, &cell);
@@ -93,7 +103,7 @@ void TerminalBackend::DrawRow(const VideoBuffer& video, int row, bool force) {
     std::array<uint8_t, columns> chars;
     for (int c = 0; c < columns; ++c) chars[c] = video.Bytes[(first + c) * 2];
     std::array<CellGlyph, columns> glyphs;
-    DecodeRow(chars, codePage_, Cp932PairGlyph, glyphs);
+    DecodeRow(chars, codePage_, Cp932PairGlyph, glyphs, singleByte_);
     for (int c = 0; c < columns; ++c) {
         Shown now{glyphs[c].Code, glyphs[c].Width, video.Bytes[(first + c) * 2 + 1]};
         Shown& was = shown_[first + c];

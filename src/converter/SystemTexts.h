@@ -1,0 +1,98 @@
+// The system's named texts in both languages, and the language they are shown in. The
+// Japanese texts are the ones the system has always shown (CP932 bytes on the screen); the
+// English ones take the same cells, so frames, popups and menus stay as they are. Both the
+// logger and the converter draw from here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dak {
+
+enum class Language : uint8_t { Japanese, English };
+
+// Set by LANGUAGE in dak.cfg, then /EN or /JA on dak's command line (--lang for quentar).
+struct TextState {
+    Language Lang = Language::Japanese;
+};
+TextState& Texts();
+void ResetTexts();  // back to Japanese
+// "JA" or "EN" in any case, blanks around them allowed; false for anything else.
+bool LanguageFromName(std::string_view name, Language& out);
+
+// One name for each text; the table in SystemTexts.cpp holds a row for each, in this order.
+enum class TextName : uint16_t {
+    // Start-up and the log file
+    CapsLockReminder,
+    LogNamePrompt,
+    LogNameDefault,
+    TamrUnreadable,
+    LogFileNew,
+    LogDriveError,
+    LogFileExists,
+    LogReading,
+    WriteProtected,
+    DiskError,
+    MemoDataBad,
+    // The operation menu's items
+    MenuBackup,
+    MenuRecalculate,
+    MenuCwSettings,
+    MenuMemo,
+    MenuResetMemos,
+    MenuMap1,
+    MenuMap2,
+    MenuExit,
+    // Questions and notes
+    ExitQuestion,
+    DeleteQuestion,
+    BandChangeQuestion,
+    BandMenu7Mhz,
+    StateWorkedOnBand,
+    StateNewOnBand,
+    StateInvalid,
+    DxInfoQuestion,
+    // The CW functions menu and its dialogs
+    CwMenuSpeed,
+    CwMenuLoop,
+    CwMenuTone,
+    CwMenuNumberCut,
+    CwMenuMessages,
+    CwMenuWeight,
+    CwMenuTune,
+    CwSpeedPrompt,
+    CwTunePrompt,
+    // The key help, a page each: its lines separated by "\n"
+    HelpPage1,
+    HelpPage2,
+    HelpPage3,
+    // The converter's console
+    QuentarUsage,
+    QuentarExtension,
+    QuentarOverwrite,
+    QuentarNotFound,
+
+    Count  // not a text
+};
+
+struct NamedText {
+    TextName Name;
+    std::string_view Japanese;  // UTF-8 in the source; shown as CP932 bytes
+    std::string_view English;   // printable ASCII only
+    uint8_t Cells;              // the cells the text may take where it is drawn (each line)
+    bool Exact;                 // it fills them exactly: a menu item, a label before a value
+};
+
+// The whole table, one row per name in TextName's order.
+std::span<const NamedText> NamedTexts();
+// The text in the language set, as the bytes the screen and the console take.
+const std::string& SystemText(TextName name);
+const std::string& SystemText(TextName name, Language lang);
+// A text of several lines (a help page), one string a line.
+std::vector<std::string> SystemTextLines(TextName name);
+std::vector<std::string> SystemTextLines(TextName name, Language lang);
+
+}  // namespace dak
