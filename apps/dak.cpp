@@ -8,6 +8,7 @@
 #include "platform/KeyLines.h"
 #include "platform/Rig.h"
 #include "platform/SerialPort.h"
+#include "platform/StationLine.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
 #include "platform/VoiceDevice.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     dak::UseHamlibRig();
     dak::UseLinuxVoiceDevice();
     dak::UseLinuxSerial();
+    dak::UseLinuxStationLine();
     int status = 0;
     std::string message;
     try {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "converter/QsoRecord.h"
-#include "core/LinkMessages.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/station/LinkMessages.h"
 #include "platform/Files.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "converter/ContestQso.h"
+#include "converter/FrequencyFile.h"
 #include "converter/Subdivisions.h"
 #include "converter/TextLog.h"
 #include "converter/Version.h"
@@ -27,7 +28,7 @@ struct AdifFields {
     std::array<AdifField, 20> Fields;
     size_t Count = 0;
     char Date[8], Time[4], Watts[8];
-    std::string Call, Sent, Received, Exchange, Comment, CommentIntl;
+    std::string Call, Freq, Sent, Received, Exchange, Comment, CommentIntl;
 
     void Add(std::string_view name, std::string_view data) { Fields[Count++] = {name, data}; }
 };
@@ -40,7 +41,7 @@ std::string_view Digits(char* buffer, int value, int width) {
 }
 
 void Collect(AdifFields& f, const QsoRecord& r, int year, const MemoStore& memos,
-             std::string_view stationCall, bool intl) {
+             std::string_view stationCall, bool intl, uint32_t hz) {
     static constexpr std::array<std::string_view, BandCount> Bands = {"160m", "80m", "40m",
                                                                       "20m",  "15m", "10m"};
     static constexpr std::array<std::string_view, BandCount> Freqs = {"1.800",  "3.500",  "7.000",
@@ -55,7 +56,12 @@ void Collect(AdifFields& f, const QsoRecord& r, int year, const MemoStore& memos
     f.Add("QSO_DATE", std::string_view(f.Date, 8));
     f.Add("TIME_ON", Digits(f.Time, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4));
     f.Add("BAND", known ? Bands[r.Band] : "");
-    f.Add("FREQ", known ? Freqs[r.Band] : "");
+    if (known && hz != 0 && BandOfFrequency(hz) == r.Band) {
+        f.Freq = FrequencyMhz(hz);
+        f.Add("FREQ", f.Freq);
+    } else {
+        f.Add("FREQ", known ? Freqs[r.Band] : "");
+    }
     f.Add("MODE", phone ? "SSB" : "CW");
     f.Sent = SentRst(r);
     f.Add("RST_SENT", f.Sent);
@@ -164,9 +170,9 @@ void AppendAdifHeader(std::string& out) {
 }
 
 void AppendAdifRecord(std::string& out, const QsoRecord& r, int year, const MemoStore& memos,
-                      std::string_view stationCall) {
+                      std::string_view stationCall, uint32_t hz) {
     AdifFields f;
-    Collect(f, r, year, memos, stationCall, false);
+    Collect(f, r, year, memos, stationCall, false, hz);
     for (size_t i = 0; i < f.Count; ++i) AdiField(out, f.Fields[i].Name, f.Fields[i].Data);
     out += "<EOR>";
     out += TextLineEnd;
@@ -188,9 +194,9 @@ void AppendAdxHeader(std::string& out) {
 }
 
 void AppendAdxRecord(std::string& out, const QsoRecord& r, int year, const MemoStore& memos,
-                     std::string_view stationCall) {
+                     std::string_view stationCall, uint32_t hz) {
     AdifFields f;
-    Collect(f, r, year, memos, stationCall, true);
+    Collect(f, r, year, memos, stationCall, true, hz);
     out += "<RECORD>";
     for (size_t i = 0; i < f.Count; ++i) AdxField(out, f.Fields[i].Name, f.Fields[i].Data);
     out += "</RECORD>";

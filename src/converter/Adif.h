@@ -3,6 +3,7 @@
 // international (UTF-8) fields.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,15 +15,16 @@ namespace dak {
 void AppendAdifHeader(std::string& out);
 
 // One record ended by <EOR>; the record must be one IsContestQso takes for that year.
-// stationCall may be empty (then no STATION_CALLSIGN is written).
+// stationCall may be empty (then no STATION_CALLSIGN is written). hz: the frequency the
+// QSO was made on (from the side file), 0 for the band's edge.
 void AppendAdifRecord(std::string& out, const QsoRecord& record, int year, const MemoStore& memos,
-                      std::string_view stationCall);
+                      std::string_view stationCall, uint32_t hz = 0);
 
 // The same fields as <NAME>data</NAME> elements, and COMMENT_INTL beside COMMENT when the
 // memo holds more than ASCII.
 void AppendAdxHeader(std::string& out);
 void AppendAdxRecord(std::string& out, const QsoRecord& record, int year, const MemoStore& memos,
-                     std::string_view stationCall);
+                     std::string_view stationCall, uint32_t hz = 0);
 void AppendAdxEnd(std::string& out);
 
 // A memo (code page 932) as ADIF's String type takes it: ASCII only, every other

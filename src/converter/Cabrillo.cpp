@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "converter/ContestQso.h"
+#include "converter/FrequencyFile.h"
 #include "converter/TextLog.h"
 #include "converter/Version.h"
 
@@ -75,7 +76,8 @@ std::string PowerCategory(const std::vector<QsoRecord>& records) {
     return "HIGH";
 }
 
-void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall) {
+void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall,
+                       uint32_t hz) {
     // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
     // its separating blank; all numbers are written digit by digit.
     char head[30] = "QSO:     ? CW 0000-00-00 0000";
@@ -83,7 +85,7 @@ void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::stri
         for (int i = width - 1; i >= 0; --i, value /= 10)
             head[at + i] = static_cast<char>('0' + value % 10);
     };
-    int khz = BandEdgeKhz(r.Band);
+    int khz = hz != 0 && BandOfFrequency(hz) == r.Band ? FrequencyKhz(hz) : BandEdgeKhz(r.Band);
     for (int at = 9; khz > 0 && at >= 5; --at, khz /= 10)
         head[at] = static_cast<char>('0' + khz % 10);
     if (IsPhone(r.Mode)) head[11] = 'P', head[12] = 'H';
@@ -106,9 +108,9 @@ void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::stri
     out += TextLineEnd;
 }
 
-std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall) {
+std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall, uint32_t hz) {
     std::string line;
-    AppendCabrilloQso(line, r, year, myCall);
+    AppendCabrilloQso(line, r, year, myCall, hz);
     line.resize(line.size() - TextLineEnd.size());
     return line;
 }

@@ -1,6 +1,7 @@
 // The Cabrillo 3.0 entry for the ARRL International DX contest, CW or phone.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,14 +51,16 @@ std::string PowerCategory(const std::vector<QsoRecord>& records);
 
 // One QSO: line in the template's fixed columns (without its line end); a record that
 // cannot be submitted as it stands is an X-QSO: line, which the sponsor does not score.
-std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall);
+// hz: the frequency the QSO was made on (from the side file), 0 for the band's edge.
+std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall,
+                            uint32_t hz = 0);
 
 // The file in pieces, for writing it as it is made: the header lines (the claimed score
 // and power category come from records), one QSO: line with its line end, the last line.
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
                           int year, const CabrilloStation& station);
-void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year,
-                       std::string_view myCall);
+void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year, std::string_view myCall,
+                       uint32_t hz = 0);
 void AppendCabrilloEnd(std::string& out);
 
 // The whole file; records are the QSOs of the one mode, in log order.

@@ -3,6 +3,7 @@
 // and what the operator must be told about records that cannot be submitted.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct CabrilloFile {
 };
 
 struct ContestPlan {
-    std::vector<QsoRecord> All;  // every whole record, in log order
+    std::vector<QsoRecord> All;         // every whole record, in log order
+    std::vector<uint32_t> FrequencyHz;  // beside All: from the side file, 0 for the band's edge
     int Year = 0;
     CabrilloStation Station;          // Call is the station's callsign, or empty
     std::vector<CabrilloFile> Files;  // one per contest written

@@ -12,6 +12,7 @@
 #include "converter/ConfigCall.h"
 #include "converter/ContestPlan.h"
 #include "converter/ContestQso.h"
+#include "converter/FrequencyFile.h"
 #include "converter/MemoStore.h"
 #include "converter/OutputFile.h"
 #include "converter/QuentarConsole.h"
@@ -176,12 +177,18 @@ size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos,
     return carried;
 }
 
+uint32_t FrequencyOf(const ContestPlan& plan, size_t i) {
+    return i < plan.FrequencyHz.size() ? plan.FrequencyHz[i] : 0;
+}
+
 void WriteCabrillo(const std::string& path, const ContestPlan& plan, LogMode mode) {
     std::vector<QsoRecord> qsos = RecordsOfMode(plan.All, mode);
     OutputFile out(path);
     AppendCabrilloHeader(out.Text, qsos, mode, plan.Year, plan.Station);
-    for (const auto& r : qsos) {
-        AppendCabrilloQso(out.Text, r, plan.Year, plan.Station.Call);
+    for (size_t i = 0; i < plan.All.size(); ++i) {
+        const QsoRecord& r = plan.All[i];
+        if (IsPhone(r.Mode) != (mode == LogMode::Phone)) continue;
+        AppendCabrilloQso(out.Text, r, plan.Year, plan.Station.Call, FrequencyOf(plan, i));
         CountProgress();
         out.Spill();
     }
@@ -194,14 +201,40 @@ void WriteAdif(const std::string& path, const ContestPlan& plan, const MemoStore
     (xml ? AppendAdxHeader : AppendAdifHeader)(out.Text);
     const std::string& call = plan.Station.Call;
     std::string_view station = IsCallsign(call) ? std::string_view(call) : "";
-    for (const auto& r : plan.All) {
+    for (size_t i = 0; i < plan.All.size(); ++i) {
+        const QsoRecord& r = plan.All[i];
         if (!IsContestQso(r, plan.Year)) continue;
-        (xml ? AppendAdxRecord : AppendAdifRecord)(out.Text, r, plan.Year, memos, station);
+        (xml ? AppendAdxRecord : AppendAdifRecord)(out.Text, r, plan.Year, memos, station,
+                                                   FrequencyOf(plan, i));
         CountProgress();
         out.Spill();
     }
     if (xml) AppendAdxEnd(out.Text);
     out.Commit();
+}
+
+// The frequencies of the side file that belongs to the log (the same case first), where
+// they fit their records; a side file that is missing or unreadable gives the band's edges.
+void ReadFrequencies(const std::string& base, bool lowerCase, ContestPlan& plan) {
+    File side;
+    std::string first = base + (lowerCase ? ".frq" : ".FRQ");
+    std::string second = base + (lowerCase ? ".FRQ" : ".frq");
+    if (side.OpenRead(first) != OpenResult::Ok && side.OpenRead(second) != OpenResult::Ok) return;
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(side.Size()));
+        bytes.resize(side.Read(bytes.data(), bytes.size()));
+        side.Close();
+    } catch (const ProgramExit&) {
+        plan.Notes.push_back(side.Name() + " cannot be read: every QSO has its band's edge");
+        return;
+    }
+    plan.FrequencyHz = MatchFrequencies(plan.All, bytes);
+    size_t exact = static_cast<size_t>(std::count_if(
+        plan.FrequencyHz.begin(), plan.FrequencyHz.end(), [](uint32_t hz) { return hz != 0; }));
+    plan.Notes.push_back(side.Name() + ": the radio's frequency for " + std::to_string(exact) +
+                         " of " + std::to_string(plan.All.size()) +
+                         " QSOs; the others have their band's edge");
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -261,6 +294,7 @@ int Run(const QuentarOptions& options) {
         if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
         plan = PlanContest(options, std::move(records), year, base, bin.Name());
         if (!plan.Refusal.empty()) return Refuse(plan.Refusal);
+        ReadFrequencies(base, lowerCase, plan);
     }
 
     std::vector<Output> outputs;

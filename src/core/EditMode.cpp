@@ -10,9 +10,11 @@
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
+#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/Score.h"
+#include "core/station/StationLink.h"
 #include "platform/Keyboard.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -139,7 +141,10 @@ void EditQso() {
         log.Seek(static_cast<uint64_t>(Current()) * QsoRecord::Size);
         log.Write(bytes.data(), bytes.size());
         log.Sync();
+        QsoNode* node = NodeBefore(Current())->Next;
+        uint32_t oldHz = node ? node->FrequencyHz : 0;
         UpdateNodeAt(static_cast<size_t>(Current()), record);
+        FrequencyEdited(static_cast<size_t>(Current()), old, oldHz);
         EntryRecalculate();
     }
     WriteLogLine(record, false);
@@ -175,6 +180,7 @@ void InsertQso() {
     ++list.Count;
     WriteLogLine(record, false);
     RewriteLog();
+    HandOverQso(record);
     EditWindow();
 }
 
@@ -232,7 +238,10 @@ void ChangeBandFromHere() {
     ClosePopup();
     if (choice < 1 || choice > BandCount) return;
     auto band = static_cast<uint8_t>(choice - 1);
-    for (QsoNode* n = NodeBefore(Current())->Next; n; n = n->Next) n->Record.Band = band;
+    for (QsoNode* n = NodeBefore(Current())->Next; n; n = n->Next) {
+        if (n->Record.Band != band) n->FrequencyHz = 0;  // no longer the band it was made on
+        n->Record.Band = band;
+    }
     EntryRecalculate();
     EditWindow();
     ShowCursor();
@@ -293,6 +302,8 @@ bool RecordsEqual(const QsoRecord& a, const QsoRecord& b) {
 void UpdateNodeAt(size_t index, const QsoRecord& record) {
     QsoNode* node = NodeBefore(static_cast<int64_t>(index))->Next;
     if (!node) return;
+    // The frequency was read on the band the QSO was logged on; on another it means nothing.
+    if (node->Record.Band != record.Band) node->FrequencyHz = 0;
     node->Record = record;
     node->TrimmedCall = TrimmedCall(record);
     node->BaseCall = BaseCall(node->TrimmedCall);

@@ -16,6 +16,7 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/station/StationLink.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -313,6 +314,7 @@ void TerminalCmd(FieldRun&) { TerminalSession(); }
 void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record, RigFrequencyKhz()); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
+void TextMessageCmd(FieldRun&) { TextMessageBox(); }
 
 void EditModeCmd(FieldRun& run) {
     if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;
@@ -434,6 +436,7 @@ const Binding KeyTable[] = {
     {{0x1900}, Both, PacketMenuCmd},
     {{0x1E00}, Both, AnnouncementsCmd},
     {{0x1F13}, Both, DxInfoCmd},
+    {{0x2200}, Both, TextMessageCmd},
 };
 
 const Binding* FindBinding(KeyCode key, EntryField field) {
@@ -549,12 +552,23 @@ void ExchangeField(QsoRecord& record) { RunField(record, EntryField::Exchange); 
 void EnterQso(QsoRecord& record) {
     auto& r = Run();
     Entry().EditEscaped = false;
+    size_t checkedWith = LogFiles().Qsos.Count;  // the log the dupe check last saw
     for (;;) {
         // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
         if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
             r.QsoDone = false;
-        if (r.QsoDone) {
-            if (LookupState(record) != 0) return;
+        if (r.QsoDone && LookupState(record) != 0) {
+            // Another position's QSO logged while this one was typed may be the same
+            // station on the same band: then this one is the dupe, and is refused.
+            if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
+            EntryShowDupe(record);
+            record.Clear();
+            ShowCall(record);
+            ShowExchange(record);
+            r.CallPos = 1;
+            r.ExchPos = 1;
+            r.QsoDone = false;
+        } else if (r.QsoDone) {
             RefuseExchange(record);
         }
         ShowBand(record);
@@ -572,6 +586,7 @@ void EnterQso(QsoRecord& record) {
             r.ExchPos = 1;
             CallField(record);
         }
+        checkedWith = LogFiles().Qsos.Count;
         // A QSO's time is the moment its callsign field is first left with no exchange.
         if (!Screen().EditMode && record.Exchange[0] == ' ') {
             TimeStamp(record);

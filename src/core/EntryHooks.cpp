@@ -3,9 +3,10 @@
 #include "core/EntryHooks.h"
 
 #include "core/Dupe.h"
-#include "core/LinkMessages.h"
 #include "core/Rates.h"
 #include "core/Score.h"
+#include "core/station/LinkMessages.h"
+#include "core/station/StationLink.h"
 
 namespace dak {
 
@@ -18,7 +19,8 @@ void EntryFillExchange(QsoRecord& record) {
 
 bool EntryLinkPass() {
     if (LinkMessageWaiting()) ProcessLinkMessage();
-    return LinkMessageWaiting();
+    bool more = StationLinkPass();
+    return LinkMessageWaiting() || more;
 }
 
 void EntryShowStateCheck(QsoRecord& record) { ShowStateCheck(record); }

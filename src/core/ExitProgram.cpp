@@ -4,6 +4,7 @@
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
+#include "core/LogFrequencies.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "platform/Services.h"
@@ -46,7 +47,9 @@ void ExitProgram() {
     ClearScreen();
     ShowCursor();
     PresentScreen();
-    EndProgram(ExitConfirmed);
+    // The frequencies that could not be written are said where the operator still reads it.
+    const std::string& notice = LogFrequencies().Notice;
+    EndProgram(ExitConfirmed, notice.empty() ? "" : ReportName() + ": " + notice);
 }
 
 }  // namespace dak

@@ -6,6 +6,7 @@
 
 #include "converter/SystemTexts.h"
 #include "core/EntryHooks.h"
+#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
@@ -43,35 +44,6 @@ void ReopenLog() {
     if (lf.LogFile.OpenReadWrite(lf.LogFileName) != OpenResult::Ok)
         FatalIoError("open", lf.LogFileName, lf.LogFile.LastError());
     lf.LogFile.SeekEnd();
-}
-
-void AddStartNotice(const std::string& text) {
-    auto& lf = LogFiles();
-    WriteLine(text);
-    lf.StartNotice += (lf.StartNotice.empty() ? "" : " ") + text;
-}
-
-// A write cut short leaves part of a record at the end of a file: that part is kept aside
-// in NAME.partial and cut off, so nothing is ever appended after half a record.
-void SetAsideTornTail(File& file, uint64_t recordSize) {
-    uint64_t size = file.Size();
-    uint64_t tail = size % recordSize;
-    if (tail == 0) return;
-    std::vector<uint8_t> bytes(static_cast<size_t>(tail));
-    file.Seek(size - tail);
-    file.Read(bytes.data(), bytes.size());
-    std::string aside = file.Name() + ".partial";
-    File out;
-    if (out.OpenReadWrite(aside) != OpenResult::Ok && !out.Create(aside))
-        FatalIoError("create", aside, out.LastError());
-    out.SeekEnd();
-    out.Write(bytes.data(), bytes.size());
-    out.Sync();
-    out.Close();
-    file.Truncate(size - tail);
-    file.Sync();
-    AddStartNotice("The last " + std::to_string(tail) + " bytes of " + file.Name() +
-                   " were half a record: set aside in " + aside + ".");
 }
 
 // A temporary file beside the log or the memo file is what an interrupted rewrite left; the
@@ -126,6 +98,33 @@ LogFilesState& LogFiles() {
     return state;
 }
 
+void AddStartNotice(const std::string& text) {
+    auto& lf = LogFiles();
+    WriteLine(text);
+    lf.StartNotice += (lf.StartNotice.empty() ? "" : " ") + text;
+}
+
+void SetAsideTornTail(File& file, uint64_t recordSize) {
+    uint64_t size = file.Size();
+    uint64_t tail = size % recordSize;
+    if (tail == 0) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(tail));
+    file.Seek(size - tail);
+    file.Read(bytes.data(), bytes.size());
+    std::string aside = file.Name() + ".partial";
+    File out;
+    if (out.OpenReadWrite(aside) != OpenResult::Ok && !out.Create(aside))
+        FatalIoError("create", aside, out.LastError());
+    out.SeekEnd();
+    out.Write(bytes.data(), bytes.size());
+    out.Sync();
+    out.Close();
+    file.Truncate(size - tail);
+    file.Sync();
+    AddStartNotice("The last " + std::to_string(tail) + " bytes of " + file.Name() +
+                   " were half a record: set aside in " + aside + ".");
+}
+
 void ResetLogFiles() {
     auto& lf = LogFiles();
     FreeList(lf.Qsos);
@@ -139,6 +138,7 @@ void ResetLogFiles() {
     lf.FlushCounter = 0;
     lf.Lock.Release();
     lf.StartNotice.clear();
+    ResetLogFrequencies();
 }
 
 std::string BaseName() {
@@ -193,6 +193,7 @@ void OpenLog() {
         WriteLine(SystemText(TextName::LogFileExists));
         SetAsideTornTail(lf.LogFile, QsoRecord::Size);
     }
+    OpenFrequencyFile();
     lf.LogFile.SeekEnd();
     Delay(800);
 }
@@ -222,10 +223,11 @@ QsoRecord ReadLogRecord(size_t index) {
     return QsoRecord::Decode(b.data());
 }
 
-void AddToQsoList(const QsoRecord& record) {
+void AddToQsoList(const QsoRecord& record, uint32_t hz) {
     auto& list = LogFiles().Qsos;
     auto* node = new QsoNode;
     node->Record = record;
+    node->FrequencyHz = hz;
     node->TrimmedCall = TrimmedCall(record);
     node->BaseCall = BaseCall(node->TrimmedCall);
     list.Tail->Next = node;
@@ -245,19 +247,24 @@ void LoadQsoList() {
     if (lf.LogFile.Read(bytes.data(), bytes.size()) != bytes.size())
         FatalIoError("read", lf.LogFileName, EIO);
     for (size_t i = 0; i < n; ++i) AddToQsoList(QsoRecord::Decode(&bytes[i * QsoRecord::Size]));
+    LoadFrequencies();
     lf.LogFile.SeekEnd();
 }
 
-void AppendQso(const QsoRecord& record) {
+void AppendQso(const QsoRecord& record, uint32_t hz) {
     auto& lf = LogFiles();
     auto bytes = record.Encode();
-    lf.LogFile.SeekEnd();
+    uint64_t at = lf.LogFile.SeekEnd();
     lf.LogFile.Write(bytes.data(), bytes.size());
-    if (!lf.FlushPolicy) return;
-    if (++lf.FlushCounter >= lf.FlushEvery) {
+    bool flushed = false;
+    if (lf.FlushPolicy && ++lf.FlushCounter >= lf.FlushEvery) {
         ReopenLog();
         lf.FlushCounter = 0;
+        flushed = true;
     }
+    // The record first: a crash between the two leaves a side file that is short, never
+    // one ahead of the log.
+    AppendFrequency(static_cast<size_t>(at / QsoRecord::Size), record, hz, flushed);
 }
 
 void ShowRecentQsos() {
@@ -291,13 +298,24 @@ void ReplaceLog(bool keepBackup) {
     // The log as it stands must be whole on the disk before it can become the backup.
     NotingWhereTheQsosAre(oldLog, [&] { lf.LogFile.Sync(); });
     IoFailure failure;
-    bool done = WriteTempFile(log, ListBytes(), failure) &&
-                (!keepBackup || KeepAsBackup(log, BackupFileName(), failure)) &&
-                CommitTempFile(log, failure);
+    // The side file takes each step right after the log; its own failures are told and
+    // never stop the log's steps.
+    FrequencyRewrite frequencies;
+    bool done = WriteTempFile(log, ListBytes(), failure);
+    if (done) frequencies.WriteTemp();
+    done = done && (!keepBackup || KeepAsBackup(log, BackupFileName(), failure));
+    if (done && keepBackup) frequencies.KeepBackup();
+    done = done && CommitTempFile(log, failure);
     if (!done) {
         DiscardTempFile(log);
+        // Once the new log stands, its frequencies go with it.
+        if (failure.AfterRename)
+            frequencies.Commit();
+        else
+            frequencies.Discard();
         FatalIoError(failure, failure.AfterRename ? newLog : oldLog);
     }
+    frequencies.Commit();
     // The open descriptor still names the old file; the log is the new one from here.
     NotingWhereTheQsosAre(newLog, [&] {
         lf.LogFile.Close();
@@ -342,8 +360,10 @@ bool BackupCopy() {
     memoIn.Close();
     SavingPopup("Saving...", 33, 47);
     IoFailure failure;
-    bool done = ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
-                ReplaceFile(dir + BaseName() + ".mem", memo, failure);
+    bool done =
+        ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
+        (!FrequenciesKept() || ReplaceFile(dir + BaseName() + ".frq", FrequencyBytes(), failure)) &&
+        ReplaceFile(dir + BaseName() + ".mem", memo, failure);
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();
@@ -434,6 +454,7 @@ void DeleteLastQso(size_t lastIndex) {
     lf.LogFile.Seek(lastIndex * QsoRecord::Size);
     lf.LogFile.Truncate(lastIndex * QsoRecord::Size);
     lf.LogFile.Sync();
+    CutFrequencies(lastIndex);
     QsoNode* reached = &lf.Qsos.Head;
     for (size_t i = 0; i < lastIndex && reached->Next; ++i) reached = reached->Next;
     if (reached->Next) {

@@ -13,8 +13,9 @@ namespace dak {
 
 struct QsoNode {
     QsoRecord Record;
-    std::string TrimmedCall;  // Call up to its first blank
-    std::string BaseCall;     // TrimmedCall without a portable suffix
+    std::string TrimmedCall;   // Call up to its first blank
+    std::string BaseCall;      // TrimmedCall without a portable suffix
+    uint32_t FrequencyHz = 0;  // as the radio read it when the QSO was logged; 0 none
     QsoNode* Next = nullptr;
 };
 
@@ -56,8 +57,9 @@ void BindLogFile();  // LogFileName from LogName
 void OpenLog();
 void InitMemoFile();
 void LoadQsoList();
-void AppendQso(const QsoRecord& record);
-void AddToQsoList(const QsoRecord& record);
+// hz: the frequency the QSO was made on, 0 when it is not known (no radio, a link QSO).
+void AppendQso(const QsoRecord& record, uint32_t hz = 0);
+void AddToQsoList(const QsoRecord& record, uint32_t hz = 0);
 void ShowRecentQsos();
 void RewriteLog();
 void SaveLog(const QsoRecord& record);
@@ -69,6 +71,13 @@ void DeleteFirstQso();
 void DeleteLastQso(size_t lastIndex);
 size_t LogRecordCount();
 QsoRecord ReadLogRecord(size_t index);
+
+// A start-up notice: shown on its own line now, and on the bottom row once the main screen
+// stands.
+void AddStartNotice(const std::string& text);
+// A write cut short leaves part of a record at the end of file: that part is kept aside in
+// NAME.partial and cut off, so nothing is ever appended after half a record.
+void SetAsideTornTail(File& file, uint64_t recordSize);
 
 // The log replaced as a whole by the records of QsoList (a crash leaves the old log or the
 // new one, never a cut file); with keepBackup the log as it was becomes BackupFile. The new

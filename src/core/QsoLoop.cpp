@@ -4,8 +4,8 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
-#include "core/LinkMessages.h"
 #include "core/LogFiles.h"
+#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/LogName.h"
 #include "core/MainScreen.h"
@@ -14,6 +14,8 @@
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "core/VoiceKeys.h"
+#include "core/station/LinkMessages.h"
+#include "core/station/StationLink.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -46,8 +48,10 @@ void LogOneQso() {
     int row = LogRow(r.EntryRow);
     WriteAt(29, row, 14, q.NewMult == 1 ? "*" : " ");
     WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
-    AppendQso(q);
-    AddToQsoList(q);
+    uint32_t hz = RigFrequencyOnBand(q.Band);
+    AppendQso(q, hz);
+    AddToQsoList(q, hz);
+    HandOverQso(q);
     SetTextWindow(2, 3, 31, 23);
     ScrollLogLine(r.EntryRow);
     EntryShowTotals();
@@ -61,6 +65,7 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
+    ShowFreshFrequencyNotice();
 }
 
 void StartPacketLink() {
@@ -166,6 +171,11 @@ int RunDak(const std::vector<std::string>& args) {
     r.PrevCall = std::string(10, ' ');
     StartPacketLink();
     InstallIdleHook();
+    // The other positions' line ends with the program, whichever way it ends.
+    struct StationRun {
+        StationRun() { StartStationLink(); }
+        ~StationRun() { StopStationLink(); }
+    } stationRun;
     // The radio's poll thread ends with the program, whichever way it ends.
     struct RigRun {
         RigRun() { StartRigLink(); }

@@ -225,6 +225,15 @@ int RigFollowPass(int entryBand, bool exchangeBusy, bool editMode) {
     return band == entryBand ? -1 : band;
 }
 
+uint32_t RigFrequencyOnBand(int band) {
+    auto& l = RigLink();
+    if (!l.Configured || band < 0) return 0;
+    RigReading r = l.Poller->Read();
+    if (!r.Answering || !r.HaveFrequency || r.Generation != l.Generation) return 0;
+    if (ContestBandOf(r.Hz) != band) return 0;  // also a reading that is no frequency
+    return static_cast<uint32_t>(std::lround(r.Hz));
+}
+
 void RigBandChosen(int band, int mode) {
     auto& l = RigLink();
     if (!l.Configured || band < 0 || band > 5) return;

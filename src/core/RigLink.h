@@ -95,6 +95,10 @@ int RigFollowPass(int entryBand, bool exchangeBusy, bool editMode);
 // usual segment for the mode.
 void RigBandChosen(int band, int mode);
 
+// The radio's frequency in hertz when it answers and stands on band (0..5), with the
+// operator's last band change carried out; 0 otherwise. What a QSO logged now was made on.
+uint32_t RigFrequencyOnBand(int band);
+
 // The radio's frequency in kHz with one decimal ("14025.3"), as a DX spot gives it; empty
 // without a radio or a reading.
 std::string RigFrequencyKhz();

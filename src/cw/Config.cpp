@@ -15,6 +15,7 @@
 #include "cw/VoiceLink.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"
+#include "platform/StationLine.h"
 #include "platform/Text.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -282,6 +283,15 @@ void ApplyLanguage(const std::string&, const KeywordValue& v) {
     LanguageFromName(v.Raw, Texts().Lang);
 }
 
+// LINK and LINKKEY keep their case: a host name, and a secret whose every byte counts.
+void ApplyLink(const std::string&, const KeywordValue& v) {
+    std::string value = TrimRight(v.Raw), host, port;
+    if (SplitLinkAddress(value, host, port)) Settings().LinkAddress = value;
+}
+void ApplyLinkKey(const std::string&, const KeywordValue& v) {
+    Settings().LinkKey = TrimRight(v.Raw);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -297,9 +307,9 @@ constexpr KeywordHandler Keywords[] = {
     {"CQ2", ApplyCqText},        {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
     {"PADDLE", ApplyPaddle},     {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
     {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
-    {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},
+    {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
+    {"LINK", ApplyLink},         {"LINKKEY", ApplyLinkKey},
     {"POWER", ApplyPower},
-    {"LANGUAGE", ApplyLanguage},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -386,6 +396,8 @@ void Defaults() {
     s.SoundCard = false;
     s.TimeLag = -9;
     s.TimeLagSet = false;
+    s.LinkAddress.clear();
+    s.LinkKey.clear();
     s.StartPower.fill(SettingsRecord::NoStartPower);
 }
 

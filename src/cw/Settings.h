@@ -53,6 +53,10 @@ struct SettingsRecord {
     int RigModel = 0;
     std::string RigPath;
     int RigSpeed = 0;
+    // The station link between positions (LINK): ":port" or "host:port", empty for none,
+    // and its shared secret (LINKKEY), which is never shown or written anywhere.
+    std::string LinkAddress;
+    std::string LinkKey;
     // POWER: the power index (0..10) each band 1.9..28 MHz starts with; NoStartPower where
     // no POWER line names the band (it starts on 500 W, or the last QSO's power).
     static constexpr uint8_t NoStartPower = 0xFF;

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "converter/FrequencyFile.h"
 #include "core/CoreFixture.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
@@ -429,6 +430,139 @@ TEST_F(EditModeTest, RandomCommandsKeepFileListAndScoreInStep) {
     EXPECT_GT(commands, 400);
     ExpectInStep();
     EXPECT_GT(inserted, 10);
+}
+
+// The same on a log whose QSOs all have their frequency: after every command the side
+// file holds one entry per record of the log, each the frequency the QSO was logged with
+// and written for that record, except where the QSO left its band (or came by an insert),
+// which has none.
+TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
+    std::string side;
+    for (int i = 0; i < 300; ++i) {
+        auto e = EncodeFrequency(MakeQso("K" + std::to_string(i), States[i % 8], 1, 100 + i),
+                                 3500000u + 1000u * static_cast<uint32_t>(i) + 7u);
+        side.append(e.begin(), e.end());
+    }
+    test::WriteFile("LOG.frq", side);
+    OpenLogOf(300);
+    std::map<std::string, uint32_t> expected;
+    std::map<std::string, int> band;
+    for (int i = 0; i < 300; ++i) {
+        expected["K" + std::to_string(i)] = 3500000u + 1000u * static_cast<uint32_t>(i) + 7u;
+        band["K" + std::to_string(i)] = 1;
+    }
+    // A callsign edited in place keeps the QSO's frequency under its new name.
+    std::string renamed;
+    size_t renamedAt = 0;
+    auto expectSideFileInStep = [&] {
+        auto file = RecordsIn(ReadFile("LOG.bin"));
+        if (!renamed.empty() && renamedAt < file.size()) {
+            std::string now = TrimmedCall(file[renamedAt]);
+            if (now != renamed && !band.count(now)) {
+                expected[now] = expected[renamed];
+                band[now] = band[renamed];
+            }
+        }
+        renamed.clear();
+        std::string frq = ReadFile("LOG.frq");
+        ASSERT_EQ(frq.size(), file.size() * FrequencyEntrySize);
+        std::vector<uint32_t> want;
+        QsoNode* node = LogFiles().Qsos.First();
+        for (size_t i = 0; i < file.size(); ++i, node = node->Next) {
+            std::string call = TrimmedCall(file[i]);
+            if (!band.count(call)) expected[call] = 0;  // inserted: logged without a radio
+            if (band.count(call) && band[call] != file[i].Band) expected[call] = 0;
+            band[call] = file[i].Band;
+            auto entry = EncodeFrequency(file[i], expected[call]);
+            ASSERT_EQ(frq.substr(i * FrequencyEntrySize, FrequencyEntrySize),
+                      std::string(entry.begin(), entry.end()))
+                << "entry " << i << " " << call;
+            ASSERT_EQ(node->FrequencyHz, expected[call]) << call;
+            want.push_back(expected[call]);
+        }
+        EXPECT_EQ(MatchFrequencies(file, frq), want);
+    };
+    std::mt19937 random(20261220);
+    int commands = 0, firsts = 0, lasts = 0, middles = 0, moves = 0, edits = 0, inserts = 0;
+    int renames = 0, deletedWithFrequency = 0;  // of QSOs that still had their frequency
+    auto pushCommand = [&] {
+        auto& keys = Platform.Keys;
+        size_t current = EditState().Current, count = LogFiles().Qsos.Count;
+        int pick = static_cast<int>(random() % 24);
+        auto hasFrequency = [&] { return expected[TrimmedCall(ListRecords()[current])] != 0; };
+        auto toTheLast = [&] {
+            for (int i = 0; i < 20; ++i) keys.Push({Key::PageDown, Key::Down});
+        };
+        if (pick < 3) {
+            keys.Push(Key::Up);
+        } else if (pick < 5) {
+            keys.Push(Key::Down);
+        } else if (pick < 6) {
+            keys.Push(random() % 2 ? Key::PageUp : Key::PageDown);
+        } else if (pick < 7) {
+            keys.Push(Key::Home);
+        } else if (pick < 10) {  // a changed report, and maybe the band
+            keys.Push({Key::Enter, KeyCodeForChar('s')});
+            if (random() % 2) keys.Push(KeyCodeForChar('b'));
+            keys.Push(Key::Enter);
+            ++edits;
+        } else if (pick < 14) {  // a new callsign for the QSO
+            keys.Push({Key::Enter, KeyCodeForChar('Q'), Key::Enter});
+            renamed = TrimmedCall(ListRecords()[current]);
+            renamedAt = current;
+            renames += hasFrequency();
+        } else if (pick < 17) {
+            keys.Push(Key::Insert);
+            keys.Type("N" + std::to_string(inserts++) + "X");
+            keys.Push(Key::Space);
+            keys.Type(States[random() % 8]);
+            keys.Push(Key::Enter);
+        } else if (pick < 20) {
+            keys.Push({Key::Delete, Key::Space});
+            if (count > 1) ++(current == 0 ? firsts : current + 1 == count ? lasts : middles);
+            deletedWithFrequency += hasFrequency();
+        } else if (pick < 21) {  // the last QSO deleted
+            toTheLast();
+            keys.Push({Key::Delete, Key::Space});
+            ++lasts;
+        } else if (pick < 22) {
+            // The band of the last few QSOs, as when the operator forgot to turn the band
+            // switch: the QSO this many up from the last and all after it.
+            toTheLast();
+            int ups = static_cast<int>(random() % 5);
+            for (int i = 0; i < ups; ++i) keys.Push(Key::Up);
+            keys.Push(KeyCodeForChar('b'));
+            int downs = static_cast<int>(random() % 6);
+            for (int i = 0; i < downs; ++i) keys.Push(Key::Down);
+            keys.Push(Key::Enter);
+            ++moves;
+        } else {
+            keys.Push({Key::Delete, Key::Esc});
+        }
+    };
+    Platform.Keys.OnEmpty = [&] {
+        expectSideFileInStep();
+        if (HasFailure() || ++commands > 300 || !Screen().EditMode) {
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push(Key::Esc);
+            return;
+        }
+        pushCommand();
+    };
+    HandleFieldKey(dak::Run().CurrentQso, EntryField::Call, Key::Up);
+    EXPECT_GT(commands, 300);
+    expectSideFileInStep();
+    EXPECT_GT(firsts, 0);
+    EXPECT_GT(lasts, 0);
+    EXPECT_GT(middles, 0);
+    EXPECT_GT(moves, 5);
+    EXPECT_GT(edits, 20);
+    EXPECT_GT(inserts, 20);
+    EXPECT_GT(renames, 3);
+    EXPECT_GT(deletedWithFrequency, 3);
+    int kept = 0;
+    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) kept += n->FrequencyHz != 0;
+    EXPECT_GT(kept, 200);
 }
 
 TEST_F(EditModeTest, AFailingWriteDuringABandChangeLeavesALogThatHoldsEveryQso) {

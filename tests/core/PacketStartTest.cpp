@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
-#include "core/LinkMessages.h"
 #include "core/QsoLoop.h"
+#include "core/station/LinkMessages.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"

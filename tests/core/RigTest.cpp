@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -213,6 +214,36 @@ TEST_F(RigFollow, TheSlotShowsTheFrequencyOrThatTheRadioIsGone) {
     EXPECT_EQ(test::ScreenText(3, 66, 77), "  no radio  ");
     EXPECT_EQ(test::AttrText(3, 66, 66), "0C");
     EXPECT_EQ(RigSlotText(RigReading{true, true, 1830000.0, 0}), "  1830.0 kHz");
+}
+
+// What a QSO logged now was made on: the reading, when it is on the QSO's band and taken
+// after the operator's last band change.
+TEST_F(RigFollow, AQsoGetsTheReadingOnlyOnItsOwnBand) {
+    Radio->Tune(14025300.4);
+    Poll();
+    EXPECT_EQ(RigFrequencyOnBand(3), 14025300u);
+    EXPECT_EQ(RigFrequencyOnBand(2), 0u);
+    EXPECT_EQ(RigFrequencyOnBand(-1), 0u);
+    Radio->Tune(10110000);  // 30 m
+    Poll();
+    EXPECT_EQ(RigFrequencyOnBand(3), 0u);
+    Radio->Tune(std::nan(""));
+    Poll();
+    EXPECT_EQ(RigFrequencyOnBand(3), 0u);
+    // A band key: until the radio has gone there, its reading is of the old band.
+    Radio->Tune(7031000);
+    Poll();
+    RigBandChosen(4, 1);
+    EXPECT_EQ(RigFrequencyOnBand(2), 0u);
+    EXPECT_EQ(RigFrequencyOnBand(4), 0u);
+    Poll();
+    EXPECT_EQ(RigFrequencyOnBand(4), 21025000u);
+    Radio->SetAnswering(false);
+    Poll();
+    Poll();
+    EXPECT_EQ(RigFrequencyOnBand(4), 0u);
+    ResetRigLink();
+    EXPECT_EQ(RigFrequencyOnBand(4), 0u);  // no radio
 }
 
 // Ctrl+S on the entry line: the spot's frequency box starts with the radio's frequency in

@@ -1,6 +1,9 @@
 // Link messages from a second position: splitting, logging "!SQ" QSOs with their replies,
 // showing "!TM" texts, and every kind of malformed message.
 #include "ScoreFixture.h"
+#include "converter/FrequencyFile.h"
+#include "core/RigLink.h"
+#include "platform/fake/FakeRig.h"
 
 namespace dak {
 namespace {
@@ -88,6 +91,29 @@ TEST_F(LinkTest, SqLogsTheQsoAndRepliesThenRefusesItAsADupe) {
     EXPECT_EQ(Replies()[1], "$$$SQ\r\ndupe");
     EXPECT_EQ(Logged().size(), 2u);
     EXPECT_EQ(FileRecords(), 2u);
+}
+
+// A QSO the other position made has no frequency here, even with this position's radio on
+// its band: the radio is not the one it was made with.
+TEST_F(LinkTest, ALinkQsoGetsNoFrequencyFromThisPositionsRadio) {
+    QsoRecord own = MakeQso("K9OWN", "IL", 3, 1230);
+    AppendQso(own, 14031000);
+    AddToQsoList(own, 14031000);
+    auto radio = std::make_shared<FakeRigState>();
+    radio->Tune(14025300);
+    ResetRigLink();
+    RigLink().Poller = std::make_unique<RigPoller>(std::make_unique<FakeRig>(radio));
+    RigLink().Configured = true;
+    RigLink().Poller->Step(1000);
+    ASSERT_EQ(RigFrequencyOnBand(3), 14025300u);
+    Receive(B + "!SQ,1234,K1ABC,599,CT,14");
+    ResetRigLink();
+    ASSERT_EQ(Replies().back(), "$$$SQ\r\nQSO recorded");
+    std::string side = ReadFile("LOG.frq");
+    ASSERT_EQ(side.size(), 3 * FrequencyEntrySize);  // one entry for every record
+    auto log = Logged();
+    EXPECT_EQ(MatchFrequencies(log, side), (std::vector<uint32_t>{0, 14031000, 0}));
+    EXPECT_EQ(LogFiles().Qsos.Tail->FrequencyHz, 0u);
 }
 
 // Three replies as a terminal at the other position shows them: each line stands on its

@@ -8,9 +8,9 @@
 
 #include "core/CoreFixture.h"
 #include "core/Dupe.h"
-#include "core/LinkMessages.h"
 #include "core/Rates.h"
 #include "core/Score.h"
+#include "core/station/LinkMessages.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
 #include "platform/Services.h"

@@ -1,7 +1,7 @@
 // A link QSO is tested and appended exactly as the position that sent it asked, or refused
 // with the reason in the reply; nothing in a message can put an out-of-range value into the
 // log.
-#include "core/LinkMessages.h"
+#include "core/station/LinkMessages.h"
 
 #include "core/Dupe.h"
 #include "core/LogFiles.h"
@@ -58,7 +58,7 @@ std::string TakeFirstMessage() {
     return m;
 }
 
-void LogLinkQso(const std::string& m, const LinkFields& f) {
+void LogLinkQso(const std::string& m, const LinkFields& f, const LinkReplySink& replyTo) {
     std::string reply;
     bool ok = true;
     QsoRecord q{};
@@ -96,12 +96,7 @@ void LogLinkQso(const std::string& m, const LinkFields& f) {
         Run().LinkQsoLogged = true;
         reply += "QSO recorded";
     }
-    // Both lines end in CR LF, so a terminal at the other end shows "$$$SQ" and the result
-    // on lines of their own instead of writing one reply over the last; this position's own
-    // terminal shows what was answered for it.
-    std::string lines = LinkReplyLines(reply);
-    SendTncText(lines);
-    ShowInTerminal(lines);
+    replyTo(reply);
 }
 
 void ShowTextMessage(const LinkFields& f) {
@@ -150,15 +145,28 @@ int LinkBandIndex(std::string_view text) {
 void ProcessLinkMessage() {
     if (State().LinkBuffer.empty()) return;
     std::string m = UpperText(TakeFirstMessage());
+    std::string_view command = std::string_view(m).substr(0, 3);
+    if (command == "!SQ" && Screen().EditMode) {
+        // Handled again once edit mode has ended, behind the messages already waiting.
+        AppendLinkBuffer(std::string(Introducer) + m);
+        return;
+    }
+    // Both lines end in CR LF, so a terminal at the other end shows "$$$SQ" and the result
+    // on lines of their own instead of writing one reply over the last; this position's own
+    // terminal shows what was answered for it.
+    HandleLinkMessage(m, [](std::string_view result) {
+        std::string lines = LinkReplyLines(result);
+        SendTncText(lines);
+        ShowInTerminal(lines);
+    });
+}
+
+void HandleLinkMessage(const std::string& message, const LinkReplySink& replyTo) {
+    std::string m = UpperText(message);
     LinkFields f = SplitFields(m);
     std::string_view command = std::string_view(m).substr(0, 3);
     if (command == "!SQ") {
-        if (Screen().EditMode) {
-            // Handled again once edit mode has ended, behind the messages already waiting.
-            AppendLinkBuffer(std::string(Introducer) + m);
-            return;
-        }
-        LogLinkQso(m, f);
+        LogLinkQso(m, f, replyTo);
     } else if (command == "!TM") {
         ShowTextMessage(f);
     }

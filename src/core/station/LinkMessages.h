@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,10 @@ std::string LinkReplyLines(std::string_view result);
 
 // Handles the first message of LinkBuffer and removes it; replies to "!SQ" through the TNC.
 void ProcessLinkMessage();
+
+// Handles one message (its text after the three backslashes) outside edit mode: "!SQ" is
+// logged or refused and its reply handed to replyTo, "!TM" is shown.
+using LinkReplySink = std::function<void(std::string_view)>;
+void HandleLinkMessage(const std::string& message, const LinkReplySink& replyTo);
 
 }  // namespace dak

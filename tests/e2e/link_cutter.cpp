@@ -1,0 +1,117 @@
+// A TCP forwarder for the station-link tests that plays a cable being pulled: it listens on
+// 127.0.0.1, joins each connection to 127.0.0.1:TARGET, and on SIGUSR1 cuts every joined
+// pair at once while it goes on listening. It ends by itself after a few minutes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+volatile sig_atomic_t Cut = 0;
+void OnCut(int) { Cut = 1; }
+
+struct Joint {
+    int A = -1, B = -1;
+};
+
+int ConnectTo(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Moves what from has to to; false when either end has gone.
+bool Pass(int from, int to) {
+    char buf[4096];
+    ssize_t n = recv(from, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    for (ssize_t done = 0; done < n;) {
+        ssize_t w = send(to, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        done += w;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: link_cutter PORTFILE TARGETPORT\n");
+        return 2;
+    }
+    int target = std::atoi(argv[2]);
+    signal(SIGUSR1, OnCut);
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 8) != 0)
+        return 1;
+    socklen_t len = sizeof a;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    if (FILE* f = std::fopen(argv[1], "w")) {
+        std::fprintf(f, "%d\n", ntohs(a.sin_port));
+        std::fclose(f);
+    }
+    std::vector<Joint> joints;
+    time_t end = time(nullptr) + 280;
+    while (time(nullptr) < end) {
+        if (Cut) {
+            Cut = 0;
+            for (auto& j : joints) {
+                close(j.A);
+                close(j.B);
+            }
+            joints.clear();
+            std::fprintf(stderr, "cut\n");
+        }
+        std::vector<pollfd> fds{{listener, POLLIN, 0}};
+        for (auto& j : joints) {
+            fds.push_back({j.A, POLLIN, 0});
+            fds.push_back({j.B, POLLIN, 0});
+        }
+        if (poll(fds.data(), fds.size(), 200) <= 0) continue;
+        if (fds[0].revents & POLLIN) {
+            int in = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            int out = in >= 0 ? ConnectTo(target) : -1;
+            if (out >= 0) {
+                joints.push_back({in, out});
+            } else if (in >= 0) {
+                close(in);  // nothing to join it to: the position there is down
+            }
+        }
+        for (size_t i = 0; i < joints.size();) {
+            short ra = fds[1 + 2 * i].revents, rb = fds[2 + 2 * i].revents;
+            bool ok = true;
+            if (ra & (POLLIN | POLLHUP | POLLERR)) ok = Pass(joints[i].A, joints[i].B);
+            if (ok && (rb & (POLLIN | POLLHUP | POLLERR))) ok = Pass(joints[i].B, joints[i].A);
+            if (!ok) {
+                close(joints[i].A);
+                close(joints[i].B);
+                joints.erase(joints.begin() + static_cast<long>(i));
+                fds.erase(fds.begin() + 1 + 2 * static_cast<long>(i), fds.begin() + 3 + 2 * static_cast<long>(i));
+                continue;
+            }
+            ++i;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Each QSO keeps the frequency the radio daemon's dummy radio stood on when it was logged:
+# RIG.frq follows the log through an insert in edit mode and the exit's rewrite, a QSO
+# logged while the radio is gone has none, and the Cabrillo and ADIF files carry them.
+source "$(dirname "$0")/e2e_lib.sh"
+
+command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
+    skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
+QUENTAR=${QUENTAR:?path of the quentar binary}
+
+PORT=$((20000 + ($$ + 7919) % 20000))
+RIGD=
+start_rigd() {
+    rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &
+    RIGD=$!
+    for i in $(seq 50); do rigctl -m 2 -r "127.0.0.1:$PORT" f >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fail "rigctld did not start"
+}
+stop_rigd() { [ -n "$RIGD" ] && kill "$RIGD" 2>/dev/null; wait "$RIGD" 2>/dev/null || true; RIGD=; }
+trap 'stop_rigd; tm kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+radio() { rigctl -m 2 -r "127.0.0.1:$PORT" "$@"; }
+
+start_rigd
+radio F 14025300
+printf 'MYCALL DL1TST\nRIG 2 127.0.0.1:%s\n' "$PORT" > dak.cfg
+start_dak /cw RIG
+wait_for "August 20, 1999" 20
+keys Space
+wait_for "14025.3 kHz"
+wait_for "Zones 14MHz"
+qso W1AW CT
+wait_size RIG.bin 27
+wait_size RIG.frq 8
+
+radio F 7031000
+wait_for "7031.0 kHz"
+wait_for "Zones 7MHz"
+qso K2XX NY
+wait_size RIG.bin 54
+wait_size RIG.frq 16
+
+# A QSO from the paper log put in before the first one: it has no frequency, and the side
+# file is written again with the log, each entry beside its own QSO.
+keys Up
+keys Up
+keys IC
+text VE3EJ
+keys Space
+text ON
+keys Enter
+wait_size RIG.bin 81
+wait_size RIG.frq 24
+keys Escape
+
+# The radio gone: the QSO is logged without a frequency.
+stop_rigd
+wait_for "no radio" 5
+qso K6XX CA
+wait_size RIG.bin 108
+wait_size RIG.frq 32
+confirmed_exit
+[ -e RIG.frq.bak ] || fail "no RIG.frq.bak beside RIG.bak"
+
+"$QUENTAR" --cabrillo --adif --year=2024 RIG > quentar.out || fail "quentar failed: $(cat quentar.out)"
+grep -q "RIG.frq: the radio's frequency for 2 of 4 QSOs" quentar.out ||
+    fail "quentar said: $(cat quentar.out)"
+freqs=$(grep '^QSO:' RIG.log | awk '{print $2 "/" $9}' | tr '\n' ' ')
+[ "$freqs" = "14000/VE3EJ 14025/W1AW 7031/K2XX 7000/K6XX " ] || fail "Cabrillo frequencies: $freqs"
+adif=$(grep -o '<FREQ:[0-9]*>[0-9.]*' RIG.adi | tr '\n' ' ')
+[ "$adif" = "<FREQ:6>14.000 <FREQ:7>14.0253 <FREQ:5>7.031 <FREQ:5>7.000 " ] ||
+    fail "ADIF frequencies: $adif"
+echo ok

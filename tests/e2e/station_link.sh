@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Two logging positions on one LINK over 127.0.0.1: a QSO logged at either is in the
+# other's log; a station logged at both at once is in each log once, refused as a dupe on
+# the link; a QSO inserted in edit mode goes over too; a typed text message shows at the
+# other; a third program with the wrong LINKKEY is refused on both sides and hands nothing
+# over.
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/station_positions.lib"
+
+position A
+position B
+start_position A
+start_position B
+wait_on A "LINK UP 1"
+wait_on B "LINK UP 1"
+
+# B's QSO is in A's log, A's in B's.
+start=$(date +%s%N)
+qso_on B W1AW MA
+wait_records "$WORK/A/A.bin" 1
+echo "B to A: $((($(date +%s%N) - start) / 1000000)) ms"
+[ "$(calls_in "$WORK/A/A.bin")" = W1AW ] || fail "A logged $(calls_in "$WORK/A/A.bin")"
+exch=$(dd if="$WORK/A/A.bin" bs=1 skip=15 count=4 2>/dev/null | tr -d ' ')
+band=$(od -An -tu1 -j19 -N1 "$WORK/A/A.bin" | tr -d ' ')
+[ "$exch:$band" = "MA:1" ] || fail "A logged W1AW as $exch on band $band"
+start=$(date +%s%N)
+qso_on A K1AR NH
+wait_records "$WORK/B/B.bin" 2
+echo "A to B: $((($(date +%s%N) - start) / 1000000)) ms"
+calls_in "$WORK/B/B.bin" | grep -qx K1AR || fail "B's log lacks K1AR: $(calls_in "$WORK/B/B.bin")"
+# The QSO A took from B went nowhere again: B holds W1AW once.
+[ "$(count_of "$WORK/B/B.bin" W1AW)" = 1 ] || fail "W1AW came back to B"
+
+# The same station logged at both at the same moment: each log holds it once, and the link
+# copy is refused as a dupe, which the sender is told.
+type_on A W2XX; on A Space; type_on A NY
+type_on B W2XX; on B Space; type_on B NY
+on A Enter
+on B Enter
+wait_records "$WORK/A/A.bin" 3
+wait_records "$WORK/B/B.bin" 3
+sleep 1
+[ "$(count_of "$WORK/A/A.bin" W2XX)" = 1 ] || fail "A holds W2XX $(count_of "$WORK/A/A.bin" W2XX) times"
+[ "$(count_of "$WORK/B/B.bin" W2XX)" = 1 ] || fail "B holds W2XX $(count_of "$WORK/B/B.bin" W2XX) times"
+# Whichever came second was refused: the link copy with a reply to its sender, or, when the
+# other's QSO arrived first, the entry line's own with the dupe display.
+refused=
+for p in A B; do
+    bottom=$(row_on $p 24)
+    case "$bottom" in
+    *"link: not logged at"*"W2XX 3.5 dupe"*) refused=$p ;;
+    *W2XX*) refused=$p; on $p Space ;;  # the earlier QSO shown under the dupe, until a key
+    esac
+done
+[ -n "$refused" ] || { tm capture-pane -p -t A >&2; tm capture-pane -p -t B >&2; fail "neither position was told of the dupe"; }
+# At A the station B logged is a dupe on the entry line: one dupe sheet.
+type_on A W1AW
+on A Tab
+wait_on A "DUPE!!!"
+on A Space
+on A C-w
+
+# A QSO inserted in edit mode at A goes to B as well.
+on A Up
+on A IC
+type_on A N5DD
+on A Space
+type_on A TX
+on A Enter
+wait_records "$WORK/A/A.bin" 4
+on A Escape
+wait_records "$WORK/B/B.bin" 4
+calls_in "$WORK/B/B.bin" | grep -qx N5DD || fail "B's log lacks N5DD: $(calls_in "$WORK/B/B.bin")"
+
+# A text message typed at A (Alt+G) shows at B's bottom row.
+on A M-g
+wait_on A "Message"
+type_on A "qsy to 14025"
+on A Enter
+wait_on B "QSY TO 14025"
+
+# A third program with another key is refused; it hands nothing over.
+position C "not the key"
+start_position C
+wait_on C "wrong LINKKEY"
+wait_on A "refused: wrong LINKKEY"
+shows_on C "NO LINK" || fail "C shows a link"
+qso_on C K9ZZ IL
+wait_records "$WORK/C/C.bin" 1
+sleep 1
+calls_in "$WORK/A/A.bin" | grep -qx K9ZZ && fail "A took C's QSO"
+shows_on A "LINK UP 1" || fail "A lost B"
+exit_position C
+
+exit_position A
+exit_position B
+# Both logs hold every QSO of the station.
+[ "$(calls_in "$WORK/A/A.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "A: $(calls_in "$WORK/A/A.bin")"
+[ "$(calls_in "$WORK/B/B.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "B: $(calls_in "$WORK/B/B.bin")"
+echo ok
