@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/QsoLoop.h"
+#include "platform/Capabilities.h"
 #include "platform/Exit.h"
 #include "platform/KeyLines.h"
 #include "platform/Rig.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     p.Screen = devices.Screen;
     p.Keys = devices.Keys;
     p.Time = &dak::SystemClock();
+    p.RealTimeSet = dak::DropRealTimeCapability;
     dak::UseLinuxKeyer();
     dak::UseHamlibRig();
     dak::UseLinuxVoiceDevice();

@@ -6,6 +6,8 @@
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "cw/Settings.h"
+#include "platform/Exit.h"
+#include "platform/Files.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -25,10 +27,21 @@ int TwoDigits(const std::string& arg, size_t k) {
     return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : 0;
 }
 
+// The file named after the option letters, whole: a name cut short would read another
+// file than the one named. One that cannot name a file ends the start with the reason.
 std::string FileOption(const std::string& arg, const char* extension) {
-    std::string name = arg.size() > 3 ? arg.substr(3, 12) : std::string();
-    if (name.find('.') == std::string::npos) name += extension;
-    return name;
+    std::string name = arg.size() > 3 ? arg.substr(3) : std::string();
+    std::string file = name;
+    size_t slash = name.find_last_of('/');
+    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+        file += extension;
+    // The name as given, and as it is with its extension, must both name a file.
+    std::string problem = FileNameProblem(name);
+    if (problem.empty()) problem = FileNameProblem(file);
+    if (!problem.empty())
+        EndProgram(ExitBadFileName, "dak: the file name of " + ShownName(arg.substr(0, 3)) + " \"" +
+                                        ShownName(name) + "\" cannot be used: " + problem);
+    return file;
 }
 
 void ResetOptions() {

@@ -17,6 +17,7 @@
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "core/station/StationLink.h"
+#include "cw/TextKeyerDevices.h"
 #include "cw/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -463,6 +464,7 @@ bool FollowRadio(QsoRecord& record, EntryField field) {
                         (record.Exchange[0] != ' ' || record.Exchange[1] != ' ' ||
                          record.Exchange[2] != ' ');
     int band = RigFollowPass(record.Band, exchangeBusy, Screen().EditMode);
+    ShowTextKeyerMark();  // a WinKeyer that stopped answering, a radio that cannot key
     if (band < 0) return false;
     SetEntryBand(record, band);
     return true;

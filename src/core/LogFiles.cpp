@@ -113,9 +113,8 @@ void SetAsideTornTail(File& file, uint64_t recordSize) {
     file.Read(bytes.data(), bytes.size());
     std::string aside = file.Name() + ".partial";
     File out;
-    if (out.OpenReadWrite(aside) != OpenResult::Ok && !out.Create(aside))
-        FatalIoError("create", aside, out.LastError());
-    out.SeekEnd();
+    // An earlier tail set aside stays: this one follows it.
+    if (out.OpenAppend(aside) != OpenResult::Ok) FatalIoError("create", aside, out.LastError());
     out.Write(bytes.data(), bytes.size());
     out.Sync();
     out.Close();
@@ -168,13 +167,43 @@ std::string BaseCall(std::string_view trimmedCall) {
     return std::string(trimmedCall);
 }
 
+// The last part of a path: what a name in another folder (the backups) is made from.
+static std::string FileNamePart(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void BindLogFile() {
     auto& lf = LogFiles();
-    lf.LogFileName = lf.LogName.find('.') != std::string::npos ? lf.LogName : lf.LogName + ".bin";
+    // Only a dot in the file's own name is an extension: "../LOG" is LOG.bin one folder up.
+    bool extension = FileNamePart(lf.LogName).find('.') != std::string::npos;
+    lf.LogFileName = extension ? lf.LogName : lf.LogName + ".bin";
+}
+
+// A log name that is a symbolic link (the operator's own, to a log kept elsewhere) is
+// followed once, here: from now on every file of the log is named beside its target, so a
+// rewrite replaces the target itself and never turns the link into a file or a file into
+// a link.
+static void FollowLogLink() {
+    auto& lf = LogFiles();
+    std::string target;
+    int error = 0;
+    if (!ResolveLink(lf.LogFileName, target, error))
+        EndProgram(ExitLogNotOpened, ReportName() + ": cannot open the log file " + lf.LogFileName +
+                                         ": a symbolic link to a missing file (" +
+                                         ErrorText(error) + ")");
+    if (target == lf.LogFileName) return;
+    lf.LogFileName = target;
+    lf.LogName = target;  // the derived names drop its extension, as ever
 }
 
 void OpenLog() {
     auto& lf = LogFiles();
+    std::string problem = FileNameProblem(lf.LogName);
+    if (!problem.empty())
+        EndProgram(ExitLogNotOpened, ReportName() + ": the log name \"" + ShownName(lf.LogName) +
+                                         "\" cannot be used: " + problem);
+    FollowLogLink();
     LockLog();  // before any file is touched: a second dak on this log stops here
     OpenResult r = lf.LogFile.OpenReadWrite(lf.LogFileName);
     MoveCursor(2, 8);
@@ -202,7 +231,9 @@ void InitMemoFile() {
     auto& lf = LogFiles();
     RemoveLeftoverTemp(MemoFileName());
     File memo;
-    if (memo.OpenReadWrite(MemoFileName()) != OpenResult::Ok) {
+    OpenResult r = memo.OpenReadWrite(MemoFileName());
+    if (r == OpenResult::Failed) FatalIoError("open", MemoFileName(), memo.LastError());
+    if (r == OpenResult::NotFound) {
         if (!memo.Create(MemoFileName())) FatalIoError("create", MemoFileName(), memo.LastError());
         lf.MemoCount = 0;
     } else {
@@ -251,16 +282,35 @@ void LoadQsoList() {
     lf.LogFile.SeekEnd();
 }
 
+// A QSO whose write or commit failed (a full disk) is taken out again, so the log ends
+// with its last whole record, synced, before the report says so.
+void CutBackFailedAppend(uint64_t whole, ProgramExit& e) {
+    auto& lf = LogFiles();
+    if (!lf.LogFile.IsOpen()) lf.LogFile.OpenReadWrite(lf.LogFileName);
+    if (lf.LogFile.IsOpen() && lf.LogFile.TryTruncate(whole))
+        e.Message +=
+            "; every QSO logged before is in " + lf.LogFileName + ", the last one was not logged";
+    else
+        e.Message += "; " + lf.LogFileName +
+                     " may end in part of the last QSO, which was not "
+                     "logged: it is set aside at the next start";
+}
+
 void AppendQso(const QsoRecord& record, uint32_t hz) {
     auto& lf = LogFiles();
     auto bytes = record.Encode();
     uint64_t at = lf.LogFile.SeekEnd();
-    lf.LogFile.Write(bytes.data(), bytes.size());
     bool flushed = false;
-    if (lf.FlushPolicy && ++lf.FlushCounter >= lf.FlushEvery) {
-        ReopenLog();
-        lf.FlushCounter = 0;
-        flushed = true;
+    try {
+        lf.LogFile.Write(bytes.data(), bytes.size());
+        if (lf.FlushPolicy && ++lf.FlushCounter >= lf.FlushEvery) {
+            ReopenLog();
+            lf.FlushCounter = 0;
+            flushed = true;
+        }
+    } catch (ProgramExit& e) {
+        if (e.Status == ExitIoError) CutBackFailedAppend(at, e);
+        throw;
     }
     // The record first: a crash between the two leaves a side file that is short, never
     // one ahead of the log.
@@ -360,10 +410,11 @@ bool BackupCopy() {
     memoIn.Close();
     SavingPopup("Saving...", 33, 47);
     IoFailure failure;
+    std::string copy = dir + FileNamePart(BaseName());
     bool done =
-        ReplaceFile(dir + BaseName() + ".bin", ListBytes(), failure) &&
-        (!FrequenciesKept() || ReplaceFile(dir + BaseName() + ".frq", FrequencyBytes(), failure)) &&
-        ReplaceFile(dir + BaseName() + ".mem", memo, failure);
+        ReplaceFile(copy + ".bin", ListBytes(), failure) &&
+        (!FrequenciesKept() || ReplaceFile(copy + ".frq", FrequencyBytes(), failure)) &&
+        ReplaceFile(copy + ".mem", memo, failure);
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();
@@ -381,7 +432,9 @@ void ResetMemos() {
         FatalIoError(failure, lf.LogFileName + " holds the log without memo numbers; " +
                                   MemoFileName() +
                                   (failure.AfterRename ? " is empty" : " is unchanged"));
-    InitMemoFile();
+    NotingWhereTheQsosAre(
+        lf.LogFileName + " holds the log without memo numbers; " + MemoFileName() + " is empty",
+        [] { InitMemoFile(); });
     ClosePopup();
     ShowCursor();
 }

@@ -21,6 +21,7 @@
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
 #include "platform/KeyLines.h"
+#include "platform/Services.h"
 #include "screen/AuxWindows.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
@@ -116,6 +117,8 @@ int RunDak(const std::vector<std::string>& args) {
     if (std::string voice = CwVoiceKeyerNotice(); !voice.empty())
         notices += (notices.empty() ? "" : "\n") + voice;
     LoadSpcList();
+    // The keyer's clock and the paddle's watcher have their real-time priority by now.
+    if (Platform().RealTimeSet) Platform().RealTimeSet();
 
     ClearScreen();
     WriteTitleBar();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/RigBands.h"
+#include "cw/RigKeyer.h"
 #include "cw/Settings.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
@@ -52,6 +53,7 @@ void RigPoller::Publish(const RigReading& next) {
 }
 
 int RigPoller::Step(uint64_t nowMs) {
+    ServeRigKeyer(open_ ? rig_.get() : nullptr);  // the radio's keyer first: it is timed
     if (!open_) {
         if (nowMs < retryAtMs_) return static_cast<int>(retryAtMs_ - nowMs);
         std::string error;
@@ -147,6 +149,7 @@ void StopRigLink() {
         l.Wake.notify_all();
         l.Thread.join();
     }
+    SetRigKeyerWaker(nullptr);
     l.Poller.reset();
     l.Configured = false;
 }
@@ -171,6 +174,10 @@ void StartRigLink() {
     l.Poller->OnChange(WakeForeground);
     l.Configured = true;
     l.Stop = false;
+    SetRigKeyerWaker([&l] {
+        std::lock_guard lock(l.WaitMutex);
+        l.Wake.notify_all();
+    });
     l.Thread = std::thread([&l] {
         std::unique_lock lock(l.WaitMutex);
         while (!l.Stop) {
@@ -178,7 +185,7 @@ void StartRigLink() {
             int wait = l.Poller->Step(NowMs());
             lock.lock();
             l.Wake.wait_for(lock, std::chrono::milliseconds(wait),
-                            [&l] { return l.Stop || l.Poller->RequestPending(); });
+                            [&l] { return l.Stop || l.Poller->RequestPending() || RigKeyerPending(); });
         }
     });
 }

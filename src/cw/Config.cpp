@@ -62,11 +62,33 @@ bool MessageKeyword(std::string_view key, size_t offset, int& bank, int& number)
     return true;
 }
 
+// CWPORT WINKEYER [device] and CWPORT RIG: a keyer that takes text keys instead of a line.
+bool ApplyTextKeyerPort(std::string_view value, std::string_view original) {
+    auto& s = Settings();
+    std::string word = TrimRight(value.substr(0, value.find_first_of(" \t")));
+    if (word == "RIG" && TrimRight(value) == "RIG") {
+        s.TextKeyerKind = 2;
+        s.TextKeyerDevice.clear();
+    } else if (word == "WINKEYER") {
+        std::string rest = TrimRight(original.substr(std::min(original.size(), word.size())));
+        size_t start = rest.find_first_not_of(" \t");
+        s.TextKeyerKind = 1;
+        s.TextKeyerDevice = start == std::string::npos ? "/dev/ttyUSB0" : Cut(rest.substr(start), 255);
+    } else {
+        return false;
+    }
+    s.PortKind = 0;
+    s.KeyDevice.clear();
+    return true;
+}
+
 void ApplyPort(std::string_view value, std::string_view original) {
     auto& s = Settings();
+    if (ApplyTextKeyerPort(value, original)) return;
     if (!original.empty() && original[0] == '/') {
         // A device path (a USB serial adapter, a parallel port by name) keeps its case.
         s.KeyDevice = TrimRight(original);
+        s.TextKeyerKind = 0;
         s.PortKind = s.KeyDevice.find("parport") != std::string::npos ? 1 : 11;
         s.KeyPort = s.PortKind == 1 ? PrinterBase[0] + 2 : SerialBase[0] + 4;
         return;
@@ -78,10 +100,12 @@ void ApplyPort(std::string_view value, std::string_view original) {
         s.KeyPort = static_cast<uint16_t>(PrinterBase[n - 1] + 2);
         s.PortKind = static_cast<int16_t>(n);
         s.KeyDevice.clear();
+        s.TextKeyerKind = 0;
     } else if (kind == "COM" && n >= 1 && n <= 4) {
         s.KeyPort = static_cast<uint16_t>(SerialBase[n - 1] + 4);
         s.PortKind = static_cast<int16_t>(n + 10);
         s.KeyDevice.clear();
+        s.TextKeyerKind = 0;
     }
 }
 

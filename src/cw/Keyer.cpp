@@ -11,6 +11,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "cw/Settings.h"
+#include "cw/TextKeyer.h"
 #include "cw/VoiceLink.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
@@ -283,6 +284,7 @@ void Step(KeyerState& k) {
         k.PttBySend = false;
     }
     if (k.SoundCard) SetPttIn(k, VoicePlaying());
+    if (TextKeyerStep(k)) return;  // a keyer that takes text sends the characters itself
     if (k.WaitTicks > 0) {
         --k.WaitTicks;
         return;
@@ -422,6 +424,7 @@ void ResetKeyer() {
 KeyerAccess::KeyerAccess() : lock_(KeyerMutex()) { SyncSettings(Keyer()); }
 
 KeyerAccess::~KeyerAccess() {
+    TextKeyerSync(Keyer());
     LineState lines = LinesOf(Keyer());
     lock_.unlock();
     DriveLines(lines);

@@ -8,6 +8,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/Settings.h"
+#include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
@@ -68,6 +69,7 @@ void DriveLines(const LineState& state) {
 }
 
 void ResetKeyerDevices() {
+    CloseTextKeyer();
     auto& d = Devices();
     ClosePaddle();
     if (d.Thread) d.Thread->Stop();
@@ -103,6 +105,10 @@ std::string KeyerNotice() {
 }
 
 void OpenConfiguredKeyLines() {
+    if (OpenConfiguredTextKeyer()) {
+        UseKeyLines(nullptr);
+        return;
+    }
     KeyLinePort port{Settings().PortKind, Settings().KeyDevice};
     std::unique_ptr<KeyLines> lines;
     if (port.Kind != 0 || !port.Device.empty()) {
@@ -240,6 +246,7 @@ void InstallKeyer() {
 }
 
 void RemoveKeyer() {
+    CloseTextKeyer();  // the WinKeyer's host close
     auto& d = Devices();
     ClosePaddle();
     if (d.Thread) d.Thread->Stop();

@@ -5,6 +5,7 @@
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/Settings.h"
+#include "cw/TextKeyerDevices.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -114,6 +115,7 @@ void ToggleSidetoneShown(int column, int row) {
 void ShowToneAndSpeed() {
     WriteAt(38, 3, 0x0F, Settings().Tone ? "ST" : "  ");
     ShowSpeed(42, 3);
+    ShowTextKeyerMark(true);
 }
 
 }  // namespace dak

@@ -57,6 +57,10 @@ struct SettingsRecord {
     // and its shared secret (LINKKEY), which is never shown or written anywhere.
     std::string LinkAddress;
     std::string LinkKey;
+    // A keyer that takes text in place of the key lines (CWPORT WINKEYER device, CWPORT
+    // RIG): 0 none, 1 a WinKeyer on TextKeyerDevice, 2 the radio's own keyer.
+    int TextKeyerKind = 0;
+    std::string TextKeyerDevice;
     // POWER: the power index (0..10) each band 1.9..28 MHz starts with; NoStartPower where
     // no POWER line names the band (it starts on 500 W, or the last QSO's power).
     static constexpr uint8_t NoStartPower = 0xFF;

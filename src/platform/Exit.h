@@ -16,6 +16,7 @@ constexpr int ExitLoopEnded = 0;
 constexpr int ExitConfirmed = 1;
 constexpr int ExitNoVoiceMemory = 2;
 constexpr int ExitIoError = 3;
+constexpr int ExitBadFileName = 8;  // a file named by an option cannot be used
 constexpr int ExitLogNotOpened = 9;
 
 [[noreturn]] void EndProgram(int status, std::string message = {});

@@ -19,9 +19,16 @@ class File {
     File& operator=(File&& other) noexcept;
     ~File();
 
+    // A symbolic link under the name is refused (error ELOOP): the programs write only into
+    // files of their own, never through a link someone put in their place.
     OpenResult OpenReadWrite(const std::string& path);
     OpenResult OpenRead(const std::string& path);
-    bool Create(const std::string& path);  // creates or empties the file, opened read-write
+    // Makes the file anew, opened read-write: whatever has the name (an old file, a link) is
+    // removed first and never followed, and the open itself refuses an existing name.
+    bool Create(const std::string& path);
+    // The file opened at its end for adding to it, made anew when missing; a link under the
+    // name is removed and a file of our own made in its place.
+    OpenResult OpenAppend(const std::string& path);
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Name() const { return name_; }
@@ -34,6 +41,9 @@ class File {
     size_t Read(void* data, size_t size);  // returns the bytes read; fewer only at end of file
     void Write(const void* data, size_t size);
     void Truncate(uint64_t size);
+    // Cuts the file to size and syncs it; false (LastError set) where that fails, for the
+    // paths that are already reporting an error.
+    bool TryTruncate(uint64_t size);
     void Sync();
     void Close();
 
@@ -44,6 +54,9 @@ class File {
 };
 
 bool FileExists(const std::string& path);
+// The file a name stands for: the name itself, or the absolute path of the file a symbolic
+// link leads to. False (error set) for a link that leads nowhere.
+bool ResolveLink(const std::string& path, std::string& target, int& error);
 void RemoveFile(const std::string& path);                         // ends the program on failure
 void RenameFile(const std::string& from, const std::string& to);  // likewise
 uint64_t FileSize(const std::string& path);                       // 0 when missing
@@ -63,6 +76,12 @@ class TextReader {
     size_t pos_ = 0;
     bool eof_ = false;
 };
+
+// Why a name from outside cannot name a file (empty, a control character, too long, a
+// folder); empty when it can.
+std::string FileNameProblem(const std::string& name);
+// The name as a report may print it: control characters as "?", a long one cut.
+std::string ShownName(const std::string& name);
 
 // The copy of a shipped data file to use: the current directory's, else the installed one.
 std::string FindDataFile(const std::string& name);

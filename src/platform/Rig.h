@@ -25,6 +25,12 @@ class Rig {
     // The frequency of the current VFO in hertz; false when the radio did not answer.
     virtual bool ReadFrequency(double& hz) = 0;
     virtual bool SetFrequency(double hz) = 0;
+    // The radio's own keyer: text sent in Morse, the sending stopped, its speed in words per
+    // minute. A radio without one (or without the speed level) answers false.
+    virtual bool CanSendMorse() { return false; }
+    virtual bool SendMorse(const std::string&) { return false; }
+    virtual bool StopMorse() { return false; }
+    virtual bool SetKeyerSpeed(int) { return false; }
 };
 
 using RigMaker = std::function<std::unique_ptr<Rig>(const RigPort& port)>;

@@ -14,6 +14,9 @@ struct Services {
     Clock* Time = nullptr;
     Audio* Sound = nullptr;
     int CodePage = 932;  // 932 or 437
+    // Called once the threads that run at real-time priority have it: the program gives up
+    // the capability that let it set them (none in the tests).
+    void (*RealTimeSet)() = nullptr;
 };
 
 Services& Platform();

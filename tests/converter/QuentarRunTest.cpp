@@ -241,6 +241,22 @@ TEST_F(QuentarRun, AFailedWriteLeavesNoHalfWrittenFile) {
     EXPECT_GT(failures, 20);  // every open, write, sync, close and rename of each file
 }
 
+TEST_F(QuentarRun, AnExportNeverWritesThroughALinkAtItsNameOrItsTemporaryName) {
+    WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
+    std::filesystem::create_directory("other");
+    WriteFile("other/victim", "not quentar's");
+    const std::string victim = Dir.Path() + "/other/victim";
+    std::filesystem::create_symlink(victim, "LOG.TXT.new");
+    std::filesystem::create_symlink(Dir.Path() + "/other/new", "LOG.adi.new");  // dangling
+    ASSERT_EQ(Run({"--text", "--adif", "--year=2024", "--call=DL1TST", "LOG"}), 0) << Console.Err;
+    EXPECT_EQ(ReadFile("other/victim"), "not quentar's");
+    EXPECT_FALSE(std::filesystem::exists("other/new"));
+    for (const char* out : {"LOG.TXT", "LOG.adi"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out))) << out;
+        EXPECT_NE(ReadFile(out).find("W1AW"), std::string::npos) << out;
+    }
+}
+
 TEST_F(QuentarRun, CabrilloNeedsACallsign) {
     WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0), Qso("VE3XN", "ON")}));
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), QuentarRefused);

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/CommandLine.h"
+#include "platform/Exit.h"
 #include "core/CoreFixture.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -51,6 +55,65 @@ TEST_F(CoreTest, ColourBeepLoopAndFileOptions) {
     EXPECT_DOUBLE_EQ(Settings().CwLoopSeconds, 0.0);
     ApplyCommandLine({"/" + std::string(300, 'S') + "X", std::string(1000, 'Q')});
     EXPECT_EQ(LogFiles().LogName.size(), 1000u);
+}
+
+TEST_F(CoreTest, AFileNameThatCannotBeUsedEndsTheStartWithOneClearLine) {
+    // Names kept whole, with the extension added only to the file's own part.
+    ApplyCommandLine({"/SB../pages/contest", "/SC" + std::string(150, 'c')});
+    EXPECT_EQ(Settings().SubFileName, "../PAGES/CONTEST.SUB");
+    EXPECT_EQ(Settings().SpcFileName, std::string(150, 'C') + ".SPC");
+    const std::pair<std::string, std::string> refused[] = {
+        {"/SB", "/SB \"\" cannot be used: the name is empty"},
+        {"/SCcalls\x1b[2J", "/SC \"CALLS?[2J\" cannot be used: it holds a control character"},
+        {"/SP" + std::string(201, 'x'), "a part of it is longer than 200 bytes"},
+        {"/SB" + std::string(1100, 'x'), "it is longer than 1024 bytes"},
+        {"/SBpages/", "it names a folder, not a file"},
+        {"-sc..", "-SC \"..\" cannot be used: it names a folder, not a file"},
+    };
+    for (const auto& [arg, reason] : refused) {
+        SCOPED_TRACE(arg.substr(0, 20));
+        try {
+            ApplyCommandLine({"LOG", arg});
+            ADD_FAILURE() << "accepted";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.Status, ExitBadFileName);
+            EXPECT_EQ(e.Message.rfind("dak: the file name of ", 0), 0u) << e.Message;
+            EXPECT_NE(e.Message.find(reason), std::string::npos) << e.Message;
+            EXPECT_EQ(e.Message.find('\x1b'), std::string::npos);
+            EXPECT_EQ(e.Message.find('\n'), std::string::npos);
+            EXPECT_LT(e.Message.size(), 160u);
+        }
+    }
+    // The log name is checked before any file is made.
+    for (const std::string& name :
+         std::vector<std::string>{"..", "LOGS/", std::string(300, 'Q'), "A\tB"}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        ResetLogFiles();
+        LogFiles().LogName = name;
+        BindLogFile();
+        try {
+            OpenLog();
+            ADD_FAILURE() << "opened";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.Status, ExitLogNotOpened);
+            EXPECT_EQ(e.Message.rfind("dak: the log name \"", 0), 0u) << e.Message;
+            EXPECT_NE(e.Message.find("cannot be used: "), std::string::npos) << e.Message;
+        }
+        EXPECT_TRUE(test::FilesHere().empty());
+    }
+    // A name one folder up is the log there, with its extension added.
+    ResetLogFiles();
+    ::mkdir("sub", 0755);
+    ASSERT_EQ(::chdir("sub"), 0);
+    LogFiles().LogName = "../UP";
+    BindLogFile();
+    EXPECT_EQ(LogFiles().LogFileName, "../UP.bin");
+    OpenLog();
+    InitMemoFile();
+    EXPECT_TRUE(FileExists("../UP.bin"));
+    EXPECT_TRUE(FileExists("../UP.mem"));
+    ResetLogFiles();
+    ASSERT_EQ(::chdir(".."), 0);
 }
 
 TEST_F(CoreTest, ManualClockOption) {

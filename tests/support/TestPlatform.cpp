@@ -70,4 +70,13 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::set<std::string> FilesHere() { return FilesIn("."); }
+
 }  // namespace dak::test

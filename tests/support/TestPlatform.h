@@ -2,6 +2,7 @@
 // and a temporary working directory for file tests.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/fake/FakeClock.h"
@@ -39,5 +40,8 @@ private:
 // Writes bytes to a file (replacing it).
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The names in a folder (links and folders included), and in the working directory.
+std::set<std::string> FilesIn(const std::string& folder);
+std::set<std::string> FilesHere();
 
 }  // namespace dak::test

@@ -47,6 +47,37 @@ bool FakeRig::SetFrequency(double hz) {
     return true;
 }
 
+std::string FakeRigState::MorseSent() {
+    std::lock_guard lock(Mutex);
+    return Morse;
+}
+
+bool FakeRig::CanSendMorse() {
+    std::lock_guard lock(state_->Mutex);
+    return open_ && state_->CanKey;
+}
+
+bool FakeRig::SendMorse(const std::string& text) {
+    std::lock_guard lock(state_->Mutex);
+    if (!open_ || !state_->Answering || !state_->CanKey) return false;
+    state_->Morse += text;
+    return true;
+}
+
+bool FakeRig::StopMorse() {
+    std::lock_guard lock(state_->Mutex);
+    if (!open_ || !state_->CanKey) return false;
+    ++state_->MorseStops;
+    return true;
+}
+
+bool FakeRig::SetKeyerSpeed(int wpm) {
+    std::lock_guard lock(state_->Mutex);
+    if (!open_ || !state_->HasSpeedLevel) return false;
+    state_->KeyerSpeeds.push_back(wpm);
+    return true;
+}
+
 void UseFakeRig(std::shared_ptr<FakeRigState> state) {
     RigFactory() = [state](const RigPort&) -> std::unique_ptr<Rig> {
         return std::make_unique<FakeRig>(state);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Rig.h"
@@ -16,11 +17,18 @@ struct FakeRigState {
     bool Answering = true;  // false: opens and reads fail, as a radio switched off
     int Opens = 0;
     std::vector<double> SetTo;
+    // The radio's keyer: whether it has one, the text it was given, its stops and speeds.
+    bool CanKey = true;
+    bool HasSpeedLevel = true;
+    std::string Morse;
+    int MorseStops = 0;
+    std::vector<int> KeyerSpeeds;
 
     void Tune(double hz);
     void SetAnswering(bool on);
     std::vector<double> Sets();
     int OpenCount();
+    std::string MorseSent();
 };
 
 class FakeRig : public Rig {
@@ -30,6 +38,10 @@ class FakeRig : public Rig {
     void Close() override;
     bool ReadFrequency(double& hz) override;
     bool SetFrequency(double hz) override;
+    bool CanSendMorse() override;
+    bool SendMorse(const std::string& text) override;
+    bool StopMorse() override;
+    bool SetKeyerSpeed(int wpm) override;
 
   private:
     std::shared_ptr<FakeRigState> state_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Capabilities.h"
 #include "platform/linux/AlsaPcm.h"
 
 namespace dak {
@@ -55,7 +56,10 @@ class AlsaAudio : public Audio {
         period_ = std::clamp<snd_pcm_uframes_t>(period, 32, 1024);
         buffer_ = std::max(buffer, period_);
         stop_ = false;
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            DropRealTimeCapability();  // started before the program gave it up
+            Run();
+        });
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/Capabilities.h"
 #include "platform/VoiceDevice.h"
 #include "platform/linux/AlsaPcm.h"
 
@@ -77,7 +78,10 @@ class AlsaVoiceDevice : public VoiceDevice {
             return false;
         }
         quit_ = false;
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            DropRealTimeCapability();  // started before the program gave it up
+            Run();
+        });
         return true;
     }
 

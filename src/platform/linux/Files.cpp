@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -82,6 +83,27 @@ File::~File() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+// The one place where the programs make a file. A leftover of the name (a file, or a link
+// someone planted) is removed, never followed, and the new file is made by this open alone:
+// should another name appear in between, the open fails instead of writing through it.
+int CreateFresh(const std::string& path, int access) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// A file the programs write into must be a regular file: a directory, a device or a pipe
+// under the name is refused.
+bool RegularOrClose(int& fd, int& lastError) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    ::close(fd);
+    fd = -1;
+    lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+}
+}  // namespace
+
 static OpenResult OpenWith(int& fd, int& lastError, const std::string& path, int flags) {
     fd = -1;
     if (Injected("open", path)) {
@@ -97,6 +119,8 @@ static OpenResult OpenWith(int& fd, int& lastError, const std::string& path, int
             lastError = EISDIR;
             return OpenResult::Failed;
         }
+        if ((flags & O_ACCMODE) != O_RDONLY && !RegularOrClose(fd, lastError))
+            return OpenResult::Failed;
         lastError = 0;
         return OpenResult::Ok;
     }
@@ -104,10 +128,23 @@ static OpenResult OpenWith(int& fd, int& lastError, const std::string& path, int
     return errno == ENOENT ? OpenResult::NotFound : OpenResult::Failed;
 }
 
+// Opened for writing only as the file itself: a symbolic link under the name is refused.
 OpenResult File::OpenReadWrite(const std::string& path) {
     if (fd_ >= 0) Close();
     name_ = path;
-    return OpenWith(fd_, lastError_, path, O_RDWR);
+    return OpenWith(fd_, lastError_, path, O_RDWR | O_NOFOLLOW);
+}
+
+OpenResult File::OpenAppend(const std::string& path) {
+    OpenResult r = OpenReadWrite(path);
+    if (r == OpenResult::Ok) {
+        SeekEnd();
+        return r;
+    }
+    // A link where a file of ours should be was planted: it goes, and its target is left be.
+    if (r == OpenResult::NotFound || lastError_ == ELOOP)
+        return Create(path) ? OpenResult::Ok : OpenResult::Failed;
+    return r;
 }
 
 OpenResult File::OpenRead(const std::string& path) {
@@ -123,7 +160,7 @@ bool File::Create(const std::string& path) {
         lastError_ = errno;
         return false;
     }
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = CreateFresh(path, O_RDWR);
     lastError_ = fd_ >= 0 ? 0 : errno;
     return fd_ >= 0;
 }
@@ -189,6 +226,29 @@ void File::Close() {
     if (fd_ < 0) return;
     int fd = std::exchange(fd_, -1);
     if (Injected("close", name_) || ::close(fd) != 0) FatalIoError("close", name_, errno);
+}
+
+bool File::TryTruncate(uint64_t size) {
+    if (fd_ < 0 || Injected("truncate", name_) || ::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+        Injected("sync", name_) || ::fsync(fd_) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool ResolveLink(const std::string& path, std::string& target, int& error) {
+    struct stat st {};
+    target = path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        error = errno;
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
 }
 
 bool FileExists(const std::string& path) {
@@ -260,7 +320,7 @@ std::string TempFileName(const std::string& path) { return path + ".tmp"; }
 bool WriteTempFile(const std::string& path, const std::string& bytes, IoFailure& failure) {
     std::string temp = TempFileName(path);
     if (Injected("create", temp)) return Fail(failure, "create", temp, errno);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = CreateFresh(temp, O_WRONLY);
     if (fd < 0) return Fail(failure, "create", temp, errno);
     auto abandon = [&](const char* operation, int error) {
         ::close(fd);
@@ -324,9 +384,16 @@ bool FileLock::Acquire(const std::string& path, int& error) {
         error = errno;
         return false;
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The lock file stays between runs, so it is opened as it is, but never through a link:
+    // a planted one would have the program create or lock a file elsewhere.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = errno;
+        return false;
+    }
+    int notRegular = 0;
+    if (!RegularOrClose(fd, notRegular)) {
+        error = notRegular;
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -77,6 +77,21 @@ class HamlibRig : public Rig {
         return rig_ && rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)) == RIG_OK;
     }
 
+    bool CanSendMorse() override { return rig_ && rig_->caps->send_morse != nullptr; }
+
+    bool SendMorse(const std::string& text) override {
+        return rig_ && rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()) == RIG_OK;
+    }
+
+    bool StopMorse() override { return rig_ && rig_stop_morse(rig_, RIG_VFO_CURR) == RIG_OK; }
+
+    bool SetKeyerSpeed(int wpm) override {
+        if (!rig_ || !rig_has_set_level(rig_, RIG_LEVEL_KEYSPD)) return false;
+        value_t value;
+        value.i = wpm;
+        return rig_set_level(rig_, RIG_VFO_CURR, RIG_LEVEL_KEYSPD, value) == RIG_OK;
+    }
+
   private:
     RigPort port_;
     RIG* rig_ = nullptr;

@@ -7,9 +7,11 @@
 #include <sys/prctl.h>
 
 #include "platform/Audio.h"
+#include "platform/Capabilities.h"
 #include "platform/PaddleLines.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
+#include "platform/WinKeyerLine.h"
 
 namespace dak {
 
@@ -32,6 +34,7 @@ void RaisePaddleWatch() {
     param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    DropRealTimeCapability();  // this thread's copy: its priority is set
 }
 
 }  // namespace
@@ -40,6 +43,7 @@ void UseLinuxKeyer() {
     KeyLinesFactory() = OpenLinuxKeyLines;
     PaddleWatch::Setup() = RaisePaddleWatch;
     TickThreadFactory() = MakeLinuxTickThread;
+    WinKeyerLineFactory() = OpenWinKeyerDevice;
     static std::unique_ptr<Audio> audio;
     if (!Platform().Sound) {
         audio = MakeAlsaAudio();

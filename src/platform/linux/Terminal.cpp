@@ -23,9 +23,12 @@ namespace {
 
 // Every signal whose default action ends the program and that a program can catch: each
 // one must give the terminal back first, or the shell is left in raw mode.
+// The crash signals (a fault of the program itself) are among them: the terminal comes back
+// and the signal then ends the program as it would have, with its status and core dump.
 const int FatalSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2,
                             SIGALRM, SIGPIPE, SIGXFSZ,   SIGXCPU, SIGVTALRM, SIGPROF,
-                            SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP};
+                            SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP,   SIGSEGV,
+                            SIGABRT, SIGBUS,  SIGFPE,    SIGILL};
 constexpr size_t FatalSignalCount = sizeof FatalSignals / sizeof FatalSignals[0];
 
 // What the signal handlers may touch: plain data, set before they are installed.
@@ -54,13 +57,28 @@ struct TerminalRun {
 };
 TerminalRun Run;
 
+// A stack overflow leaves no stack for the handler: it runs on this one instead.
+alignas(16) char AlternateStack[64 * 1024];
+
+// Async-signal-safe calls only (write, tcsetattr, sigaction, raise): the handler may have
+// interrupted anything, the allocator and curses included. The log is left alone; every
+// QSO is on the disk already.
 void OnFatalSignal(int sig) {
     if (Restore.Fd >= 0) {
         ssize_t ignored = write(Restore.Fd, Restore.Bytes, Restore.Length);
         (void)ignored;
         if (Restore.HaveTermios) tcsetattr(Restore.Fd, TCSANOW, &Restore.Original);
     }
-    signal(sig, SIG_DFL);
+    // The action that was there before (the default, or a sanitizer's report) ends the
+    // program; for a fault the instruction runs again on return and faults once more.
+    struct sigaction next {};
+    next.sa_handler = SIG_DFL;
+    sigemptyset(&next.sa_mask);
+    for (size_t i = 0; i < FatalSignalCount; ++i)
+        if (FatalSignals[i] == sig && Run.OldFatal[i].sa_handler != SIG_IGN &&
+            Run.OldFatal[i].sa_handler != OnFatalSignal)
+            next = Run.OldFatal[i];
+    sigaction(sig, &next, nullptr);
     raise(sig);
 }
 
@@ -183,6 +201,10 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
     struct sigaction fatal {};
     fatal.sa_handler = OnFatalSignal;
     sigemptyset(&fatal.sa_mask);
+    stack_t alternate{};
+    alternate.ss_sp = AlternateStack;
+    alternate.ss_size = sizeof AlternateStack;
+    if (sigaltstack(&alternate, nullptr) == 0) fatal.sa_flags = SA_ONSTACK;
     for (size_t i = 0; i < FatalSignalCount; ++i)
         sigaction(FatalSignals[i], &fatal, &Run.OldFatal[i]);
     struct sigaction resize {};

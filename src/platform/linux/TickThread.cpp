@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
+
+#include "platform/Capabilities.h"
 
 namespace dak {
 
@@ -39,15 +42,24 @@ class LinuxTickThread : public TickThread {
         if (thread_.joinable()) return true;
         tick_ = std::move(tick);
         stop_ = false;
+        // The thread raises its own priority, then drops its own copy of the capability
+        // that allowed it; Start waits for the outcome.
+        std::promise<int> raised;
+        std::future<int> outcome = raised.get_future();
         try {
-            thread_ = std::thread([this] { Run(); });
+            thread_ = std::thread([this, &raised] {
+                sched_param param{};
+                param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+                int rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+                DropRealTimeCapability();
+                raised.set_value(rc);
+                Run();
+            });
         } catch (const std::system_error& e) {
             notice = std::string("The keyer's clock thread cannot start (") + e.what() + ")";
             return false;
         }
-        sched_param param{};
-        param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-        int rc = pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param);
+        int rc = outcome.get();
         if (rc != 0)
             notice = std::string("No real-time priority for the keyer (") + std::strerror(rc) +
                      "): CW timing may waver while the machine is busy.";
@@ -107,7 +119,8 @@ class LinuxTickThread : public TickThread {
             if (pace != TickPace::Sleep) continue;
             {
                 std::unique_lock<std::mutex> lock(wakeMutex_);
-                wakeCv_.wait(lock, [&] { return wakes_ != seen; });
+                // A Stop between the loop's test and the reading of seen ends the wait too.
+                wakeCv_.wait(lock, [&] { return wakes_ != seen || stop_.load(); });
             }
             // Work was handed over: its first tick runs at once and the grid starts again
             // from there, so nothing waits for a grid point of the time before the sleep and
