@@ -39,6 +39,7 @@ void CheckRanges() {
     for (const auto& bank : s.VoiceSlots)
         for (const auto& v : bank) Check(v.Label.size() <= 7 && v.FileName.size() <= 32);
     Check(s.MessageBank <= 2 && s.VoiceBank <= 2);
+    for (uint8_t p : s.StartPower) Check(p < dak::PowerCount || p == dak::SettingsRecord::NoStartPower);
 }
 
 }  // namespace

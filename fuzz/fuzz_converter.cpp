@@ -1,6 +1,7 @@
 // The converter's inputs as arbitrary bytes: the first two bytes say how much of the rest
 // is the binary log, the remainder is the memo file (and, read as dak.cfg, the station's
-// keywords). Every output keeps its shape: one text line per whole record, a config call
+// keywords). Every output keeps its shape: one text line per whole record (in UTF-8 too,
+// and valid there), a config call
 // only of its own line, an ADI file of ASCII alone, Cabrillo lines of printable ASCII.
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (lineEnds != records) __builtin_trap();
+
+    // The text log in UTF-8: the same lines, fixed columns of ASCII, the memos valid UTF-8.
+    std::string utf8;
+    if (AppendTextLines(utf8, bin, memos, TextEncoding::Utf8) != records) __builtin_trap();
+    for (size_t start = 0, k = 0; k < utf8.size(); ++k) {
+        auto c = static_cast<unsigned char>(utf8[k]);
+        if (c == '\n') start = k + 1;
+        if (c >= 0x80 && k - start < 68) __builtin_trap();
+        if (c < 0x80) continue;
+        size_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 9;
+        if (c < 0xC2 || c > 0xF4 || k + more >= utf8.size() + 0) __builtin_trap();
+        for (size_t m = 1; m <= more; ++m)
+            if ((static_cast<unsigned char>(utf8[k + m]) & 0xC0) != 0x80) __builtin_trap();
+        k += more;
+    }
 
     std::vector<QsoRecord> cw;
     std::string adif, adx;

@@ -78,6 +78,39 @@ void TakeStation(const StationConfig& config, const QuentarOptions& options, Con
     }
 }
 
+// The QSOs of the files to be written that were sent with more power than the category
+// allows (LOW 100 W, QRP 5 W): a CATEGORY-POWER the log contradicts is said, with the QSOs.
+void CheckPowerCategory(const QuentarOptions& options, ContestPlan& plan) {
+    const std::string& category = plan.Station.Categories.Power;
+    int limit = category == "LOW" ? 100 : category == "QRP" ? 5 : 0;
+    if (limit == 0) return;
+    constexpr size_t Named = 10;
+    size_t over = 0;
+    std::string named;
+    for (size_t i = 0; i < plan.All.size(); ++i) {
+        const QsoRecord& r = plan.All[i];
+        bool written = std::any_of(plan.Files.begin(), plan.Files.end(), [&r](const auto& f) {
+            return IsPhone(r.Mode) == (f.Mode == LogMode::Phone);
+        });
+        if (!written || PowerWatts(r.Power) <= limit) continue;
+        if (++over > Named) continue;
+        std::string call = ContestCall(r);
+        std::string_view power = PowerSent(r.Power);
+        named += (over == 1 ? "" : ", ") + std::string("record ") + std::to_string(i + 1) + " " +
+                 (call.empty() ? "?" : call) + " " + std::string(power) +
+                 (power == "KW" ? "" : " W");
+    }
+    if (over == 0) return;
+    const auto& given = options.CategoriesGiven;
+    std::string source = std::find(given.begin(), given.end(), "POWER") != given.end()
+                             ? "--category-power=" + category
+                             : "CATEGORY-POWER " + category + " of dak.cfg";
+    if (over > Named) named += " and " + std::to_string(over - Named) + " more";
+    plan.Notes.push_back(source + " allows " + std::to_string(limit) + " W at most, but " +
+                         std::to_string(over) + (over == 1 ? " QSO was" : " QSOs were") +
+                         " sent with more: " + named);
+}
+
 }  // namespace
 
 std::vector<QsoRecord> RecordsOfMode(const std::vector<QsoRecord>& records, LogMode mode) {
@@ -121,12 +154,14 @@ ContestPlan PlanContest(const QuentarOptions& options, std::vector<QsoRecord> re
                                                   "for each contest, " +
                                                   plan.Files[0].Path + " and " +
                                                   plan.Files[1].Path);
+        CheckPowerCategory(options, plan);
         return plan;
     }
     plan.Files = {{base + ".log", mode}};
     plan.OtherModeIs = mode == LogMode::Phone ? LogMode::Cw : LogMode::Phone;
     for (const auto& r : plan.All)
         if (IsPhone(r.Mode) != (mode == LogMode::Phone)) ++plan.OtherMode;
+    CheckPowerCategory(options, plan);
     return plan;
 }
 

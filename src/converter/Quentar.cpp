@@ -55,7 +55,7 @@ void ShowUsage() {
         "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
         "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
         "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
-        "         (--text as well writes NAME.TXT beside them)\n"
+        "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
         "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
         "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
         "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
@@ -151,7 +151,8 @@ std::vector<QsoRecord> ReadRecords(File& bin, size_t& leftover) {
 }
 
 // The text log, read and written in chunks so a log of any size needs little memory.
-size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) {
+size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos,
+                    TextEncoding encoding) {
     OutputFile out(path);
     out.Text += TextLogHeader;
     out.Text += TextLineEnd;
@@ -164,7 +165,7 @@ size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos) 
         size_t whole = have / QsoRecord::Size;
         const auto* p = reinterpret_cast<const uint8_t*>(chunk.data());
         for (size_t i = 0; i < whole; ++i) {
-            AppendTextLine(out.Text, QsoRecord::Decode(p + i * QsoRecord::Size), memos);
+            AppendTextLine(out.Text, QsoRecord::Decode(p + i * QsoRecord::Size), memos, encoding);
             CountProgress();
             out.Spill();
         }
@@ -316,7 +317,8 @@ int Run(const QuentarOptions& options) {
         SayLineEnd();
         Quentar().Progress = 0;
         if (o.What == Output::Text) {
-            leftover = WriteTextLog(bin, o.Path, memos);
+            leftover = WriteTextLog(bin, o.Path, memos,
+                                    options.Utf8 ? TextEncoding::Utf8 : TextEncoding::Log);
         } else if (o.What == Output::Cabrillo) {
             WriteCabrillo(o.Path, plan, o.Mode);
         } else {

@@ -113,6 +113,10 @@ QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
             o.Adx = true;
             continue;
         }
+        if (!hasValue && word == "utf8") {
+            o.Utf8 = true;
+            continue;
+        }
         const ValueOption* known = nullptr;
         for (const auto& v : ValueOptions)
             if (v.Name == word) known = &v;

@@ -18,6 +18,7 @@ struct QuentarOptions {
     bool Cabrillo = false;         // write NAME.log
     bool Adif = false;             // write NAME.adi
     bool Adx = false;              // write NAME.adx
+    bool Utf8 = false;             // the text log in UTF-8 instead of the log's own encoding
     int Year = 0;                  // year of the QSOs; 0: the year the log was last written
     LogMode Mode = LogMode::None;  // the contest for a log of both modes
     std::string Call;              // the station's callsign for the contest formats

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/Text.h"
+
 namespace dak {
 namespace {
 
@@ -25,11 +27,13 @@ void Put(char* line, int col, std::string_view text) {
 }
 
 // Field bytes as stored, except control bytes, which would break the line itself. No
-// Shift-JIS byte lies in that range, so Japanese text passes untouched.
-void PutBytes(char* at, std::string_view bytes) {
+// Shift-JIS byte lies in that range, so Japanese text passes untouched. In a UTF-8 text
+// log a fixed-column field keeps one byte a column, so a byte beyond ASCII is "?" there.
+void PutBytes(char* at, std::string_view bytes, TextEncoding encoding = TextEncoding::Log) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
-        at[i] = (b < 0x20 || b == 0x7F) ? '?' : bytes[i];
+        bool beyondAscii = encoding == TextEncoding::Utf8 && b >= 0x80;
+        at[i] = (b < 0x20 || b == 0x7F || beyondAscii) ? '?' : bytes[i];
     }
 }
 
@@ -64,7 +68,8 @@ void PutReceived(char* line, int col, uint8_t rcvdS, bool phone) {
 
 }  // namespace
 
-void AppendTextLine(std::string& out, const QsoRecord& r, const MemoStore& memos) {
+void AppendTextLine(std::string& out, const QsoRecord& r, const MemoStore& memos,
+                    TextEncoding encoding) {
     bool phone = IsPhone(r.Mode);
     size_t start = out.size();
     out.append(Blanks, FixedColumns);
@@ -73,17 +78,19 @@ void AppendTextLine(std::string& out, const QsoRecord& r, const MemoStore& memos
     PutRightAligned2(line, 4, r.Day);
     PutTime(line, 8, r.TimeHhmm);
     Put(line, 14, r.Band < BandCount ? BandTexts[r.Band] : "?");
-    PutBytes(line + 18, r.CallText());
+    PutBytes(line + 18, r.CallText(), encoding);
     Put(line, 35, phone ? " 59" : "599");
     Put(line, 40, r.Power < PowerCount ? PowerTexts[r.Power] : "?");
     PutReceived(line, 47, r.RcvdS, phone);
     std::string_view exchange = r.ExchangeText().substr(0, 3);
-    PutBytes(line + 51, exchange);
-    if (r.NewMult != 0) PutBytes(line + 59, exchange);
+    PutBytes(line + 51, exchange, encoding);
+    if (r.NewMult != 0) PutBytes(line + 59, exchange, encoding);
     line[67] = r.Points <= 3 ? static_cast<char>('0' + r.Points) : '?';
     if (r.Cq != 0) out += " #CQ";
     if (r.MemoNo > 0 && r.MemoNo <= memos.Count) {
+        std::string converted;
         std::string_view memo = memos.Text(r.MemoNo);
+        if (encoding == TextEncoding::Utf8) memo = converted = Cp932ToUtf8(memo);
         size_t at = out.size() + 1;
         out += ' ';
         out += memo;
@@ -92,11 +99,12 @@ void AppendTextLine(std::string& out, const QsoRecord& r, const MemoStore& memos
     out += TextLineEnd;
 }
 
-size_t AppendTextLines(std::string& out, std::string_view bin, const MemoStore& memos) {
+size_t AppendTextLines(std::string& out, std::string_view bin, const MemoStore& memos,
+                       TextEncoding encoding) {
     size_t count = bin.size() / QsoRecord::Size;
     const auto* bytes = reinterpret_cast<const uint8_t*>(bin.data());
     for (size_t i = 0; i < count; ++i)
-        AppendTextLine(out, QsoRecord::Decode(bytes + i * QsoRecord::Size), memos);
+        AppendTextLine(out, QsoRecord::Decode(bytes + i * QsoRecord::Size), memos, encoding);
     return count;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "converter/TextLog.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "platform/Services.h"
@@ -13,8 +14,6 @@
 namespace dak {
 
 namespace {
-constexpr int DupeBeepHz = 750;
-constexpr int DupeBeepMs = 400;
 constexpr int BottomRow = 24;
 
 DupeState& State() {
@@ -59,10 +58,12 @@ bool DupeCheck(const QsoRecord& record) {
         ++count;
         d.DupeNode = node;
         if (node->BaseCall != key) continue;
-        if (node->Record.Band == record.Band) {
+        // CW and phone are two contests: a log that holds both counts each apart.
+        bool sameContest = IsPhone(node->Record.Mode) == IsPhone(record.Mode);
+        if (sameContest && node->Record.Band == record.Band) {
             if (!editing || count != d.EditedPosition) return true;
         } else if (!editing) {
-            d.WorkedOtherBand = true;
+            d.WorkedOtherBand = true;  // its exchange is known all the same
         }
     }
     return false;

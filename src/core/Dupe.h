@@ -9,6 +9,10 @@
 
 namespace dak {
 
+// The dupe beep, which other refusals of the entry line sound too.
+constexpr int DupeBeepHz = 750;
+constexpr int DupeBeepMs = 400;
+
 struct DupeState {
     // The node at which the last DupeCheck stopped: after a dupe, the earlier QSO; the list's
     // head when the log is empty.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/BottomNote.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/ExitProgram.h"
@@ -36,7 +37,10 @@ EntryState& Entry() {
     return state;
 }
 
-void ResetEntry() { Entry() = EntryState{}; }
+void ResetEntry() {
+    Entry() = EntryState{};
+    ResetBottomNote();
+}
 
 namespace {
 
@@ -120,12 +124,14 @@ void ClearFieldCmd(FieldRun& run) {
     ShowField(run);
 }
 
+// A fresh start on the QSO begins with its callsign, so the exchange field is left too.
 void ClearQso(FieldRun& run) {
     run.Record.Clear();
     Run().CallPos = 1;
     Run().ExchPos = 1;
     ShowCall(run.Record);
     ShowExchange(run.Record);
+    if (run.Field == EntryField::Exchange) run.Leave = true;
 }
 
 void CursorStart(FieldRun& run) { FieldPos(run) = 1; }
@@ -298,8 +304,11 @@ void ScratchCmd(FieldRun& run) {
 }
 void MemoryLeftCmd(FieldRun&) { ShowMemoryLeft(); }
 void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
-void SaveCmd(FieldRun& run) { SaveLog(run.Record); }
-void BackupCmd(FieldRun&) { BackupCopy(); }
+void SaveCmd(FieldRun& run) {
+    SaveLog(run.Record);
+    SayLogSaved();
+}
+void BackupCmd(FieldRun&) { SayBackupCopied(BackupCopy()); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
@@ -471,9 +480,16 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         bool worked = RunIdleHandlers();
         CwShowKeyerStatus(Entry().PaddleInput);
         PresentScreen();
-        if (KeyReady()) return ReadKeyCode();
+        if (KeyReady()) {
+            KeyCode key = ReadKeyCode();
+            ClearBottomNote();
+            return key;
+        }
         if (field == EntryField::Call && Entry().PaddleInput) {
-            if (KeyCode paddle = CwPaddleKey()) return paddle;
+            if (KeyCode paddle = CwPaddleKey()) {
+                ClearBottomNote();
+                return paddle;
+            }
         }
         worked = EntryLinkPass() || worked;
         worked = FollowRadio(record, field) || worked;
@@ -482,6 +498,16 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         PlaceCursor(field);
         if (!worked) IdleWait();
     }
+}
+
+// Enter on an exchange that names no multiplier logs nothing; the operator hears and reads
+// why instead of finding the QSO silently back in the callsign field.
+void RefuseExchange(const QsoRecord& record) {
+    std::string_view exchange = record.ExchangeText();
+    exchange = exchange.substr(0, exchange.find(' '));
+    ShowBottomNote(exchange.empty() ? std::string("no exchange: type the state or province")
+                                    : std::string(exchange) + ": not a W/VE state or province",
+                   true);
 }
 
 void RunField(QsoRecord& record, EntryField field) {
@@ -544,9 +570,12 @@ void EnterQso(QsoRecord& record) {
             r.CallPos = 1;
             r.ExchPos = 1;
             r.QsoDone = false;
+        } else if (r.QsoDone) {
+            RefuseExchange(record);
         }
         ShowBand(record);
-        record.Mode = r.ContestMode;
+        // A logged QSO keeps its mode: in a log of both modes it belongs to its own contest.
+        if (!Screen().EditMode) record.Mode = r.ContestMode;
         ShowReport(record);
         ShowPowerLetter(record);
         CallField(record);

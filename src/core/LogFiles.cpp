@@ -398,9 +398,9 @@ void SaveLog(const QsoRecord& record) {
 
 // The copies in BackupDir are a second line of defence: when they cannot be made the
 // operator is told and the contest goes on, since the log itself is safe.
-void BackupCopy() {
+bool BackupCopy() {
     const std::string& dir = Settings().BackupDir;
-    if (dir.empty()) return;
+    if (dir.empty()) return false;
     File memoIn;
     if (memoIn.OpenRead(MemoFileName()) != OpenResult::Ok)
         FatalIoError("open", MemoFileName(), memoIn.LastError());
@@ -418,6 +418,7 @@ void BackupCopy() {
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();
+    return done;
 }
 
 void ResetMemos() {
@@ -469,7 +470,7 @@ void EditMemo(QsoRecord& record) {
     }
     std::string edited;
     bool escaped = false;
-    EditField(1, 1, 73, true, true, true, old, edited, escaped);
+    EditTextField(1, 1, 73, old, edited, escaped);
     // The memo file holds at most 32767 records, the range of a memo number.
     if (!escaped && edited != old && lf.MemoCount >= MaxMemos) {
         HideCursor();

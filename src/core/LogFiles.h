@@ -63,7 +63,8 @@ void AddToQsoList(const QsoRecord& record, uint32_t hz = 0);
 void ShowRecentQsos();
 void RewriteLog();
 void SaveLog(const QsoRecord& record);
-void BackupCopy();
+// True when the copies were written; false without a BackupDir or after the error popup.
+bool BackupCopy();
 void ResetMemos();
 void EditMemo(QsoRecord& record);
 void DeleteFirstQso();

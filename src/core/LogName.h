@@ -11,5 +11,9 @@ std::string TypedLogName(const std::string& typed);
 // TEST.bin, X.DAT for x.dat) is the one opened, and the memo and backup files follow its
 // spelling, so the log already written is never passed over for a new, empty one.
 void FindExistingLog();
+// One log is one contest: a log whose QSOs are all CW, opened without /CW, or all phone,
+// opened with it, ends the program (status 9) before any file is touched, telling the
+// operator how to start. A log that holds both modes opens; each mode then counts apart.
+void RefuseLogOfTheOtherMode();
 
 }  // namespace dak

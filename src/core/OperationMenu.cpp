@@ -5,6 +5,7 @@
 #include <array>
 
 #include "converter/SystemTexts.h"
+#include "core/BottomNote.h"
 #include "core/CwKeys.h"
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
@@ -24,7 +25,10 @@ struct MenuItem {
     void (*Run)(QsoRecord&);
 };
 
-void Backup(QsoRecord& record) { SaveLog(record); }
+void Backup(QsoRecord& record) {
+    SaveLog(record);
+    SayLogSaved();
+}
 void RecalculateCmd(QsoRecord&) { Recalculate(); }
 void CwSettings(QsoRecord&) { CwMenu(); }
 void Memo(QsoRecord& record) { EditMemo(record); }

@@ -128,6 +128,7 @@ int RunDak(const std::vector<std::string>& args) {
     if (lf.LogName.empty()) lf.LogName = "log";
     BindLogFile();
     FindExistingLog();
+    RefuseLogOfTheOtherMode();
     OpenLog();
     InitMemoFile();
 
@@ -143,8 +144,11 @@ int RunDak(const std::vector<std::string>& args) {
     q.Band = 1;
     q.Mode = r.ContestMode;
     q.RcvdS = 8;
-    q.Power = 9;
-    r.BandPower.fill(9);
+    // Each band starts on its POWER of dak.cfg, else on 500 W.
+    const auto& startPower = Settings().StartPower;
+    for (size_t b = 0; b < r.BandPower.size(); ++b)
+        r.BandPower[b] = startPower[b] < PowerCount ? startPower[b] : 9;
+    q.Power = r.BandPower[q.Band];
     r.InsertMode = true;
 
     DrawMainScreen();
@@ -158,6 +162,10 @@ int RunDak(const std::vector<std::string>& args) {
         // to the next QSO: that one starts on the defaults instead.
         if (q.Band >= BandCount) q.Band = 1;
         if (q.Power >= PowerCount) q.Power = 9;
+        // The last QSO's band keeps the power it was worked with, coming back to it
+        // included, unless a POWER line names the power that band starts with.
+        if (startPower[q.Band] < PowerCount) q.Power = startPower[q.Band];
+        r.BandPower[q.Band] = q.Power;
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too

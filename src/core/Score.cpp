@@ -7,6 +7,7 @@
 #include <string>
 
 #include "converter/SystemTexts.h"
+#include "converter/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "geo/StateTable.h"
@@ -20,6 +21,9 @@ namespace dak {
 namespace {
 constexpr const char* BandNames[BandCount] = {"1.9", "3.5", "7", "14", "21", "28"};
 constexpr const char* BandRowLabels[BandCount] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28"};
+// The DATA window's row labels take columns 1..3, so a six-digit count still has a blank
+// before it.
+constexpr const char* DataRowLabels[BandCount] = {"1.9", "3.5", "  7", " 14", " 21", " 28"};
 constexpr int WorkedColour = 5;
 constexpr int NeededColour = 7;
 constexpr int AreaLabelColour = 3;
@@ -114,7 +118,7 @@ void CountMult(QsoRecord& record) {
 }
 
 void CountQso(QsoRecord& record) {
-    if (BandValid(record.Band) && State().BandQsos[record.Band] < INT16_MAX)
+    if (BandValid(record.Band) && State().BandQsos[record.Band] < INT32_MAX)
         ++State().BandQsos[record.Band];
     record.Points = QsoPoints;
 }
@@ -127,9 +131,24 @@ void Recalculate() {
     HideCursor();
     SetForeground(7);
     WriteText("          Re-calculating...");
+    // A log that holds both modes (made before one log was one contest) counts the QSOs of
+    // the contest being worked; the other contest's QSOs keep their own multiplier marks.
+    WorkedTable otherContest{};
+    const bool phone = IsPhone(Run().ContestMode);
     for (QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
-        CountMult(node->Record);
-        CountQso(node->Record);
+        QsoRecord& q = node->Record;
+        if (IsPhone(q.Mode) == phone) {
+            CountMult(q);
+            CountQso(q);
+            continue;
+        }
+        int s = LookupState(q);
+        q.NewMult = 0;
+        if (s >= 1 && s <= StateCount && BandValid(q.Band) && !otherContest[q.Band][static_cast<size_t>(s)]) {
+            otherContest[q.Band][static_cast<size_t>(s)] = true;
+            q.NewMult = 1;
+        }
+        q.Points = QsoPoints;
     }
     ClosePopup();
     ShowTotals();
@@ -138,7 +157,7 @@ void Recalculate() {
 
 int64_t TotalQsos() {
     int64_t total = 0;
-    for (int16_t n : State().BandQsos) total += n;
+    for (int32_t n : State().BandQsos) total += n;
     return total;
 }
 
@@ -189,17 +208,17 @@ void DrawDataLabels() {
     const int labels = Run().DataLabelAttribute;
     SetForeground(labels);
     MoveCursor(1, 1);
-    WriteText(" MHz  QSO Mul");
+    WriteText("MHz    QSO Mul");
     SetForeground(FigureColour);
     for (int b = 0; b < BandCount; ++b) {
         MoveCursor(1, b + 2);
-        WriteText(BandRowLabels[b]);
+        WriteText(DataRowLabels[b]);
     }
     SetForeground(labels);
     MoveCursor(1, 8);
-    WriteText(" ALL");
+    WriteText("ALL");
     MoveCursor(1, 9);
-    WriteText(" SCR");
+    WriteText("SCR");
     const struct {
         int Column, Row;
         const char* Text;
@@ -212,34 +231,51 @@ void DrawDataLabels() {
     SetForeground(FigureColour);
 }
 
+// The figures' columns inside the DATA window, after the labels' 1..3: QSOs in 5..10 and
+// multipliers in 12..14 with a blank before each, so counts up to 999,999 QSOs (and the 372 multipliers of six
+// bands) never run together; the score takes 5..14 under them (999,999 QSOs times 372
+// multipliers times 3 points is ten digits); the ratio 16..24 (a write into the window's
+// last cell would scroll it).
+constexpr int QsoColumn = 5, QsoWidth = 6;
+constexpr int MultColumn = 12, MultWidth = 3;
+constexpr int ScoreColumn = 5, ScoreWidth = 10;
+constexpr int RatioColumn = 16, RatioWidth = 9;
+
+// A figure right-aligned in its columns; one too long for them (beyond what the window is
+// laid out for) fills them with "*" rather than pushing into the next column.
+std::string FigureText(int64_t value, int width) {
+    std::string text = IntText(static_cast<long>(value), width);
+    if (text.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+    return text;
+}
+
 void ShowTotals() {
     HideCursor();
     SetForeground(FigureColour);
     SelectDataWindow();
     const auto& s = State();
-    for (int b = 0; b < BandCount; ++b) {
-        MoveCursor(6, b + 2);
-        WriteText(IntText(s.BandQsos[b], 4));
-        MoveCursor(11, b + 2);
-        WriteText(IntText(s.BandMults[b], 3));
-    }
+    auto counts = [](int row, int64_t qsos, int64_t mults) {
+        MoveCursor(QsoColumn, row);
+        WriteText(FigureText(qsos, QsoWidth));
+        MoveCursor(MultColumn, row);
+        WriteText(FigureText(mults, MultWidth));
+    };
+    for (int b = 0; b < BandCount; ++b) counts(b + 2, s.BandQsos[b], s.BandMults[b]);
     const int64_t qsos = TotalQsos();
     const int64_t mults = TotalMults();
-    MoveCursor(6, 8);
-    WriteText(IntText(static_cast<long>(qsos), 4));
-    MoveCursor(11, 8);
-    WriteText(IntText(static_cast<long>(mults), 3));
+    counts(8, qsos, mults);
     SetForeground(HighlightColour);
-    MoveCursor(7, 9);
-    WriteText(IntText(static_cast<long>(TotalScore()), 7));
+    MoveCursor(ScoreColumn, 9);
+    WriteText(FigureText(TotalScore(), ScoreWidth));
     SetForeground(FigureColour);
-    MoveCursor(16, 9);
-    WriteText(std::string(7, ' '));
+    MoveCursor(RatioColumn, 9);
+    WriteText(std::string(RatioWidth, ' '));
     // The ratio is cleared first: after a recalculation it can be shorter than before.
-    MoveCursor(16, 8);
-    WriteText(std::string(7, ' '));
-    MoveCursor(16, 8);
-    WriteText(OneDecimal(mults > 0 ? static_cast<double>(qsos) / static_cast<double>(mults) : 0.0));
+    MoveCursor(RatioColumn, 8);
+    WriteText(std::string(RatioWidth, ' '));
+    MoveCursor(RatioColumn, 8);
+    WriteText(OneDecimal(mults > 0 ? static_cast<double>(qsos) / static_cast<double>(mults) : 0.0)
+                  .substr(0, RatioWidth));
     SelectLogWindow();
     ShowCursor();
 }

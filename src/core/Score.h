@@ -12,7 +12,7 @@ namespace dak {
 constexpr int QsoPoints = 3;
 
 struct ScoreState {
-    std::array<int16_t, BandCount> BandQsos{};
+    std::array<int32_t, BandCount> BandQsos{};
     std::array<int32_t, BandCount> BandMults{};
 };
 

@@ -278,6 +278,30 @@ void ApplyCwPort(const std::string&, const KeywordValue& v) { ApplyPort(v.Upper,
 void ApplyPaddle(const std::string&, const KeywordValue& v) { ApplyPaddlePort(v.Upper, v.Raw); }
 void ApplyRigLine(const std::string&, const KeywordValue& v) { ApplyRig(v.Raw); }
 
+// POWER watts (every band) or POWER band watts, the band in MHz as the entry line shows it
+// and the watts one of the powers the logger keeps ("1000", "1K" or "1KW" for 1 kW, a
+// trailing "W" allowed).
+void ApplyPower(const std::string&, const KeywordValue& v) {
+    static const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28"};
+    static const char* const watts[] = {"1",  "2",   "5",   "10",  "20",  "25",
+                                        "50", "100", "200", "500", "1000"};
+    std::string band, w = TrimRight(v.Upper);
+    if (size_t blank = w.find_first_of(" \t"); blank != std::string::npos) {
+        band = w.substr(0, blank);
+        w = w.substr(w.find_first_not_of(" \t", blank));
+        if (w.find_first_of(" \t") != std::string::npos) return;
+    }
+    if (w == "1K" || w == "1KW" || w == "KW") w = "1000";
+    if (w.size() > 1 && w.back() == 'W') w.pop_back();
+    int power = -1;
+    for (int i = 0; i < 11; ++i)
+        if (w == watts[i]) power = i;
+    if (power < 0) return;
+    auto& start = Settings().StartPower;
+    for (size_t b = 0; b < start.size(); ++b)
+        if (band.empty() || band == bands[b]) start[b] = static_cast<uint8_t>(power);
+}
+
 // JA (the default) or EN; any other value leaves the language as it was.
 void ApplyLanguage(const std::string&, const KeywordValue& v) {
     LanguageFromName(v.Raw, Texts().Lang);
@@ -309,6 +333,7 @@ constexpr KeywordHandler Keywords[] = {
     {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
     {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
     {"LINK", ApplyLink},         {"LINKKEY", ApplyLinkKey},
+    {"POWER", ApplyPower},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -397,6 +422,7 @@ void Defaults() {
     s.TimeLagSet = false;
     s.LinkAddress.clear();
     s.LinkKey.clear();
+    s.StartPower.fill(SettingsRecord::NoStartPower);
 }
 
 }  // namespace

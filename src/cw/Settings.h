@@ -61,6 +61,10 @@ struct SettingsRecord {
     // RIG): 0 none, 1 a WinKeyer on TextKeyerDevice, 2 the radio's own keyer.
     int TextKeyerKind = 0;
     std::string TextKeyerDevice;
+    // POWER: the power index (0..10) each band 1.9..28 MHz starts with; NoStartPower where
+    // no POWER line names the band (it starts on 500 W, or the last QSO's power).
+    static constexpr uint8_t NoStartPower = 0xFF;
+    std::array<uint8_t, 6> StartPower{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
 
 SettingsRecord& Settings();

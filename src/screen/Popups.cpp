@@ -77,10 +77,13 @@ void RedrawField(int column, int row, int maxLength, const std::string& text) {
     auto& w = Screen().Window;
     WriteAt(w.Left + column, w.Top + row, 0x0F, shown);
 }
-}  // namespace
 
-void EditField(int column, int row, int maxLength, bool letters, bool digits, bool symbols,
-               std::string_view initial, std::string& result, bool& escaped) {
+// Every printable ASCII character and the half-width katakana (A1..DF) the kana keys type.
+bool IsFreeTextChar(uint8_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF); }
+
+template <typename Accepts>
+void EditFieldOf(int column, int row, int maxLength, Accepts accepts, std::string_view initial,
+                 std::string& result, bool& escaped) {
     result = std::string(initial);
     int p = 1;
     escaped = false;
@@ -91,10 +94,13 @@ void EditField(int column, int row, int maxLength, bool letters, bool digits, bo
         KeyCode key = WaitKey();
         if (key == Key::Enter) return;
         uint8_t c = key & 0xFF;
-        bool insertable = (letters && IsFieldLetter(c)) || (digits && c >= '0' && c <= '9') ||
-                          (symbols && IsFieldSymbol(c));
-        // Keys without a character (function and cursor keys) carry 0x00 or 0xE0.
-        if (c == 0 || c == 0xE0) insertable = false;
+        // Keys without a character (function and cursor keys) carry 0x00 or 0xE0; the
+        // backquote key is one of them, so that the entry fields can bind it.
+        bool insertable = c != 0 && c != 0xE0 && accepts(c);
+        if (key == Key::AllBandPositional && accepts('`')) {
+            c = '`';
+            insertable = true;
+        }
         if (insertable) {
             size_t at = std::min<size_t>(static_cast<size_t>(p - 1), result.size());
             result.insert(result.begin() + static_cast<long>(at), static_cast<char>(c));
@@ -126,6 +132,21 @@ void EditField(int column, int row, int maxLength, bool letters, bool digits, bo
         }
         MoveCursor(column + p - 1, row);
     }
+}
+}  // namespace
+
+void EditField(int column, int row, int maxLength, bool letters, bool digits, bool symbols,
+               std::string_view initial, std::string& result, bool& escaped) {
+    auto accepts = [&](uint8_t c) {
+        return (letters && IsFieldLetter(c)) || (digits && c >= '0' && c <= '9') ||
+               (symbols && IsFieldSymbol(c));
+    };
+    EditFieldOf(column, row, maxLength, accepts, initial, result, escaped);
+}
+
+void EditTextField(int column, int row, int maxLength, std::string_view initial,
+                   std::string& result, bool& escaped) {
+    EditFieldOf(column, row, maxLength, IsFreeTextChar, initial, result, escaped);
 }
 
 namespace {

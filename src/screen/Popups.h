@@ -38,6 +38,10 @@ int PopupDepth();
 // Edits one field of maxLength cells at (column, row) of the text window.
 void EditField(int column, int row, int maxLength, bool letters, bool digits, bool symbols,
                std::string_view initial, std::string& result, bool& escaped);
+// The same for a free text (a memo, a note): every printable ASCII character and the
+// half-width katakana.
+void EditTextField(int column, int row, int maxLength, std::string_view initial,
+                   std::string& result, bool& escaped);
 // Edits a text of up to maxLength characters in a strip of width cells.
 void EditScrollLine(std::string& result, int column, int row, int width, int maxLength,
                     std::string_view initial);

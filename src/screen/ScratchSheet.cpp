@@ -46,7 +46,7 @@ void AddNote(int n) {
     ClearTextWindow();
     std::string typed;
     bool escaped = false;
-    EditField(1, 1, static_cast<int>(NoteLength), true, true, true, "", typed, escaped);
+    EditTextField(1, 1, static_cast<int>(NoteLength), "", typed, escaped);
     // A note of nothing but blanks would only take a place on the sheet.
     if (!escaped && typed.find_first_not_of(' ') != std::string::npos) {
         auto& lines = Dialogs().ScratchLines;

@@ -81,7 +81,7 @@ TEST_F(LoggerLog, ReadsPastTheCabrilloKeywords) {
 }
 
 // The logger's own codes and the aliases of tamr.dat, both modes, a Japanese memo, and
-// the logger's recalculation, which sets NewMult across both modes.
+// the logger's recalculation, which sets NewMult for each mode apart.
 TEST_F(LoggerLog, BothModesConvertToFilesThatNeedNoEdit) {
     std::istringstream table(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/tamr.dat"));
     std::vector<std::string> lines;
@@ -117,7 +117,8 @@ TEST_F(LoggerLog, BothModesConvertToFilesThatNeedNoEdit) {
     auto stored = [&bin](size_t i) {
         return QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bin.data()) + i * 27);
     };
-    EXPECT_EQ(stored(6).NewMult, 0);  // phone CA on 28 MHz: worked there on CW already
+    // Phone CA on 28 MHz, worked there on CW already, is a multiplier of the phone contest.
+    EXPECT_EQ(stored(6).NewMult, 1);
     EXPECT_EQ(stored(3).NewMult, 1);  // LAB: a multiplier of its own to the logger
 
     test::WriteFile("dak.cfg", StationConfig);

@@ -55,6 +55,11 @@ TEST(QuentarArgs, FormatsAndValues) {
     EXPECT_TRUE(adx.Adx);
     EXPECT_FALSE(adx.Text || adx.Adif || adx.Cabrillo);
     EXPECT_EQ(o.CategoriesGiven, (std::vector<std::string>{"POWER", "BAND"}));  // over dak.cfg
+
+    EXPECT_FALSE(plain.Utf8);
+    QuentarOptions utf8 = ParseQuentarArgs({"--utf8", "LOG"});
+    EXPECT_TRUE(utf8.Utf8 && utf8.Text);
+    EXPECT_TRUE(ParseQuentarArgs({"--utf8=yes", "LOG"}).Usage);  // it takes no value
 }
 
 TEST(QuentarArgs, ValuesThatCannotBeUsed) {

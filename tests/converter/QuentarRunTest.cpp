@@ -353,6 +353,19 @@ TEST_F(QuentarRun, RecordsThatCannotBeSubmittedAreListed) {
     EXPECT_EQ(adif.Records[1].count("STATE"), 0u);
 }
 
+TEST_F(QuentarRun, TheTextLogInUtf8OnRequest) {
+    auto r = Qso("JA1ZZZ", "CT");
+    r.MemoNo = 1;
+    WriteFile("LOG.BIN", Bin({r}));
+    auto m = EncodeMemo(Sjis("同じ局"));
+    WriteFile("LOG.MEM", std::string(m.begin(), m.end()));
+    ASSERT_EQ(Run({"LOG"}), 0) << Console.Err;
+    EXPECT_NE(ReadFile("LOG.TXT").find("3 \x93\xaf\x82\xb6\x8b\xc7\r\n"), std::string::npos);
+    Console.Keys = {'y'};
+    ASSERT_EQ(Run({"--utf8", "LOG"}), 0) << Console.Err;
+    EXPECT_NE(ReadFile("LOG.TXT").find("3 同じ局\r\n"), std::string::npos) << ReadFile("LOG.TXT");
+}
+
 // The log "dak x.dat" writes is x.dat with x.mem beside it; the outputs are x.TXT ...
 TEST_F(QuentarRun, ConvertsTheLogUnderTheNameTheLoggerGaveIt) {
     auto r = Qso("W1AW", "CT");
@@ -405,6 +418,56 @@ TEST_F(QuentarRun, CabrilloHeaderFromDakCfgAndTheOptions) {
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
     EXPECT_NE(Console.Err.find("CATEGORY-POWER of dak.cfg does not take \"1KW\""),
               std::string::npos);
+}
+
+// A power category the log contradicts is said, with the QSOs sent above it; the QSOs of
+// a contest no file is written for play no part.
+TEST_F(QuentarRun, PowerCategoryThatTheLogContradictsIsSaidWithItsQsos) {
+    std::vector<QsoRecord> log = {Qso("W1AW", "CT"), Qso("K1AR", "MA"), Qso("VE3EJ", "ON"),
+                                  Qso("K6XX", "CA", 0)};
+    log[0].Power = 7;  // 100 W
+    log[1].Power = 9;  // 500 W
+    log[3].Power = 9;
+    WriteFile("LOG.BIN", Bin(log));
+    WriteFile("dak.cfg", "MYCALL DL1TST\nCATEGORY-POWER LOW\n");
+    ASSERT_EQ(Run({"--cabrillo", "--mode=CW", "--year=2024", "LOG"}), 0) << Console.Err;
+    EXPECT_NE(Console.Out.find("CATEGORY-POWER LOW of dak.cfg allows 100 W at most, but 2 QSOs "
+                               "were sent with more: record 2 K1AR 500 W, record 3 VE3EJ KW\n"),
+              std::string::npos)
+        << Console.Out;
+
+    struct Case {
+        std::vector<std::string> Options;
+        const char* Said;  // nullptr: nothing said of the power
+    } cases[] = {
+        {{"--category-power=QRP", "--mode=SSB"},
+         "--category-power=QRP allows 5 W at most, but 1 QSO was sent with more: record 4 "
+         "K6XX 500 W\n"},
+        {{"--category-power=HIGH", "--mode=CW"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Options;
+        args.insert(args.end(), {"--cabrillo", "--year=2024", "LOG"});
+        Console.Keys = {'y'};
+        Console.Out.clear();
+        ASSERT_EQ(Run(args), 0) << Console.Err;
+        if (c.Said) {
+            EXPECT_NE(Console.Out.find(c.Said), std::string::npos) << Console.Out;
+        } else {
+            EXPECT_EQ(Console.Out.find("allows"), std::string::npos) << Console.Out;
+        }
+    }
+
+    // A long list names ten and counts the rest.
+    std::vector<QsoRecord> many(13, Qso("W1AW", "CT"));
+    WriteFile("LOG.BIN", Bin(many));
+    Console.Keys = {'y'};
+    Console.Out.clear();
+    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), 0) << Console.Err;
+    EXPECT_NE(Console.Out.find("but 13 QSOs were sent with more: record 1 W1AW KW, "),
+              std::string::npos)
+        << Console.Out;
+    EXPECT_NE(Console.Out.find("record 10 W1AW KW and 3 more\n"), std::string::npos) << Console.Out;
 }
 
 TEST_F(QuentarRun, YearFromTheLogsModificationTime) {

@@ -25,9 +25,10 @@ std::string Memos(std::initializer_list<std::string_view> texts) {
     return bytes;
 }
 
-std::string Line(const QsoRecord& r, const MemoStore& memos = {}) {
+std::string Line(const QsoRecord& r, const MemoStore& memos = {},
+                 TextEncoding encoding = TextEncoding::Log) {
     std::string out;
-    AppendTextLine(out, r, memos);
+    AppendTextLine(out, r, memos, encoding);
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
     return out.substr(0, out.size() - 2);
 }
@@ -110,6 +111,26 @@ TEST(TextLine, AnyRecordKeepsTheColumnTable) {
         std::string line = Line(QsoRecord::Decode(b.data()), memos);
         EXPECT_EQ(test::CheckTextLine(line), "") << line;
     }
+}
+
+// A Japanese memo in the log's own encoding is the Shift-JIS bytes stored; in UTF-8 the
+// same text in UTF-8, the fixed columns as they were (a byte beyond ASCII in a callsign is
+// "?" there, one byte a column).
+TEST(TextLine, AJapaneseMemoInTheLogsEncodingOrInUtf8) {
+    const std::string sjis = "\x93\xaf\x82\xb6\x8b\xc7\x81\x41" "2";  // 同じ局、2
+    const std::string utf8 = "\xe5\x90\x8c\xe3\x81\x98\xe5\xb1\x80\xe3\x80\x81" "2";
+    MemoStore memos = MemoStoreFromBytes(Memos({sjis}));
+    auto r = Qso("JA1ZZZ", "CT");
+    r.MemoNo = 1;
+    std::string log = Line(r, memos), inUtf8 = Line(r, memos, TextEncoding::Utf8);
+    EXPECT_EQ(log.substr(0, 68), inUtf8.substr(0, 68));
+    EXPECT_EQ(log.substr(68), " " + sjis);
+    EXPECT_EQ(inUtf8.substr(68), " " + utf8);
+
+    r.Call[7] = '\x82';
+    EXPECT_EQ(Line(r, memos).substr(18, 10), "JA1ZZZ \x82  ");
+    EXPECT_EQ(Line(r, memos, TextEncoding::Utf8).substr(18, 10), "JA1ZZZ ?  ");
+    EXPECT_EQ(test::CheckTextLine(Line(r, memos, TextEncoding::Utf8)), "");
 }
 
 TEST(TextLine, WholeRecordsOfABufferOnly) {

@@ -54,6 +54,7 @@ class EditModeTest : public test::CoreTest {
         std::vector<QsoRecord> records;
         for (int i = 0; i < count; ++i)
             records.push_back(MakeQso("K" + std::to_string(i), States[i % 8], band, 100 + i));
+        dak::Run().ContestMode = 1;  // a CW log, opened as the logger opens it: with /CW
         OpenWith(records);
         EntryRecalculate();
         DrawMainScreen();
@@ -187,6 +188,26 @@ TEST_F(EditModeTest, TheLineBeingEditedIsRedAndAnUnchangedEditWritesNothing) {
                             [](const std::string& op) { return op == "write LOG.bin"; }),
               0);
     EXPECT_EQ(test::AttrText(21, 2, 6), "0F 0F 0F 0F 0F");  // the highlight is gone afterwards
+}
+
+// In a log of both modes each QSO belongs to its own contest: an edit keeps its mode.
+TEST_F(EditModeTest, AnEditedQsoOfTheOtherModeKeepsItsMode) {
+    auto phone = MakeQso("K4", "GA", 1, 104);
+    phone.Mode = 0;
+    std::vector<QsoRecord> records;
+    for (int i = 0; i < 4; ++i) records.push_back(MakeQso("K" + std::to_string(i), States[i], 1, 100 + i));
+    records.push_back(phone);
+    dak::Run().ContestMode = 1;
+    OpenWith(records);
+    EntryRecalculate();
+    SetTextWindow(2, 3, 31, 23);
+    ShowRecentQsos();
+    Platform.Keys.Push({Key::Enter, KeyCodeForChar('s'), Key::Enter, Key::Esc});
+    HandleFieldKey(dak::Run().CurrentQso, EntryField::Call, Key::Up);
+    auto edited = RecordsIn(ReadFile("LOG.bin"))[4];
+    EXPECT_EQ(edited.RcvdS, 0);  // the edit went in
+    EXPECT_EQ(edited.Mode, 0);
+    EXPECT_EQ(ListRecords()[4].Mode, 0);
 }
 
 TEST_F(EditModeTest, ChangingAnExchangeMovesTheMultiplierToTheNextQsoOfThatState) {

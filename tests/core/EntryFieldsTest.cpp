@@ -86,7 +86,9 @@ TEST_F(EntryTest, FieldsAcceptTheirOwnCharacters) {
     Type(EntryField::Exchange, "N-?Q");
     EXPECT_EQ(Exch(), "N-Q ");
     EXPECT_EQ(dak::Run().ExchPos, 3);
-    Keys(EntryField::Exchange, {KeyCodeForChar('k')});  // clear the whole QSO
+    // k clears the whole QSO and leaves the exchange field for the callsign field.
+    EXPECT_TRUE(HandleFieldKey(Qso, EntryField::Exchange, KeyCodeForChar('k')));
+    EXPECT_FALSE(dak::Run().QsoDone);
     EXPECT_EQ(Call(), std::string(10, ' '));
     EXPECT_EQ(Exch(), "    ");
 }

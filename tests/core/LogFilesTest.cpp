@@ -156,6 +156,32 @@ TEST_F(CoreTest, MemoEditsAppendOnlyWhenTheTextChanges) {
     EXPECT_EQ(PopupDepth(), 0);
 }
 
+TEST_F(CoreTest, AMemoKeepsEveryPrintableCharacterAndTheHalfWidthKatakana) {
+    OpenWith({});
+    std::string all;
+    for (int c = 0x20; c <= 0x7E; ++c) all += static_cast<char>(c);
+    // The memos as typed: a comma among words, printable ASCII in two memos (it is longer
+    // than one), and half-width katakana as the kana keys give them (A1..DF).
+    const std::vector<std::vector<KeyCode>> memos = {
+        {}, {}, {}, {0x00B1, 0x00DF, 0x00A1, KeyCodeForChar('7')}};
+    const std::string texts[] = {"big signal, asked QSY", all.substr(0, 64), all.substr(64),
+                                 "\xB1\xDF\xA1" "7"};
+    for (size_t i = 0; i < 4; ++i) {
+        QsoRecord r = MakeQso("W1AW", "CT");
+        if (memos[i].empty()) {
+            Platform.Keys.Type(texts[i]);
+        } else {
+            for (KeyCode k : memos[i]) Platform.Keys.Push(k);
+        }
+        Platform.Keys.Push(Key::Enter);
+        EditMemo(r);
+        ASSERT_EQ(r.MemoNo, static_cast<int>(i + 1));
+        std::string file = ReadFile("LOG.mem");
+        ASSERT_EQ(file.size(), 256 * (i + 1));
+        EXPECT_EQ(DecodeMemo(reinterpret_cast<const uint8_t*>(file.data()) + 256 * i), texts[i]);
+    }
+}
+
 TEST_F(CoreTest, MemoNumberBeyondTheFileIsReported) {
     OpenWith({});
     QsoRecord r = MakeQso("W1AW", "CT");
@@ -173,11 +199,11 @@ TEST_F(CoreTest, MemoNumberBeyondTheFileIsReported) {
 
 TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
     OpenWith({MakeQso("W1AW", "CT")});
-    BackupCopy();  // no backup directory: nothing
+    EXPECT_FALSE(BackupCopy());  // no backup directory: nothing
     EXPECT_EQ(PopupDepth(), 0);
     ::mkdir("bk", 0755);
     Settings().BackupDir = "bk/";
-    BackupCopy();
+    EXPECT_TRUE(BackupCopy());
     EXPECT_EQ(ReadFile("bk/LOG.bin"), ReadFile("LOG.bin"));
     EXPECT_TRUE(FileExists("bk/LOG.mem"));
     Settings().BackupDir = "missing/";
@@ -186,7 +212,7 @@ TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
         seen = ScreenText(12, 21, 59);
         Platform.Keys.Push(Key::Space);
     };
-    BackupCopy();
+    EXPECT_FALSE(BackupCopy());
     EXPECT_NE(seen.find("Hit any key"), std::string::npos);
     EXPECT_EQ(FileSize("LOG.bin"), 27u);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
@@ -38,6 +39,30 @@ protected:
         Platform.Keys.Push(Key::Enter);
     }
     void Exit() { Platform.Keys.Push({Key::Alt('X'), Key::Space}); }
+    // Row 24 as it stands once each step's keys are used up; then the logger is left. The
+    // first step is typed after the title popup's key.
+    std::vector<std::string> BottomRowAfter(const std::vector<std::string>& args,
+                                            std::vector<std::vector<KeyCode>> steps) {
+        std::vector<std::string> rows;
+        Platform.Keys.Push(Key::Space);
+        Platform.Keys.OnEmpty = [&] {
+            rows.push_back(ScreenText(24, 1, 80));
+            if (rows.size() <= steps.size()) {
+                for (KeyCode k : steps[rows.size() - 1]) Platform.Keys.Push(k);
+            } else {
+                Platform.Keys.OnEmpty = nullptr;
+                Exit();
+            }
+        };
+        EXPECT_EQ(RunToEnd(args), ExitConfirmed);
+        return rows;
+    }
+    static std::vector<KeyCode> Typed(const std::string& text, KeyCode last = 0) {
+        std::vector<KeyCode> keys;
+        for (char c : text) keys.push_back(KeyCodeForChar(c));
+        if (last != 0) keys.push_back(last);
+        return keys;
+    }
 };
 
 TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
@@ -95,6 +120,152 @@ TEST_F(StartupTest, InvalidExchangeReturnsToTheCallsignField) {
     std::string log = ReadFile("X.bin");
     ASSERT_EQ(log.size(), 27u);
     EXPECT_EQ(log.substr(4, 4), "W2AA");
+}
+
+TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.Type("W1AW");
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.Type("CT");
+    Platform.Keys.Push(Key::Ctrl('K'));
+    Qso("K1ABC", "MA");  // typed as a new QSO: the callsign goes into the callsign field
+    Exit();
+    EXPECT_EQ(RunToEnd({"K"}), ExitConfirmed);
+    std::string log = ReadFile("K.bin");
+    ASSERT_EQ(log.size(), 27u);
+    EXPECT_EQ(log.substr(4, 10), "K1ABC     ");
+    EXPECT_EQ(log.substr(15, 4), "MA  ");
+}
+
+TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
+    auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"), {Key::Enter},  // refused: the note
+                                       {Key::Ctrl('K')},                // the next key: gone
+                                       Typed("K1AR", Key::Enter),       // no exchange at all
+                                       {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].substr(1, 32), "ZZ: not a W/VE state or province");
+    EXPECT_EQ(rows[3], rows[1]);  // the row as it was, frames and all
+    EXPECT_EQ(rows[4].substr(1, 39), "no exchange: type the state or province");
+    EXPECT_EQ(rows[5], rows[1]);
+    // Each refusal sounds the dupe beep; nothing was logged.
+    ASSERT_EQ(Platform.Sound.Beeps.size(), 2u);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Hz, 750);
+    EXPECT_EQ(Platform.Sound.Beeps[0].Ms, 400);
+    EXPECT_EQ(FileSize("X.bin"), 0u);
+}
+
+TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
+    ::mkdir("bk", 0755);
+    auto rows = BottomRowAfter({"S"}, {Typed("W1AW CT", Key::Enter), {Key::Alt('B')},
+                                       {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].substr(1, 20), "saved 1 QSO to S.bin");
+    EXPECT_EQ(rows[3].substr(1, 68),
+              "no backup copy: no BAK directory is set (dak.cfg or the environment)");
+    EXPECT_EQ(rows[4], rows[1]);
+
+    ResetLogFiles();
+    ResetRunState();
+    test::WriteFile("dak.cfg", "BAK bk\n");
+    rows = BottomRowAfter({"S"}, {Typed("K1AR MA", Key::Enter), {Key::Alt('B')},
+                                  {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2].substr(1, 21), "saved 2 QSOs to S.bin");
+    EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
+    EXPECT_EQ(rows[4], rows[1]);
+    EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
+}
+
+// One log, one contest: a log of one mode opened in the other ends with status 9 and says
+// how to start, before any file is written; a log of both modes (written before) opens.
+TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {
+    auto record = [](const char* call, int mode) {
+        auto r = test::MakeQso(call, "CT", 1);
+        r.Mode = static_cast<uint8_t>(mode);
+        auto b = r.Encode();
+        return std::string(b.begin(), b.end());
+    };
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Log;
+        const char* Said;  // nullptr: the log opens
+    } cases[] = {
+        {{"DX27"}, record("K1AR", 1) + record("W1AW", 1),
+         "dak: DX27.bin holds CW QSOs: start with /CW, or name another log for phone"},
+        {{"/cw", "DX27"}, record("K1AR", 0),
+         "dak: DX27.bin holds phone QSOs: start without /CW, or name another log for CW"},
+        {{"/cw", "DX27"}, record("K1AR", 1), nullptr},
+        {{"DX27"}, record("K1AR", 0), nullptr},
+        {{"DX27"}, record("K1AR", 1) + record("W1AW", 0), nullptr},
+        {{"/cw", "DX27"}, record("K1AR", 0) + record("W1AW", 1), nullptr},
+        {{"DX27"}, "", nullptr},  // a new log takes either mode
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.size() == 2 ? "/cw" : "phone");
+        SCOPED_TRACE(c.Log.size());
+        ResetLogFiles();
+        ResetRunState();
+        for (const char* f : {"DX27.bin", "DX27.mem", "DX27.bak", "DX27.lock"}) std::remove(f);
+        if (!c.Log.empty()) test::WriteFile("DX27.bin", c.Log);
+        Platform.Keys.Clear();
+        if (c.Said == nullptr) {
+            Platform.Keys.Push(Key::Space);
+            Exit();
+        }
+        try {
+            int status = RunDak(c.Args);
+            EXPECT_EQ(c.Said, nullptr) << "ended with " << status;
+        } catch (const ProgramExit& e) {
+            if (c.Said) {
+                EXPECT_EQ(e.Status, ExitLogNotOpened);
+                EXPECT_EQ(e.Message, c.Said);
+            } else {
+                EXPECT_EQ(e.Status, ExitConfirmed) << e.Message;
+            }
+        }
+        if (c.Said == nullptr) continue;
+        EXPECT_EQ(ReadFile("DX27.bin"), c.Log);
+        for (const char* f : {"DX27.mem", "DX27.bak", "DX27.lock"}) EXPECT_FALSE(FileExists(f)) << f;
+    }
+}
+
+// A log of both modes counts the QSOs of the contest being worked: the score is the phone
+// contest's when it is opened for phone, and the CW QSOs' multipliers stay theirs.
+TEST_F(StartupTest, ALogOfBothModesCountsTheContestBeingWorked) {
+    std::string bytes;
+    for (auto [call, exchange, mode] : {std::tuple{"K1AR", "MA", 1}, {"W1AW", "CT", 1},
+                                        {"K6XX", "CA", 0}, {"W6AA", "CA", 0}}) {
+        auto r = test::MakeQso(call, exchange, 1);
+        r.Mode = static_cast<uint8_t>(mode);
+        auto b = r.Encode();
+        bytes.append(b.begin(), b.end());
+    }
+    test::WriteFile("MIX.bin", bytes);
+    std::string all, scr;
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.OnEmpty = [&] {
+        all = ScreenText(22, 55, 68);
+        scr = ScreenText(23, 55, 68);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Type("K1AR");  // worked on 3.5 MHz in CW: no dupe on phone
+        Platform.Keys.Push(Key::Space);
+        Platform.Keys.Push(Key::Enter);  // its exchange was filled in
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"MIX"}), ExitConfirmed);
+    EXPECT_EQ(all, "ALL      2   1");
+    EXPECT_EQ(scr, "SCR          6");
+    std::string log = ReadFile("MIX.bin");
+    ASSERT_EQ(log.size(), 5 * QsoRecord::Size);
+    auto at = [&log](size_t i) {
+        return QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + i * 27);
+    };
+    EXPECT_EQ(at(4).CallText(), "K1AR      ");
+    EXPECT_EQ(at(4).Mode, 0);
+    EXPECT_EQ(at(4).NewMult, 1);  // MA is new to the phone contest
+    EXPECT_EQ(at(0).NewMult, 1);  // the CW QSOs keep their own marks through the rewrite
+    EXPECT_EQ(at(1).NewMult, 1);
+    EXPECT_EQ(at(3).NewMult, 0);
 }
 
 TEST_F(StartupTest, EscapeAtTheNamePromptEndsWithStatus0) {
@@ -243,6 +414,58 @@ TEST_F(StartupTest, ADamagedLastRecordDoesNotPassItsBandAndPowerOn) {
     EXPECT_EQ(next.CallText(), "K2XX      ");
     EXPECT_EQ(next.Band, 1);
     EXPECT_EQ(next.Power, 9);
+}
+
+class PowerStartTest : public StartupTest {
+protected:
+    // The power each QSO went out with, in log order, after a restart on a log whose last
+    // QSO was 3.5 MHz at lastPower: QSOs on 3.5, 7 and 3.5 MHz again, then one on 28 MHz.
+    std::vector<int> PowersAfterRestart(const std::string& config, int lastPower);
+};
+
+std::vector<int> PowerStartTest::PowersAfterRestart(const std::string& config, int lastPower) {
+    if (!config.empty()) test::WriteFile("dak.cfg", config);
+    auto last = test::MakeQso("W1AW", "CT", 1, 1200, lastPower);
+    auto bytes = last.Encode();
+    test::WriteFile("P.bin", std::string(bytes.begin(), bytes.end()));
+    auto& keys = Platform.Keys;
+    auto qso = [&keys](const std::string& call, const std::string& exchange) {
+        keys.Type(call);
+        keys.Push(Key::Space);
+        keys.Type(exchange);
+        keys.Push(Key::Enter);
+    };
+    keys.Push(Key::Space);
+    qso("K1AA", "MA");
+    keys.Push(KeyCodeForChar('b'));
+    qso("K2AA", "NY");
+    keys.Push(Key::CtrlF(1));
+    qso("K3AA", "PA");
+    keys.Push({Key::CtrlF(1), Key::CtrlF(1)});
+    qso("K4AA", "GA");
+    keys.Push({Key::Alt('X'), Key::Space});
+    try {
+        RunDak({"/cw", "P"});
+    } catch (const ProgramExit&) {
+    }
+    std::string log = ReadFile("P.bin");
+    std::vector<int> powers;
+    for (size_t at = 27; at + 27 <= log.size(); at += 27)
+        powers.push_back(QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + at).Power);
+    return powers;
+}
+
+TEST_F(PowerStartTest, EachBandStartsOnItsPowerAndTheLastQsosBandKeepsItsOwn) {
+    // No POWER line: 500 W (index 9) on every band but the last QSO's, which keeps its
+    // 100 W (index 7) when the operator comes back to it.
+    EXPECT_EQ(PowersAfterRestart("", 7), (std::vector<int>{7, 9, 7, 9}));
+}
+
+TEST_F(PowerStartTest, PowerInTheConfigurationSetsWhatEachBandStartsWith) {
+    // A 100 W station: every band starts on 100 W, the last QSO's 500 W included; 28 MHz
+    // has a power of its own.
+    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9),
+              (std::vector<int>{7, 7, 7, 8}));
 }
 
 TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {

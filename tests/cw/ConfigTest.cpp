@@ -96,6 +96,28 @@ TEST_F(Config, TextsFlagsAndPorts) {
     EXPECT_EQ(k->PttHoldTicks, 407);
 }
 
+TEST_F(Config, PowerSetsEveryBandOrOneBand) {
+    constexpr uint8_t None = SettingsRecord::NoStartPower;
+    struct Case {
+        const char* Lines;
+        std::array<uint8_t, 6> Start;
+    } cases[] = {
+        {"", {None, None, None, None, None, None}},
+        {"POWER 100\n", {7, 7, 7, 7, 7, 7}},
+        {"power 14 100\n", {None, None, None, 7, None, None}},
+        {"POWER 100\nPOWER 1.9 5W\nPOWER 28 1kw\n", {2, 7, 7, 7, 7, 10}},
+        {"POWER 3.5 1000\nPOWER 7\tKW\n", {None, 10, 10, None, None, None}},
+        // Bad values leave what was there: a power the logger cannot keep, a band it
+        // does not know, a word too many, no value at all.
+        {"POWER 150\nPOWER 50 100\nPOWER 14 100 W\nPOWER\nPOWER W\n",
+         {None, None, None, None, None, None}},
+    };
+    for (const auto& c : cases) {
+        Configure(c.Lines);
+        EXPECT_EQ(Settings().StartPower, c.Start) << c.Lines;
+    }
+}
+
 TEST_F(Config, ToneNeedsExactlyOff) {
     Configure("TONE OFF \n");  // trailing blank
     EXPECT_TRUE(Settings().Tone);

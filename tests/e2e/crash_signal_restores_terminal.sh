@@ -12,7 +12,7 @@ for sig in SEGV ABRT; do
     keys Space
     wait_for "States/Prov"
     if [ $sig = SEGV ]; then qso W1AW CT; n=1; else qso K2XX NY; n=2; fi
-    wait_for "ALL    $n"
+    wait_for "ALL      $n"
     [ "$(tm display-message -p -t dak '#{alternate_on}#{keypad_flag}')" = 11 ] ||
         fail "dak runs without the alternate screen and the application keypad"
     kill -$sig "$(dak_pid)"

@@ -22,7 +22,7 @@ for q in "W1AW CT" "K2XX NY" "VE3ABC ON"; do
     qso "$1" "$2"
     wait_for "599$2"
 done
-wait_for "ALL    3"
+wait_for "ALL      3"
 log=$(cksum < DISK/FULL.bin)
 # Every byte of the disk taken: whole blocks first, then what is left byte by byte.
 dd if=/dev/zero of=DISK/filler bs=4k 2>/dev/null || true
@@ -40,7 +40,7 @@ grep -q "^dak: I/O error: .*No space left on device; DISK/FULL.bin still holds t
 start_dak /cw DISK/FULL '2>err'
 wait_for "August 20, 1999" 20
 keys Space
-wait_for "ALL    3"
+wait_for "ALL      3"
 row 22 | grep -q "VE3ABC" || fail "row 22: $(row 22)"
 rm DISK/filler DISK/filler2
 confirmed_exit

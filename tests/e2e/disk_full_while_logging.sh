@@ -18,7 +18,7 @@ make_log DISK/FULL.bin 151
 start_dak /cw DISK/FULL '2>err'
 wait_for "August 20, 1999" 20
 keys Space
-wait_for "ALL  151"
+wait_for "ALL    151"
 dd if=/dev/zero of=DISK/filler bs=4k 2>/dev/null || true
 dd if=/dev/zero of=DISK/filler2 bs=1 2>/dev/null || true
 qso W1AW CT
@@ -34,9 +34,9 @@ rm DISK/filler DISK/filler2
 start_dak /cw DISK/FULL '2>err'
 wait_for "August 20, 1999" 20
 keys Space
-wait_for "ALL  151"
+wait_for "ALL    151"
 qso W1AW CT
-wait_for "ALL  152"
+wait_for "ALL    152"
 confirmed_exit
 [ "$(stat -c %s DISK/FULL.bin)" = $((152 * 27)) ] || fail "FULL.bin holds $(stat -c %s DISK/FULL.bin) bytes"
 echo ok

@@ -23,10 +23,10 @@ keys Space
 wait_cols 23 21 22 "MA"
 keys Enter
 wait_for "599MA  7   *e"
-cols 17 55 79 | grep -q "3.5    1   1" || fail "DATA 3.5: $(row 17)"
-cols 18 55 79 | grep -q "7    1   1" || fail "DATA 7: $(row 18)"
-row 22 | grep -q "ALL    2   2" || fail "DATA ALL: $(row 22)"
-row 23 | grep -q "SCR       12" || fail "DATA SCR: $(row 23)"
+cols 17 55 79 | grep -q "3.5      1   1" || fail "DATA 3.5: $(row 17)"
+cols 18 55 79 | grep -q "7      1   1" || fail "DATA 7: $(row 18)"
+row 22 | grep -q "ALL      2   2" || fail "DATA ALL: $(row 22)"
+row 23 | grep -q "SCR         12" || fail "DATA SCR: $(row 23)"
 confirmed_exit
 [ "$(stat -c %s E2E.bin)" = 54 ] || fail "E2E.bin is not two records"
 echo ok

@@ -33,7 +33,7 @@ for q in "W1AW CT" "K2XX NY" "W3BB PA" "K4CC FL"; do
     set -- $q
     qso "$1" "$2"
 done
-wait_for "ALL    4"
+wait_for "ALL      4"
 until_records EDIT.bin "W1AW:CT:1 K2XX:NY:1 W3BB:PA:1 K4CC:FL:1 "
 
 keys Up   # edit mode, on K4CC

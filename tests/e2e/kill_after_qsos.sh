@@ -11,7 +11,7 @@ calls=(W1AW K2XX VE3ABC N4ZZ W6YX)
 exchanges=(CT NY ON FL CA)
 for i in "${!calls[@]}"; do
     qso "${calls[i]}" "${exchanges[i]}"
-    wait_for "ALL    $((i + 1))"  # counted in the totals: logged, not only typed
+    wait_for "ALL      $((i + 1))"  # counted in the totals: logged, not only typed
     [ "$(stat -c %s DUR.bin)" = $(((i + 1) * 27)) ] || fail "after QSO $((i + 1)) DUR.bin holds $(stat -c %s DUR.bin) bytes"
 done
 kill -9 "$(dak_pid)"

@@ -14,7 +14,7 @@ start_big() {
     start_dak /cw BIG
     wait_for "August 20, 1999" 20
     keys Space
-    wait_for "ALL 10000"
+    wait_for "ALL  10000"
 }
 
 make_log BIG.bin 10000

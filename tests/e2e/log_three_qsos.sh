@@ -48,7 +48,7 @@ for expect in "W1AW      :CT " "K2XX      :NY " "VE3ABC    :ON "; do
     i=$((i + 1))
 done
 
-start_dak TEST
+start_dak /cw TEST
 wait_for "August 20, 1999" 20
 # Log-window rows 18..20 are screen rows 20..22.
 row 20 | grep -q "W1AW" || fail "row 20: $(row 20)"

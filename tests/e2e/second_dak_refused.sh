@@ -20,7 +20,7 @@ wait_for "August 20, 1999" 20
 keys Space
 wait_for "States/Prov"
 qso W1AW CT
-wait_for "ALL    1"
+wait_for "ALL      1"
 before=$(ls -l --time-style=+%s.%N TEST.*)
 second TEST two
 wait_file two.status
@@ -29,7 +29,7 @@ wait_file two.status
     fail "second dak said: $(cat two.err)"
 [ "$(ls -l --time-style=+%s.%N TEST.*)" = "$before" ] || fail "the second dak touched the log files"
 qso K2XX NY  # the first goes on
-wait_for "ALL    2"
+wait_for "ALL      2"
 confirmed_exit
 [ "$(stat -c %s TEST.bin)" = 54 ] || fail "TEST.bin holds $(stat -c %s TEST.bin) bytes"
 

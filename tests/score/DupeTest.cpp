@@ -17,11 +17,12 @@ class DupeTest : public ScoreTest {
         OpenWith({MakeQso("W1AW", "MA", 1, 1201), MakeQso("K1ABC/P", "CT", 3, 1202),
                   MakeQso("W1AW", "ME", 3, 1203), MakeQso("VE3/K2XX", "ON", 4, 1204)});
     }
-    static QsoRecord Entry(const std::string& call, int band) {
+    static QsoRecord Entry(const std::string& call, int band, int mode = 1) {
         QsoRecord q;
         q.Clear();
         q.SetCall(call);
         q.Band = static_cast<uint8_t>(band);
+        q.Mode = static_cast<uint8_t>(mode);  // as the entry line sets it: the contest's mode
         return q;
     }
 };
@@ -51,6 +52,19 @@ TEST_F(DupeTest, SameStationSameBandIsADupe) {
         ASSERT_NE(Dupes().DupeNode, nullptr);
         EXPECT_EQ(Dupes().DupeNode->Record.TimeHhmm, c.DupeTime);
     }
+}
+
+// A log of both modes (made before one log was one contest): the same station on the same
+// band in the other mode is no dupe, and its exchange is still there to fill in.
+TEST_F(DupeTest, EachModeOfALogOfBothIsItsOwnContest) {
+    QsoRecord phone = MakeQso("K1AR", "MA", 4, 1300);
+    phone.Mode = 0;
+    AddToQsoList(phone);
+    EXPECT_FALSE(DupeCheck(Entry("K1AR", 4, 1)));
+    EXPECT_TRUE(Dupes().WorkedOtherBand);
+    EXPECT_TRUE(DupeCheck(Entry("K1AR", 4, 0)));
+    EXPECT_FALSE(DupeCheck(Entry("W1AW", 1, 0)));  // worked on 3.5 MHz, but in CW
+    EXPECT_TRUE(DupeCheck(Entry("W1AW", 1, 1)));
 }
 
 TEST_F(DupeTest, AnEmptyLogHasNoDupesAndStopsAtTheHead) {
@@ -137,7 +151,7 @@ TEST_F(ShowDupeTest, PhoneReportAndNoBeep) {
     phone.RcvdS = 6;
     OpenWith({phone}, "PHONE");
     dak::Run().DupeBeep = false;
-    QsoRecord q = Entry("JA1XYZ", 0);
+    QsoRecord q = Entry("JA1XYZ", 0, 0);
     ASSERT_TRUE(DupeCheck(q));
     uint64_t before = Platform.Time.SleptMs;
     ShowDupe(q);

@@ -58,6 +58,7 @@ class ScoreTest : public CoreTest {
         ResetPacketLink();
         PacketInit({});
         Screen().EditMode = false;
+        dak::Run().ContestMode = 1;  // the records MakeQso gives are CW QSOs
     }
     ~ScoreTest() override {
         ResetPacketLink();

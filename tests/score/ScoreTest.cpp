@@ -31,7 +31,7 @@ TEST_F(ScoreLogTest, MultipliersCountOncePerBand) {
     Recalculate();
     EXPECT_EQ(NewMults(), (std::vector<int>{1, 1, 0, 0, 1}));
     for (const auto& q : Logged()) EXPECT_EQ(q.Points, 3);
-    EXPECT_EQ(Score().BandQsos, (std::array<int16_t, 6>{0, 0, 0, 4, 1, 0}));
+    EXPECT_EQ(Score().BandQsos, (std::array<int32_t, 6>{0, 0, 0, 4, 1, 0}));
     EXPECT_EQ(Score().BandMults, (std::array<int32_t, 6>{0, 0, 0, 2, 1, 0}));
     EXPECT_EQ(TotalScore(), 5 * 3 * 3);
     const int ma = LookupState(MakeQso("X", "MA"));
@@ -72,22 +72,54 @@ TEST_F(ScoreLogTest, DataWindowShowsCountsScoreAndQsosPerMult) {
     DrawDataLabels();
     Recalculate();
     EXPECT_EQ(ScreenRect(55, 15, 79, 23),
-              " MHz  QSO Mul  QSO rates \n"
-              " 1.9    0   0  Last 10   \n"
-              " 3.5    0   0        /hr \n"
-              "   7    0   0  Last 100  \n"
-              "  14    4   2        /hr \n"
-              "  21    1   1            \n"
-              "  28    0   0  QSOs/mult \n"
-              " ALL    5   3  1.7       \n"
-              " SCR       45            ");
+              "MHz    QSO Mul QSO rates \n"
+              "1.9      0   0 Last 10   \n"
+              "3.5      0   0       /hr \n"
+              "  7      0   0 Last 100  \n"
+              " 14      4   2       /hr \n"
+              " 21      1   1           \n"
+              " 28      0   0 QSOs/mult \n"
+              "ALL      5   3 1.7       \n"
+              "SCR         45           ");
     EXPECT_EQ(ScreenText(14, 54, 80).find("DATA Window") != std::string::npos, true);
     EXPECT_EQ(AttrText(15, 56, 57), "03 03");                 // labels
     EXPECT_EQ(AttrText(16, 56, 57), "07 07");                 // band rows
-    EXPECT_EQ(AttrText(23, 61, 67), "0E 0E 0E 0E 0E 0E 0E");  // the score
+    EXPECT_EQ(AttrText(23, 59, 68), "0E 0E 0E 0E 0E 0E 0E 0E 0E 0E");  // the score
     // The window went back to the log window.
     EXPECT_EQ(Screen().Window.Left, 1);
     EXPECT_EQ(Screen().Window.Top, 2);
+}
+
+// Counts of a big multi-operator log keep a blank between the columns: up to 999,999 QSOs
+// on one band and in all, 62 multipliers a band and 372 in all, a ten-digit score.
+TEST_F(ScoreTest, LargeCountsKeepTheirColumnsApart) {
+    OpenWith({}, "BIG");
+    DrawDataLabels();
+    struct Case {
+        std::array<int32_t, 6> Qsos;
+        std::array<int32_t, 6> Mults;
+        const char* Band14;  // the 14 MHz row up to the rates
+        const char* All;
+        const char* Scr;
+    } cases[] = {
+        {{0, 0, 0, 10000, 0, 0}, {0, 0, 0, 62, 0, 0}, " 14  10000  62 ",
+         "ALL  10000  62 161.3     ", "SCR    1860000           "},
+        {{0, 0, 0, 100000, 0, 0}, {0, 0, 0, 62, 0, 0}, " 14 100000  62 ",
+         "ALL 100000  62 1612.9    ", "SCR   18600000           "},
+        {{0, 0, 0, 999999, 0, 0}, {62, 62, 62, 62, 62, 62}, " 14 999999  62 ",
+         "ALL 999999 372 2688.2    ", "SCR 1115998884           "},
+        // Beyond what the window is laid out for: stars, never a figure run into the next.
+        {{999999, 0, 0, 999999, 0, 0}, {1, 0, 0, 0, 0, 0}, " 14 999999   0 ",
+         "ALL ******   1 1999998.0 ", "SCR    5999994           "},
+    };
+    for (const auto& c : cases) {
+        Score().BandQsos = c.Qsos;
+        Score().BandMults = c.Mults;
+        ShowTotals();
+        EXPECT_EQ(ScreenText(19, 55, 54 + static_cast<int>(strlen(c.Band14))), c.Band14);
+        EXPECT_EQ(ScreenText(22, 55, 79), c.All);
+        EXPECT_EQ(ScreenText(23, 55, 79), c.Scr);
+    }
 }
 
 TEST_F(ScoreLogTest, ShorterRatioLeavesNoDigitsBehind) {
@@ -113,8 +145,8 @@ TEST_F(ScoreTest, EmptyLog) {
     QsoRecord q{};
     q.Band = 3;
     ShowMultWindow(q);
-    for (int row = 16; row <= 22; ++row) EXPECT_EQ(ScreenText(row, 60, 67), "   0   0") << row;
-    EXPECT_EQ(ScreenText(23, 61, 67), "      0");
+    for (int row = 16; row <= 22; ++row) EXPECT_EQ(ScreenText(row, 59, 68), "     0   0") << row;
+    EXPECT_EQ(ScreenText(23, 59, 68), "         0");
     EXPECT_EQ(ScreenText(22, 70, 72), "0.0");
     EXPECT_EQ(ScreenText(12, 56, 74), "62 states/prov left");
 }

@@ -241,9 +241,13 @@ TEST_F(AuxWindows, ChoosingANoteFillsCallAndExchangeOnly) {
     Type("7005 VE3ABC PEI");
     ScratchSheet(q);
     platform_.Keys.Push(Key::Enter);
+    Type("14025,K1ABC,MA");  // commas separate as blanks do, typed as the operator types them
+    ScratchSheet(q);
+    ASSERT_EQ(Dialogs().ScratchLines[3], FormatScratchLine("14025 K1ABC MA"));
+    platform_.Keys.Push(Key::Enter);
     Type("   ", Key::Enter);  // nothing but blanks is no note
     ScratchSheet(q);
-    ASSERT_TRUE(Dialogs().ScratchLines[3].empty());
+    ASSERT_TRUE(Dialogs().ScratchLines[4].empty());
 
     // The keypad's arrows do not move the highlight; the cursor block's do.
     platform_.Keys.Push({Key::KeypadDown, Key::Down, Key::Enter});
@@ -253,8 +257,8 @@ TEST_F(AuxWindows, ChoosingANoteFillsCallAndExchangeOnly) {
     EXPECT_EQ(q.TimeHhmm, 1234);
     platform_.Keys.Push({Key::Up, Key::Enter});  // from line 1 up to the last note
     ScratchSheet(q);
-    EXPECT_EQ(q.CallText(), "VE3ABC    ");
-    EXPECT_EQ(q.ExchangeText(), "PEI ");
+    EXPECT_EQ(q.CallText(), "K1ABC     ");
+    EXPECT_EQ(q.ExchangeText(), "MA  ");
     EXPECT_EQ(PopupDepth(), 0);
 }
 
