@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
                 close(in);  // nothing to join it to: the position there is down
             }
         }
-        for (size_t i = 0; i < joints.size();) {
+        // A joint made by the accept above was not polled yet: only those with their two
+        // entries in fds are looked at.
+        for (size_t i = 0; i < joints.size() && 2 + 2 * i < fds.size();) {
             short ra = fds[1 + 2 * i].revents, rb = fds[2 + 2 * i].revents;
             bool ok = true;
             if (ra & (POLLIN | POLLHUP | POLLERR)) ok = Pass(joints[i].A, joints[i].B);
