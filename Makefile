@@ -42,8 +42,9 @@ bench: build
 screenshots: build
 	@scripts/screenshots $(BUILD)/apps/dak docs/screens
 
+# The fuzz build holds the fuzz targets and the libraries under them, not the test programs.
 fuzz: bootstrap
-	@CXX=clang++ cmake -S . -B build-fuzz -DDAK_FUZZ=ON -DDAK_BENCH=OFF >/dev/null
+	@CXX=clang++ cmake -S . -B build-fuzz -DDAK_FUZZ=ON -DDAK_BENCH=OFF -DDAK_TESTS=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
 # The keyer's clock asks for real-time priority; the capability lets a normal user have it.

@@ -28,7 +28,7 @@ void CheckRanges() {
     Check(s.RepeatMax >= 1);
     Check(s.BackupEvery >= 1);
     Check(s.BaudCode <= 9);
-    Check(s.TncPort == 1 || s.TncPort == 2);
+    Check(s.TncPort <= 2);  // 0: no TNC line, no port
     Check(s.TimeLag >= -12 && s.TimeLag <= 12);
     Check(s.PttDelayMs >= 1 && s.PttHoldMs >= 1);
     Check(s.MyCall.size() <= 32 && s.MyQth.size() <= 255);
