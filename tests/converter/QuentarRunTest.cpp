@@ -228,7 +228,7 @@ TEST_F(QuentarRun, AFailedWriteLeavesNoHalfWrittenFile) {
         for (const auto& o : outputs) {
             bool there = std::filesystem::exists(o);
             lastComplete = lastComplete && there;
-            if (there) EXPECT_EQ(ReadFile(o), complete[o]) << o << " " << nth;
+            if (there) { EXPECT_EQ(ReadFile(o), complete[o]) << o << " " << nth; }
             EXPECT_FALSE(std::filesystem::exists(o + ".new")) << o << " " << nth;
         }
         if (lastStatus != 0) {

@@ -115,8 +115,9 @@ TEST_F(LogSafetyTest, AFailureAtEveryStepOfARewriteLeavesACompleteLog) {
             bool renamed =
                 std::find(trace.begin(), trace.end() - 1, "rename LOG.bin.tmp") != trace.end() - 1;
             bool hasNote = message.find("; ") != std::string::npos;
-            if (rewriteSteps.count(step) || step == "link LOG.bin" || step == "delete LOG.bak")
+            if (rewriteSteps.count(step) || step == "link LOG.bin" || step == "delete LOG.bak") {
                 EXPECT_TRUE(hasNote);
+            }
             if (hasNote && message.find("LOG.mem is") == std::string::npos) {
                 EXPECT_NE(message.find(renamed ? "holds the rewritten log"
                                                : "as it was before this rewrite"),
@@ -257,21 +258,23 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
             for (const std::string& f : files)
                 EXPECT_TRUE(logFiles.count(f) || f == "LOG.bak" || f == "LOG.frq.bak")
                     << f << " after a failed " << failed;
-            if (files.count("LOG.frq.bak")) EXPECT_TRUE(files.count("LOG.bak"));
+            if (files.count("LOG.frq.bak")) { EXPECT_TRUE(files.count("LOG.bak")); }
 
             // No entry gives a QSO a frequency but its own, in the log and in the backup.
             auto now = Matched("LOG.bin", "LOG.frq");
             for (const auto& [call, hz] : now)
-                if (hz != 0) EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed;
+                if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed; }
             if (files.count("LOG.frq.bak")) {
                 for (const auto& [call, hz] : Matched("LOG.bak", "LOG.frq.bak"))
-                    if (hz != 0) EXPECT_EQ(hz, Truth[call]) << call << " in the backup";
+                    if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call << " in the backup"; }
             }
             if (sideStep) {
                 failedSide.insert(failed);
                 EXPECT_EQ(status, rewrite.StatusWhenDone) << "a side file's failure ended it";
                 // Leaving dak, the operator reads it once the terminal is back.
-                if (status == ExitConfirmed) EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
+                if (status == ExitConfirmed) {
+                    EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
+                }
                 EXPECT_NE(LogFrequencies().Notice.find(failed.substr(0, failed.find(' '))),
                           std::string::npos)
                     << LogFrequencies().Notice;
@@ -329,7 +332,7 @@ TEST_F(SideFileSafety, AFailedEntryIsFilledInWithTheNextQso) {
         EXPECT_EQ(FileSize("LOG.bin"), 5 * QsoRecord::Size);
         EXPECT_NE(LogFrequencies().Notice.find("LOG.frq"), std::string::npos);
         for (const auto& [call, hz] : Matched("LOG.bin", "LOG.frq"))
-            if (hz != 0) EXPECT_EQ(hz, Truth[call]) << call;
+            if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call; }
         AppendQso(w6ff, Truth["W6FF"]);
         AddToQsoList(w6ff, Truth["W6FF"]);
         auto now = Matched("LOG.bin", "LOG.frq");
@@ -626,8 +629,9 @@ TEST_F(PlantedLinkTest, ARewriteNeverWritesThroughALinkAtItsTemporaryName) {
         EXPECT_FALSE(IsLink("LOG.bak"));
         EXPECT_FALSE(IsLink(c.Link));
         EXPECT_EQ(CallsIn(ReadFile("LOG.bin")), Calls);
-        if (std::string(c.Link).rfind("bk/", 0) == 0)
+        if (std::string(c.Link).rfind("bk/", 0) == 0) {
             EXPECT_EQ(CallsIn(ReadFile("bk/LOG.bin")), Calls);
+        }
         ResetLogFiles();
         for (const char* f : {"LOG.bin", "LOG.bak", "LOG.mem", "bk/LOG.bin", "bk/LOG.mem"})
             ::unlink(f);

@@ -381,7 +381,7 @@ TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos)
         EXPECT_EQ(seen[n].LogSize, n * QsoRecord::Size);  // on the disk before the next key
         EXPECT_EQ(seen[n].Copy, n >= 3);
         size_t copied = n >= 6 ? 6 : n >= 3 ? 3 : 0;
-        if (seen[n].Copy) EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size));
+        if (seen[n].Copy) { EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size)); }
     }
     EXPECT_TRUE(FileExists("bk/T.mem"));
 }

@@ -343,7 +343,7 @@ TEST(TextKeyerConfig, CwportNamesTheKeyer) {
         }
         EXPECT_EQ(Settings().TextKeyerKind, c.Kind) << c.Lines;
         EXPECT_EQ(Settings().TextKeyerDevice, c.Device) << c.Lines;
-        if (c.Kind != 0) EXPECT_EQ(Settings().PortKind, 0) << c.Lines;
+        if (c.Kind != 0) { EXPECT_EQ(Settings().PortKind, 0) << c.Lines; }
     }
 }
 
