@@ -8,7 +8,7 @@ for sig in SEGV ABRT; do
     rm -f stty.txt
     # Under the sanitizers their own SIGSEGV report would take the default action's place.
     start_session "cd '$WORK' && TERM=xterm-256color ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0 TSAN_OPTIONS=${TSAN_OPTIONS:+$TSAN_OPTIONS:}handle_segv=0 '$DAK' /cw CRASH; echo \$? > '$WORK/status'; stty -a > '$WORK/stty.txt'; sleep 30"
-    wait_for "August 20, 1999" 20
+    wait_title 20
     keys Space
     wait_for "States/Prov"
     if [ $sig = SEGV ]; then qso W1AW CT; n=1; else qso K2XX NY; n=2; fi

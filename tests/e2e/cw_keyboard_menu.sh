@@ -17,7 +17,7 @@ PTTDELAY 50
 PTTHOLD 150
 CFG
 start_dak_traced /cw K1
-wait_for "August 20, 1999" 30
+wait_title 30
 keys Space
 wait_for "DATA Window"
 

@@ -14,7 +14,7 @@ mount -t tmpfs -o size=256k tmpfs DISK || {
 trap 'tm kill-server 2>/dev/null || true; umount "$WORK/DISK" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 start_dak /cw DISK/FULL '2>err'
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 for q in "W1AW CT" "K2XX NY" "VE3ABC ON"; do
@@ -38,7 +38,7 @@ grep -q "^dak: I/O error: .*No space left on device; DISK/FULL.bin still holds t
 [ ! -e DISK/FULL.bin.tmp ] || fail "the failed rewrite left FULL.bin.tmp"
 
 start_dak /cw DISK/FULL '2>err'
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "ALL      3"
 row 22 | grep -q "VE3ABC" || fail "row 22: $(row 22)"

@@ -16,7 +16,7 @@ trap 'tm kill-server 2>/dev/null || true; umount "$WORK/DISK" 2>/dev/null || tru
 # 151 records end 19 bytes short of a page: the next record is cut where the page ends.
 make_log DISK/FULL.bin 151
 start_dak /cw DISK/FULL '2>err'
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "ALL    151"
 dd if=/dev/zero of=DISK/filler bs=4k 2>/dev/null || true
@@ -32,7 +32,7 @@ size=$(stat -c %s DISK/FULL.bin)
 
 rm DISK/filler DISK/filler2
 start_dak /cw DISK/FULL '2>err'
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "ALL    151"
 qso W1AW CT

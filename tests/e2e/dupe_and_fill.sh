@@ -4,7 +4,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 start_dak /cw E2E
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "DATA Window"
 qso W1AW MA

@@ -21,13 +21,31 @@ free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# stop_server: ends the sessions and waits until the server is gone, since a server still
-# shutting down would take a new session down with it.
+# running PID: the process is there and has not ended (a zombie has: the first process of a
+# container may never reap what the server leaves behind).
+running() {
+    local state
+    state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# stop_server: ends the sessions and waits until the server and the programs in its panes are
+# gone: a server still shutting down would take a new session down with it, and a dak still
+# on its way out would hold its log's lock. tmux leaves its socket behind, so the socket
+# tells nothing of the server.
 stop_server() {
-    local i
+    local i p pids alive
+    pids=$(tm list-sessions -F '#{pid}' 2>/dev/null | sort -u || true)
+    for p in $(tm list-panes -a -F '#{pane_pid}' 2>/dev/null || true); do
+        pids="$pids $p $(pgrep -P "$p" || true)"
+    done
     tm kill-server 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do
-        [ -e "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET" ] || break
+    for ((i = 0; i < 250; i++)); do
+        alive=
+        for p in $pids; do
+            if running "$p"; then alive=$p; break; fi
+        done
+        [ -z "$alive" ] && return 0
         sleep 0.02
     done
 }
@@ -62,6 +80,30 @@ wait_for() {
     done
     echo "timed out waiting for: $text" >&2
     screen_text >&2
+    return 1
+}
+
+# wait_title [SECONDS] [SESSION]: waits for the title that ends every start. The Caps Lock
+# reminder before it, which a terminal shows on every start since it cannot tell the key's
+# state, is ended with a key as an operator ends it: it would hold each start three seconds.
+# The key goes only when this call has seen the reminder come up, so well inside its three
+# seconds, and never reaches the title; a reminder already up when the call began runs out
+# on its own. Both languages' reminders name the CAPS key.
+wait_title() {
+    local limit=${1:-20} session=${2:-dak} i screen before=
+    for ((i = 0; i < limit * 10; i++)); do
+        screen=$(tm capture-pane -p -t "$session" 2>/dev/null || true)
+        if grep -qF "August 20, 1999" <<< "$screen"; then return 0; fi
+        if grep -qF "CAPS" <<< "$screen"; then
+            [ "$before" = clear ] && tm send-keys -t "$session" Space
+            before=up
+        elif [ -z "$before" ]; then
+            before=clear
+        fi
+        sleep 0.1
+    done
+    echo "timed out waiting for the title on $session" >&2
+    tm capture-pane -p -t "$session" >&2
     return 1
 }
 

@@ -26,7 +26,7 @@ until_records() {
 }
 
 start_dak /cw EDIT
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 for q in "W1AW CT" "K2XX NY" "W3BB PA" "K4CC FL"; do

@@ -24,7 +24,7 @@ log_qsos() {
 }
 
 start_dak /cw TEST
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 log_qsos TEST.bin 0 "K1AR CON" "VE2IM PQ" "VO1AA NF" "VO2AA LAB" "K6XX CAL"
@@ -40,7 +40,7 @@ wait_for "dak: TEST.bin holds CW QSOs: start with /CW, or name another log for p
 [ "$(files)" = "$before" ] || fail "the refused start changed the files: $(files)"
 
 start_dak PH
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 log_qsos PH.bin 0 "W6AA CA" "VE3EJ ONT"
@@ -51,7 +51,7 @@ confirmed_exit
 # filled in), W6AA is; the DATA window counts the phone QSOs alone.
 cat TEST.bin PH.bin > BOTH.bin
 start_dak BOTH
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 text K6XX

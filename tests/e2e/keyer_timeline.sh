@@ -27,7 +27,7 @@ wait_keyed() {
 }
 
 start_dak_traced /cw K1
-wait_for "August 20, 1999" 30
+wait_title 30
 keys Space
 wait_for "DATA Window"
 keys F1

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 
 start_dak /cw DUR
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 calls=(W1AW K2XX VE3ABC N4ZZ W6YX)

@@ -12,7 +12,7 @@ fi
 
 start_big() {
     start_dak /cw BIG
-    wait_for "August 20, 1999" 20
+    wait_title 20
     keys Space
     wait_for "ALL  10000"
 }

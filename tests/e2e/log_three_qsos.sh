@@ -7,7 +7,7 @@ start_dak /cw
 wait_for "File name"
 text TEST
 keys Enter
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 n=0
@@ -49,7 +49,7 @@ for expect in "W1AW      :CT " "K2XX      :NY " "VE3ABC    :ON "; do
 done
 
 start_dak /cw TEST
-wait_for "August 20, 1999" 20
+wait_title 20
 # Log-window rows 18..20 are screen rows 20..22.
 row 20 | grep -q "W1AW" || fail "row 20: $(row 20)"
 row 21 | grep -q "K2XX" || fail "row 21: $(row 21)"

@@ -18,7 +18,7 @@ wait_gone() {
 }
 
 start_dak /cw E2E
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "DATA Window"
 qso W2XX NY

@@ -39,7 +39,7 @@ wait_on() {
 position A JA1AAA
 position B JA1BBB
 for p in A B; do
-    wait_on $p "August 20, 1999"
+    wait_title 15 $p
     on $p Space
     wait_on $p "States/Prov"
 done

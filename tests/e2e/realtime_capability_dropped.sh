@@ -17,7 +17,7 @@ mkdir run
 cp tamr.dat run/
 chmod 777 run
 start_session "cd '$WORK/run' && TERM=xterm-256color setpriv --reuid=$user --regid=$group --clear-groups '$WORK/dak-cap' /cw CAP; echo \$? > '$WORK/status'; sleep 30"
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 pid=$(pgrep -P "$(tm display-message -p -t dak '#{pane_pid}')" -x dak-cap) || fail "no dak process"

@@ -35,7 +35,7 @@ start_rigd
 radio F 3525000
 echo "RIG 2 127.0.0.1:$PORT" > dak.cfg
 start_dak /cw RIG
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "3525.0 kHz"
 

@@ -24,7 +24,7 @@ start_rigd
 radio F 14025300
 printf 'MYCALL DL1TST\nRIG 2 127.0.0.1:%s\n' "$PORT" > dak.cfg
 start_dak /cw RIG
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "14025.3 kHz"
 wait_for "Zones 14MHz"

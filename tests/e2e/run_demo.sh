@@ -9,7 +9,7 @@ tm new-session -d -x 80 -y 25 -s dak \
     "cd '$WORK' && TERM=xterm-256color '$ROOT/scripts/run-demo' '$DAK' '$WORK/demo'; echo \$? > '$WORK/status'; sleep 30"
 wait_for "File name" 30
 keys Enter  # the log name offered, "log"
-wait_for "August 20, 1999" 20
+wait_title 20
 [ -f "$WORK/demo/dak.cfg" ] || fail "the demo directory was not seeded from data/"
 keys Space
 wait_for "DATA Window"

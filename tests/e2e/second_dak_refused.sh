@@ -16,7 +16,7 @@ wait_file() {
 }
 
 start_dak /cw TEST
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "States/Prov"
 qso W1AW CT

@@ -37,7 +37,7 @@ window_shows() {
 }
 
 start_dak /cw E2E
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "DATA Window"
 keys M-e

@@ -27,7 +27,7 @@ F1_A CQ \$M TEST
 F2_A CQ CQ CQ DE \$M \$M \$M TEST
 CFG
 start_dak /cw WK
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "DATA Window"
 
@@ -81,7 +81,7 @@ F1_A CQ \$M TEST
 F2_A CQ CQ CQ DE \$M \$M \$M TEST
 CFG
 start_dak /cw RK
-wait_for "August 20, 1999" 20
+wait_title 20
 keys Space
 wait_for "DATA Window"
 keys F1

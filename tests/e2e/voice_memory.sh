@@ -41,7 +41,7 @@ size_at_least() {
 }
 
 start_dak_with "DAK_VOICE_DEVICE=voice"
-wait_for "August 20, 1999" 30
+wait_title 30
 keys Space
 wait_for "DATA Window"
 keys S-F1
@@ -65,7 +65,7 @@ cmp -n "$size" played.raw ZVOICE1A.RAW || fail "F1 did not play the recording"
 # No device: the operator is told, and the logger runs on phone as before.
 start_dak_with "DAK_VOICE_DEVICE=no_such_device"
 wait_for "No sound device for the voice memory (no_such_device" 30
-wait_for "August 20, 1999" 30
+wait_title 30
 keys Space
 wait_for "DATA Window"
 keys S-F1
