@@ -44,24 +44,6 @@ Sha256Digest DigestOf(std::string_view hex) {
     return d;
 }
 
-// A decimal number of 1..18 digits.
-bool ReadNumber(std::string_view text, uint64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
-}
-
-// The first word of text and what follows its blank.
-std::string_view Word(std::string_view& text) {
-    size_t blank = text.find(' ');
-    std::string_view word = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-    return word;
-}
 }  // namespace
 
 StationLinkCodec::StationLinkCodec(LinkRole role, std::string key, std::string ownId,
@@ -82,6 +64,23 @@ bool StationLinkCodec::PrintableText(std::string_view text) {
         if (c < 0x20 || c > 0x7E) return false;
     }
     return true;
+}
+
+bool StationLinkCodec::ReadNumber(std::string_view text, uint64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string_view StationLinkCodec::TakeWord(std::string_view& text) {
+    size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    return word;
 }
 
 std::string StationLinkCodec::EncodeLine(uint64_t seq, std::string_view origin,
@@ -169,11 +168,11 @@ void StationLinkCodec::Line(std::string_view line, std::vector<LinkFrame>& frame
     }
     // State::Answer: the peer's proof.
     std::string_view rest = line;
-    if (Word(rest) != AnswerWord.substr(0, AnswerWord.size() - 1)) {
+    if (TakeWord(rest) != AnswerWord.substr(0, AnswerWord.size() - 1)) {
         Fail("not a station link", out, false);
         return;
     }
-    std::string_view mac = Word(rest);
+    std::string_view mac = TakeWord(rest);
     std::string_view id = rest;
     if (!IsHex(mac, 64) || !ValidId(id)) {
         Fail("not a station link", out, false);
@@ -199,11 +198,11 @@ void StationLinkCodec::Frame(std::string_view line, std::vector<LinkFrame>& fram
     // as a control, is not a link message: ignored.
     if (!PrintableText(line)) return;
     std::string_view rest = line;
-    std::string_view kind = Word(rest);
+    std::string_view kind = TakeWord(rest);
     LinkFrame f;
     if (kind == "L") {
-        std::string_view seq = Word(rest);
-        std::string_view origin = Word(rest);
+        std::string_view seq = TakeWord(rest);
+        std::string_view origin = TakeWord(rest);
         if (!ReadNumber(seq, f.Seq) || !ValidId(origin) || rest.substr(0, 3) != LinkMark) return;
         f.Type = LinkFrame::Kind::Line;
         f.Origin = std::string(origin);

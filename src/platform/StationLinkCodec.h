@@ -49,6 +49,10 @@ class StationLinkCodec {
     static bool ValidId(std::string_view id);
     // Printable ASCII only, so nothing from the link can reach the terminal raw.
     static bool PrintableText(std::string_view text);
+    // A decimal number of 1..18 digits, so it never overflows.
+    static bool ReadNumber(std::string_view text, uint64_t& value);
+    // The first blank-separated word of text; text keeps what follows the blank.
+    static std::string_view TakeWord(std::string_view& text);
 
   private:
     enum class State : uint8_t { Greeting, Answer, Ready, Failed };

@@ -11,26 +11,10 @@
 namespace dak {
 
 namespace {
+using Codec = StationLinkCodec;
 constexpr std::string_view Header = "DAKLINK QUEUE 1 ";
 constexpr std::string_view NoVia = "-";
 constexpr size_t ReadLimit = 700;
-
-std::string_view Word(std::string_view& text) {
-    size_t blank = text.find(' ');
-    std::string_view word = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
-    return word;
-}
-
-bool Number(std::string_view text, uint64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
-}
 
 std::string QueueEntry(const QueuedLine& l) {
     return "Q " + std::to_string(l.Seq) + " " + l.Origin + " " +
@@ -83,18 +67,20 @@ void ReadJournal(LinkQueueState& q) {
     while (reader.ReadLine(line, ReadLimit)) {
         std::string_view rest = line;
         if (first && rest.substr(0, Header.size()) == Header &&
-            StationLinkCodec::ValidId(rest.substr(Header.size()))) {
+            Codec::ValidId(rest.substr(Header.size()))) {
             q.OwnId = std::string(rest.substr(Header.size()));
         }
         first = false;
-        std::string_view kind = Word(rest);
+        std::string_view kind = Codec::TakeWord(rest);
         uint64_t seq = 0;
         if (kind == "Q") {
             QueuedLine l;
-            std::string_view number = Word(rest), origin = Word(rest), via = Word(rest);
-            if (!Number(number, seq) || !StationLinkCodec::ValidId(origin) ||
-                (via != NoVia && !StationLinkCodec::ValidId(via)) ||
-                rest.substr(0, 3) != "\\\\\\" || !StationLinkCodec::PrintableText(rest) ||
+            std::string_view number = Codec::TakeWord(rest);
+            std::string_view origin = Codec::TakeWord(rest);
+            std::string_view via = Codec::TakeWord(rest);
+            if (!Codec::ReadNumber(number, seq) || !Codec::ValidId(origin) ||
+                (via != NoVia && !Codec::ValidId(via)) ||
+                rest.substr(0, 3) != "\\\\\\" || !Codec::PrintableText(rest) ||
                 seq <= lastQueued)
                 continue;
             lastQueued = seq;
@@ -105,17 +91,17 @@ void ReadJournal(LinkQueueState& q) {
             q.Lines.push_back(std::move(l));
             q.NextSeq = std::max(q.NextSeq, seq + 1);
         } else if (kind == "A") {
-            std::string_view peer = Word(rest);
-            if (!StationLinkCodec::ValidId(peer) || !Number(rest, seq)) continue;
+            std::string_view peer = Codec::TakeWord(rest);
+            if (!Codec::ValidId(peer) || !Codec::ReadNumber(rest, seq)) continue;
             uint64_t& acked = q.Acked[std::string(peer)];
             acked = std::max(acked, seq);
         } else if (kind == "T") {
-            std::string_view peer = Word(rest);
-            if (!StationLinkCodec::ValidId(peer) || !Number(rest, seq)) continue;
+            std::string_view peer = Codec::TakeWord(rest);
+            if (!Codec::ValidId(peer) || !Codec::ReadNumber(rest, seq)) continue;
             uint64_t& taken = q.Taken[std::string(peer)];
             taken = std::max(taken, seq);
         } else if (kind == "N") {
-            if (Number(rest, seq)) q.NextSeq = std::max(q.NextSeq, seq);
+            if (Codec::ReadNumber(rest, seq)) q.NextSeq = std::max(q.NextSeq, seq);
         }
     }
 }
