@@ -2,7 +2,6 @@
 // the foreground, answer the negotiation and the login, and reconnect with a growing pause
 // when the connection drops. Every change of state is told in the terminal.
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -18,6 +17,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Telnet.h"
 #include "platform/linux/LineService.h"
+#include "platform/linux/TcpConnect.h"
 
 namespace dak {
 
@@ -72,53 +72,18 @@ class ClusterLine : public LineService {
     std::string Name() const { return host_ + ":" + port_; }
 
     // A non-blocking connect to each address in turn, each waited for at most
-    // ConnectTimeoutMs; a stop request ends the wait at once.
+    // ConnectTimeoutMs; a stop request ends the wait at once, and what the foreground hands
+    // the line meanwhile is dropped, since nothing can take it yet.
     int Connect(std::string& reason) {
-        struct addrinfo hints {};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV;
-        struct addrinfo* found = nullptr;
-        int rc = getaddrinfo(host_.c_str(), port_.c_str(), &hints, &found);
-        if (rc != 0) {
-            reason = gai_strerror(rc);
-            return -1;
-        }
-        int sock = -1;
-        for (auto* a = found; a && sock < 0 && !Stopping(); a = a->ai_next) {
-            int s =
-                socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-            if (s < 0) {
-                reason = ErrnoText();
-                continue;
-            }
-            if (connect(s, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-                reason = ErrnoText();
-                close(s);
-                continue;
-            }
-            struct pollfd fds[2] = {{s, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-            int waited = 0;
-            bool done = false;
-            while (!done && !Stopping() && waited < ConnectTimeoutMs) {
-                int n = poll(fds, 2, 250);
-                waited += 250;
-                if (fds[1].revents & POLLIN) {
-                    DrainWake();
-                    DiscardTransmit();
-                }
-                done = n > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP));
-            }
-            int err = 0;
-            socklen_t len = sizeof err;
-            if (done && getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
-                sock = s;
-            } else {
-                reason = done ? std::strerror(err) : "timed out";
-                close(s);
-            }
-        }
-        freeaddrinfo(found);
+        ConnectWait wait;
+        wait.WakeFd = wakeRead_;
+        wait.TimeoutMs = ConnectTimeoutMs;
+        wait.Stopping = [this] { return Stopping(); };
+        wait.Woken = [this] {
+            DrainWake();
+            DiscardTransmit();
+        };
+        int sock = ConnectTcp(host_, port_, wait, reason);
         if (sock >= 0) {
             int one = 1;
             setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -25,6 +25,7 @@
 #include "platform/Idle.h"
 #include "platform/StationLine.h"
 #include "platform/linux/LineService.h"
+#include "platform/linux/TcpConnect.h"
 
 namespace dak {
 
@@ -208,48 +209,12 @@ class StationSocket : public StationLine {
 
 // A non-blocking connect to each address in turn; a stop ends the wait at once.
 int Connect(std::string& reason) {
-    struct addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    struct addrinfo* found = nullptr;
-    int rc = getaddrinfo(s_.Host.c_str(), s_.Port.c_str(), &hints, &found);
-    if (rc != 0) {
-        reason = gai_strerror(rc);
-        return -1;
-    }
-    int sock = -1;
-    for (auto* a = found; a && sock < 0 && !stop_; a = a->ai_next) {
-        int fd =
-            socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            reason = ErrnoText();
-            continue;
-        }
-        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-            reason = ErrnoText();
-            close(fd);
-            continue;
-        }
-        struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeRead_, POLLIN, 0}};
-        auto end = Clock::now() + std::chrono::milliseconds(ConnectTimeoutMs);
-        bool done = false;
-        while (!done && !stop_ && Clock::now() < end) {
-            int n = poll(fds, 2, 250);
-            if (fds[1].revents & POLLIN) DrainWake();
-            done = n > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP));
-        }
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (done && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
-            sock = fd;
-        } else {
-            reason = done ? std::strerror(err) : (stop_ ? "stopped" : "timed out");
-            close(fd);
-        }
-    }
-    freeaddrinfo(found);
-    return sock;
+    ConnectWait wait;
+    wait.WakeFd = wakeRead_;
+    wait.TimeoutMs = ConnectTimeoutMs;
+    wait.Stopping = [this] { return static_cast<bool>(stop_); };
+    wait.Woken = [this] { DrainWake(); };
+    return ConnectTcp(s_.Host, s_.Port, wait, reason);
 }
 
 void Open(int fd, const std::string& name, LinkRole role) {
