@@ -8,7 +8,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 SOCKET="dak-e2e-$$"
 WORK=$(mktemp -d)
 TRACE_DIR=
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" ${TRACE_DIR:+"$TRACE_DIR"}' EXIT
+trap 'stop_rigd; tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" ${TRACE_DIR:+"$TRACE_DIR"}' EXIT
 cp "$DATA"/tamr.dat "$WORK"/
 cd "$WORK"
 
@@ -28,6 +28,36 @@ running() {
     state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2>/dev/null) || return 1
     [ -n "$state" ] && [ "$state" != Z ]
 }
+
+# The radio daemon with its dummy radio on 127.0.0.1:$RIG_PORT, for the tests of the radio
+# link. need_rigd steps aside without it (and fails in CI). start_rigd [LOG] starts it and
+# waits until it answers; LOG, when named, keeps its most verbose log. The port is taken
+# once, so a daemon started again is found at the same address. stop_rigd ends it, and so
+# does the end of the test. radio ARGS... asks the daemon as rigctl.
+RIGD=
+RIG_PORT=
+need_rigd() {
+    command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
+        skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
+}
+start_rigd() {
+    local i
+    [ -n "$RIG_PORT" ] || RIG_PORT=$(free_port)
+    if [ -n "${1:-}" ]; then
+        rigctld -m 1 -T 127.0.0.1 -t "$RIG_PORT" -vvvvv > "$1" 2>&1 &
+    else
+        rigctld -m 1 -T 127.0.0.1 -t "$RIG_PORT" >/dev/null 2>&1 &
+    fi
+    RIGD=$!
+    for ((i = 0; i < 50; i++)); do radio f >/dev/null 2>&1 && return 0; sleep 0.1; done
+    fail "rigctld did not start"
+}
+stop_rigd() {
+    [ -n "$RIGD" ] && kill "$RIGD" 2>/dev/null
+    wait "$RIGD" 2>/dev/null || true
+    RIGD=
+}
+radio() { rigctl -m 2 -r "127.0.0.1:$RIG_PORT" "$@"; }
 
 # stop_server: ends the sessions and waits until the server and the programs in its panes are
 # gone: a server still shutting down would take a new session down with it, and a dak still

@@ -3,22 +3,10 @@
 # with its dummy radio on 127.0.0.1; the daemon killed and started again is found again.
 source "$(dirname "$0")/e2e_lib.sh"
 
-command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
-    skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
+need_rigd
 
-PORT=$(free_port)
-RIGD=
-start_rigd() {
-    rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &
-    RIGD=$!
-    for i in $(seq 50); do rigctl -m 2 -r "127.0.0.1:$PORT" f >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "rigctld did not start"
-}
-stop_rigd() { [ -n "$RIGD" ] && kill "$RIGD" 2>/dev/null; wait "$RIGD" 2>/dev/null || true; RIGD=; }
-trap 'stop_rigd; tm kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 # The band on the entry line, as the operator reads it.
 entry_band() { cols 23 24 27 | tr -d ' '; }
-radio() { rigctl -m 2 -r "127.0.0.1:$PORT" "$@"; }
 
 # radio_on_band PREFIX: waits until the radio's frequency in Hz starts with PREFIX.
 radio_on_band() {
@@ -33,7 +21,7 @@ radio_on_band() {
 
 start_rigd
 radio F 3525000
-echo "RIG 2 127.0.0.1:$PORT" > dak.cfg
+echo "RIG 2 127.0.0.1:$RIG_PORT" > dak.cfg
 start_dak /cw RIG
 wait_title 20
 keys Space

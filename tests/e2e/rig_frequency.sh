@@ -4,25 +4,12 @@
 # logged while the radio is gone has none, and the Cabrillo and ADIF files carry them.
 source "$(dirname "$0")/e2e_lib.sh"
 
-command -v rigctld >/dev/null && command -v rigctl >/dev/null ||
-    skip "rigctld and rigctl are needed (scripts/bootstrap installs them)"
+need_rigd
 QUENTAR=${QUENTAR:?path of the quentar binary}
-
-PORT=$(free_port)
-RIGD=
-start_rigd() {
-    rigctld -m 1 -T 127.0.0.1 -t "$PORT" >/dev/null 2>&1 &
-    RIGD=$!
-    for i in $(seq 50); do rigctl -m 2 -r "127.0.0.1:$PORT" f >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "rigctld did not start"
-}
-stop_rigd() { [ -n "$RIGD" ] && kill "$RIGD" 2>/dev/null; wait "$RIGD" 2>/dev/null || true; RIGD=; }
-trap 'stop_rigd; tm kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
-radio() { rigctl -m 2 -r "127.0.0.1:$PORT" "$@"; }
 
 start_rigd
 radio F 14025300
-printf 'MYCALL DL1TST\nRIG 2 127.0.0.1:%s\n' "$PORT" > dak.cfg
+printf 'MYCALL DL1TST\nRIG 2 127.0.0.1:%s\n' "$RIG_PORT" > dak.cfg
 start_dak /cw RIG
 wait_title 20
 keys Space

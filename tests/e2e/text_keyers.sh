@@ -7,8 +7,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 WINKEYER=${WINKEYER:?path of the winkeyer_emulator program}
 EMU=
 stop_emu() { [ -n "$EMU" ] && kill "$EMU" 2>/dev/null; wait "$EMU" 2>/dev/null || true; EMU=; }
-RIGD=
-stop_rigd() { [ -n "$RIGD" ] && kill "$RIGD" 2>/dev/null; wait "$RIGD" 2>/dev/null || true; RIGD=; }
 trap 'stop_emu; stop_rigd; tm kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 keyed() { sed -n 1p "$WORK/wk.out" 2>/dev/null; }
@@ -63,19 +61,15 @@ until_ok 5 "the host close at exit" grep -q "^1 1$" "$WORK/wk.out"
 stop_emu
 
 # The radio's keyer, through rigctld and its dummy radio, whose log shows each piece.
-command -v rigctld >/dev/null || skip "rigctld is needed (scripts/bootstrap installs it)"
-PORT=$(free_port)
-rigctld -m 1 -T 127.0.0.1 -t "$PORT" -vvvvv > "$WORK/rigd.log" 2>&1 &
-RIGD=$!
-rig_up() { rigctl -m 2 -r "127.0.0.1:$PORT" f >/dev/null 2>&1; }
-until_ok 5 "rigctld" rig_up
+need_rigd
+start_rigd "$WORK/rigd.log"
 pieces() { grep -a "rigctl(d): b 'currVFO'" "$WORK/rigd.log" | sed "s/.*'currVFO' '\(.*\)' '' ''.*/\1/" | tr -d ' \n'; }
 pieces_are() { [ "$(pieces)" = "$1" ]; }
 pieces_at_least() { local p; p=$(pieces); [ "${#p}" -ge "$1" ]; }
 cat > dak.cfg <<CFG
 MYCALL JA1ZZZ
 CWPORT RIG
-RIG 2 127.0.0.1:$PORT
+RIG 2 127.0.0.1:$RIG_PORT
 WPM 40
 F1_A CQ \$M TEST
 F2_A CQ CQ CQ DE \$M \$M \$M TEST
