@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback_listener.h"
+
 namespace {
 
 struct Position {
@@ -31,20 +33,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cluster_relay PORTFILE\n");
         return 2;
     }
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 4) != 0)
-        return 1;
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    if (FILE* f = std::fopen(argv[1], "w")) {
-        std::fprintf(f, "%d\n", ntohs(a.sin_port));
-        std::fclose(f);
-    }
+    int listener = ListenOnLoopback(argv[1], 4);
+    if (listener < 0) return 1;
     std::vector<Position> positions;
     bool greeted = false;
     time_t end = time(nullptr) + 110;

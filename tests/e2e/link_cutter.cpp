@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include "loopback_listener.h"
+
 namespace {
 
 volatile sig_atomic_t Cut = 0;
@@ -57,20 +59,8 @@ int main(int argc, char** argv) {
     }
     int target = std::atoi(argv[2]);
     signal(SIGUSR1, OnCut);
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 8) != 0)
-        return 1;
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    if (FILE* f = std::fopen(argv[1], "w")) {
-        std::fprintf(f, "%d\n", ntohs(a.sin_port));
-        std::fclose(f);
-    }
+    int listener = ListenOnLoopback(argv[1], 8);
+    if (listener < 0) return 1;
     std::vector<Joint> joints;
     time_t end = time(nullptr) + 280;
     while (time(nullptr) < end) {
