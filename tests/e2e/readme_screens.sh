@@ -11,7 +11,7 @@ lib=/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/faketi
 
 "$ROOT/scripts/screenshots" "$DAK" "$WORK/shots" || fail "the pictures could not be made"
 pictures=("$ROOT"/docs/screens/*.svg)
-[ ${#pictures[@]} -ge 5 ] || fail "docs/screens holds ${#pictures[@]} pictures, not the five the README shows"
+[ ${#pictures[@]} -ge 6 ] || fail "docs/screens holds ${#pictures[@]} pictures, not the six the README shows"
 for picture in "${pictures[@]}"; do
     name=$(basename "$picture")
     [ -e "$WORK/shots/$name" ] || fail "$name is in docs/screens but no longer made"
