@@ -526,6 +526,16 @@ void RunField(QsoRecord& record, EntryField field) {
     }
 }
 
+// A dupe is shown, then the entry line starts afresh at the callsign field.
+void RefuseDupe(QsoRecord& record) {
+    EntryShowDupe(record);
+    record.Clear();
+    ShowCall(record);
+    ShowExchange(record);
+    Run().CallPos = 1;
+    Run().ExchPos = 1;
+}
+
 }  // namespace
 
 bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key) {
@@ -563,12 +573,7 @@ void EnterQso(QsoRecord& record) {
             // Another position's QSO logged while this one was typed may be the same
             // station on the same band: then this one is the dupe, and is refused.
             if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
-            EntryShowDupe(record);
-            record.Clear();
-            ShowCall(record);
-            ShowExchange(record);
-            r.CallPos = 1;
-            r.ExchPos = 1;
+            RefuseDupe(record);
             r.QsoDone = false;
         } else if (r.QsoDone) {
             RefuseExchange(record);
@@ -580,12 +585,7 @@ void EnterQso(QsoRecord& record) {
         ShowPowerLetter(record);
         CallField(record);
         while (EntryDupeCheck(record)) {
-            EntryShowDupe(record);
-            record.Clear();
-            ShowCall(record);
-            ShowExchange(record);
-            r.CallPos = 1;
-            r.ExchPos = 1;
+            RefuseDupe(record);
             CallField(record);
         }
         checkedWith = LogFiles().Qsos.Count;
