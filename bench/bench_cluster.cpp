@@ -9,9 +9,7 @@
 // - BM_KeyEchoDuringBurst_Target20ms: a key typed every 5 ms during that burst, from its
 //   bytes written to the terminal to the key drawn on the screen; the time is the worst
 //   (p99) echo, counter "p50_us" the median.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -33,6 +31,7 @@
 #include "platform/Services.h"
 #include "platform/Terminal.h"
 #include "screen/Screen.h"
+#include "support/Loopback.h"
 
 namespace {
 
@@ -54,35 +53,16 @@ std::string Burst(int round) {
 // The cluster: one connection accepted on 127.0.0.1, the burst sent when asked.
 struct BurstCluster {
     int Listener = -1, Client = -1, Port = 0;
-    BurstCluster() {
-        Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(Listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(Listener, 1);
-        socklen_t len = sizeof a;
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&a), &len);
-        Port = ntohs(a.sin_port);
-    }
+    BurstCluster() { Listener = dak::test::ListenOnLoopback(1, Port); }
     ~BurstCluster() {
         if (Client >= 0) close(Client);
         close(Listener);
     }
     bool Accept() {
-        struct pollfd p = {Listener, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;
-        Client = accept(Listener, nullptr, nullptr);
+        Client = dak::test::AcceptWithin(Listener, 10000);
         return Client >= 0;
     }
-    void Send(const std::string& bytes) {
-        size_t at = 0;
-        while (at < bytes.size()) {
-            ssize_t n = send(Client, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            at += static_cast<size_t>(n);
-        }
-    }
+    void Send(const std::string& bytes) { dak::test::SendAll(Client, bytes); }
 };
 
 // The logger as it waits for keys: its terminal on a pty, the cluster line connected.

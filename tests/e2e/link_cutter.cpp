@@ -41,13 +41,7 @@ int ConnectTo(int port) {
 bool Pass(int from, int to) {
     char buf[4096];
     ssize_t n = recv(from, buf, sizeof buf, 0);
-    if (n <= 0) return false;
-    for (ssize_t done = 0; done < n;) {
-        ssize_t w = send(to, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
-        if (w <= 0) return false;
-        done += w;
-    }
-    return true;
+    return n > 0 && dak::test::SendAll(to, std::string_view(buf, static_cast<size_t>(n)));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The TNC port on a TCP connection to a telnet cluster, with the test as the cluster on
 // 127.0.0.1: negotiation and login, sending, a dropped connection and a cluster that is
 // not there.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "packet/SerialDriver.h"
 #include "platform/KeyTranslator.h"
 #include "support/ScreenText.h"
+#include "support/Loopback.h"
 #include "support/TestPlatform.h"
 
 namespace dak {
@@ -33,34 +32,16 @@ constexpr int Iac = 255, Will = 251, Wont = 252, Do = 253;
 // A listening socket on 127.0.0.1 and the one connection it accepted.
 class TestCluster {
   public:
-    TestCluster() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(listener_, 4);
-        socklen_t len = sizeof a;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        Port = ntohs(a.sin_port);
-    }
+    TestCluster() { listener_ = test::ListenOnLoopback(4, Port); }
     ~TestCluster() {
         Drop();
         close(listener_);
     }
     bool Accept() {
-        struct pollfd p = {listener_, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;
-        client_ = accept(listener_, nullptr, nullptr);
+        client_ = test::AcceptWithin(listener_, 10000);
         return client_ >= 0;
     }
-    void Send(const std::string& bytes) {
-        for (size_t at = 0; at < bytes.size();) {
-            ssize_t n = send(client_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            at += static_cast<size_t>(n);
-        }
-    }
+    void Send(const std::string& bytes) { test::SendAll(client_, bytes); }
     // Reads until want has arrived (or 5 s pass) and returns everything read.
     std::string ReadUntil(const std::string& want) {
         std::string out;
