@@ -10,11 +10,11 @@
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
 
-namespace {
+#include "FuzzCheck.h"
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using dak::fuzz::Check;
+
+namespace {
 
 void CheckList(const dak::LineList& list) {
     Check(list.Current >= 1 && list.Current <= dak::ListSlots);

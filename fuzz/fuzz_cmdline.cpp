@@ -16,11 +16,9 @@
 #include "screen/TextUtil.h"
 #include "support/TestPlatform.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-}  // namespace
+#include "FuzzCheck.h"
+
+using dak::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dak;

@@ -15,11 +15,11 @@
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
 
-namespace {
+#include "FuzzCheck.h"
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using dak::fuzz::Check;
+
+namespace {
 
 void CheckRanges() {
     const auto& s = dak::Settings();

@@ -14,11 +14,11 @@
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
 
-namespace {
+#include "FuzzCheck.h"
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using dak::fuzz::Check;
+
+namespace {
 
 void CheckRecord(const dak::QsoRecord& q) {
     Check(q.Month >= 1 && q.Month <= 12);

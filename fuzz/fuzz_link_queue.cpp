@@ -3,18 +3,15 @@
 // rising order below the next number, with a proper id; written afresh and read again it
 // is the same queue.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "core/station/LinkQueue.h"
 #include "platform/StationLinkCodec.h"
 #include "support/TestPlatform.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-}  // namespace
+#include "FuzzCheck.h"
+
+using dak::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static dak::test::TempDir dir;

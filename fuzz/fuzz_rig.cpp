@@ -13,11 +13,11 @@
 #include "core/RigBands.h"
 #include "core/RigLink.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+#include "FuzzCheck.h"
 
+using dak::fuzz::Check;
+
+namespace {
 // A radio whose answers are the input: each answer a flag byte (odd: no answer) and, when
 // it answers, the eight bytes of a double.
 class ScriptedRig : public dak::Rig {

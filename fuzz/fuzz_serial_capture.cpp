@@ -13,11 +13,11 @@
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+#include "FuzzCheck.h"
 
+using dak::fuzz::Check;
+
+namespace {
 // The line the capture is assembling, kept by the target's own rules: LF ignored, CR ends
 // it, at most SlotLimit bytes.
 struct LineModel {

@@ -9,11 +9,11 @@
 
 #include "platform/StationLinkCodec.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+#include "FuzzCheck.h"
 
+using dak::fuzz::Check;
+
+namespace {
 const std::string IdL = "0123456789abcdef", IdC = "fedcba9876543210";
 
 dak::LinkNonce Nonce(uint8_t seed) {

@@ -7,11 +7,9 @@
 
 #include "platform/Telnet.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-}  // namespace
+#include "FuzzCheck.h"
+
+using dak::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dak::TelnetStream stream("JA1ZZZ");

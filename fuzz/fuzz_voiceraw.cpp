@@ -12,10 +12,11 @@
 #include "support/TestPlatform.h"
 #include "support/VoiceSamples.h"
 
+#include "FuzzCheck.h"
+
+using dak::fuzz::Check;
+
 namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 constexpr uint64_t FreeBytes = 1 << 20;
 }  // namespace
 

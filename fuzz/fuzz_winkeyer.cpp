@@ -6,11 +6,9 @@
 
 #include "platform/WinKeyerCodec.h"
 
-namespace {
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-}  // namespace
+#include "FuzzCheck.h"
+
+using dak::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using K = dak::WinKeyerEvent::Kind;
