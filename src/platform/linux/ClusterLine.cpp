@@ -23,9 +23,6 @@ namespace dak {
 
 namespace {
 
-constexpr int ConnectTimeoutMs = 10000;
-constexpr int FirstRetryS = 2;
-constexpr int LongestRetryS = 60;
 constexpr size_t ReadChunk = 512;
 constexpr int RoomWaitMs = 10;
 
@@ -64,7 +61,7 @@ class ClusterLine : public LineService {
                        std::to_string(retry) + " s");
             }
             if (!PauseDiscarding(retry * 1000)) return;
-            retry = std::min(retry * 2, LongestRetryS);
+            retry = NextRetryS(retry);
         }
     }
 
@@ -77,8 +74,7 @@ class ClusterLine : public LineService {
     int Connect(std::string& reason) {
         ConnectWait wait;
         wait.WakeFd = wakeRead_;
-        wait.TimeoutMs = ConnectTimeoutMs;
-        wait.Stopping = [this] { return Stopping(); };
+            wait.Stopping = [this] { return Stopping(); };
         wait.Woken = [this] {
             DrainWake();
             DiscardTransmit();

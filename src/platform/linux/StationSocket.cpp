@@ -31,10 +31,6 @@ namespace dak {
 
 namespace {
 
-// The cluster line's pauses between attempts.
-constexpr int FirstRetryS = 2;
-constexpr int LongestRetryS = 60;
-constexpr int ConnectTimeoutMs = 10000;
 constexpr int HandshakeTimeoutMs = 10000;
 constexpr size_t ReadChunk = 4096;
 constexpr int InboxFullWaitMs = 10;
@@ -211,7 +207,6 @@ class StationSocket : public StationLine {
 int Connect(std::string& reason) {
     ConnectWait wait;
     wait.WakeFd = wakeRead_;
-    wait.TimeoutMs = ConnectTimeoutMs;
     wait.Stopping = [this] { return static_cast<bool>(stop_); };
     wait.Woken = [this] { DrainWake(); };
     return ConnectTcp(s_.Host, s_.Port, wait, reason);
@@ -364,7 +359,7 @@ void Serve() {
         if (!failure.empty() && failure != lastFailure) Notice(failure);
         if (!failure.empty()) lastFailure = failure;
         if (!Pause(retry * 1000)) break;
-        retry = std::min(retry * 2, LongestRetryS);
+        retry = NextRetryS(retry);
     }
     for (auto& c : conns_) {
         if (c.Fd >= 0) close(c.Fd);

@@ -8,11 +8,20 @@
 
 namespace dak {
 
+// What both network lines keep: each address waited for ten seconds at most, and a pause
+// between attempts that starts at two seconds and doubles after each failure up to a minute.
+constexpr int ConnectTimeoutMs = 10000;
+constexpr int FirstRetryS = 2;
+constexpr int LongestRetryS = 60;
+constexpr int NextRetryS(int retry) {
+    return retry * 2 < LongestRetryS ? retry * 2 : LongestRetryS;
+}
+
 struct ConnectWait {
-    int WakeFd = -1;                  // polled beside the socket
-    int TimeoutMs = 10000;            // for each address
-    std::function<bool()> Stopping;   // asked between polls: true ends the attempt
-    std::function<void()> Woken;      // called each time the wake-up pipe is readable
+    int WakeFd = -1;                   // polled beside the socket
+    int TimeoutMs = ConnectTimeoutMs;  // for each address
+    std::function<bool()> Stopping;    // asked between polls: true ends the attempt
+    std::function<void()> Woken;       // called each time the wake-up pipe is readable
 };
 
 // A connected non-blocking socket (close-on-exec), or -1 with the reason: the resolver's
