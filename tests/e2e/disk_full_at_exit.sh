@@ -3,15 +3,7 @@
 # the I/O report and status 3, the log keeps all its QSOs, the next start finds them, and once
 # there is room again the exit succeeds.
 source "$(dirname "$0")/e2e_lib.sh"
-need_root_for "mounting a small tmpfs"
-
-mkdir DISK
-mount -t tmpfs -o size=256k tmpfs DISK || {
-    [ "${CI:-}" = true ] && { echo "FAIL: cannot mount a tmpfs" >&2; exit 1; }
-    echo "skip: cannot mount a tmpfs"
-    exit 77
-}
-trap 'tm kill-server 2>/dev/null || true; umount "$WORK/DISK" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+small_disk 256k
 
 start_dak /cw DISK/FULL '2>err'
 wait_title 20

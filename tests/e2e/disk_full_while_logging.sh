@@ -3,15 +3,7 @@
 # is refused with the I/O report and status 3, and the log is cut back to its last whole
 # record (a size that is a multiple of 27), holding every QSO logged before.
 source "$(dirname "$0")/e2e_lib.sh"
-need_root_for "mounting a small tmpfs"
-
-mkdir DISK
-mount -t tmpfs -o size=64k tmpfs DISK || {
-    [ "${CI:-}" = true ] && { echo "FAIL: cannot mount a tmpfs" >&2; exit 1; }
-    echo "skip: cannot mount a tmpfs"
-    exit 77
-}
-trap 'tm kill-server 2>/dev/null || true; umount "$WORK/DISK" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+small_disk 64k
 
 # 151 records end 19 bytes short of a page: the next record is cut where the page ends.
 make_log DISK/FULL.bin 151

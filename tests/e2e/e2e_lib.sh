@@ -8,7 +8,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 SOCKET="dak-e2e-$$"
 WORK=$(mktemp -d)
 TRACE_DIR=
-trap 'stop_rigd; tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" ${TRACE_DIR:+"$TRACE_DIR"}' EXIT
+DISK_MOUNTED=
+trap 'stop_rigd; tmux -L "$SOCKET" kill-server 2>/dev/null || true; [ -z "$DISK_MOUNTED" ] || umount "$WORK/DISK" 2>/dev/null || true; rm -rf "$WORK" ${TRACE_DIR:+"$TRACE_DIR"}' EXIT
 cp "$DATA"/tamr.dat "$WORK"/
 cd "$WORK"
 
@@ -347,4 +348,13 @@ need_root_for() {
     fi
     echo "skipped: $1 needs root" >&2
     exit 77
+}
+
+# small_disk SIZE: a tmpfs of SIZE (64k, 256k...) mounted on $WORK/DISK, to be filled; it
+# needs root, and is unmounted when the test ends.
+small_disk() {
+    need_root_for "mounting a small tmpfs"
+    mkdir -p "$WORK/DISK"
+    mount -t tmpfs -o size="$1" tmpfs "$WORK/DISK" || skip "cannot mount a tmpfs"
+    DISK_MOUNTED=1
 }
