@@ -77,12 +77,7 @@ bool CwAnswerPass(QsoRecord& record) {
     // The callsign part of the answer has gone out: the rest follows for the callsign as it
     // stands now, and a callsign corrected into a dupe gets the dupe message instead.
     if (!RefreshExchangeMessage(record, IsDupeNow)) return true;
-    ShowDupe(record);
-    record.Clear();
-    ShowCall(record);
-    ShowExchange(record);
-    Run().CallPos = 1;
-    Run().ExchPos = 1;
+    RefuseDupe(record);
     CwMessages().AnswerPending = false;
     return false;
 }

@@ -92,6 +92,15 @@ void ShowDupe(const QsoRecord& record) {
     ShowCursor();
 }
 
+void RefuseDupe(QsoRecord& record) {
+    ShowDupe(record);
+    record.Clear();
+    ShowCall(record);
+    ShowExchange(record);
+    Run().CallPos = 1;
+    Run().ExchPos = 1;
+}
+
 void FillExchange(QsoRecord& record) {
     const std::string key = RecordBaseCall(record);
     for (const QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {

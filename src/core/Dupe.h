@@ -31,6 +31,8 @@ void ResetDupes();
 bool DupeCheck(const QsoRecord& record);
 // "DUPE!!!!" over the callsign field, the beep, and the earlier QSO on row 24 until a key.
 void ShowDupe(const QsoRecord& record);
+// The dupe shown, then the entry line emptied for the next callsign.
+void RefuseDupe(QsoRecord& record);
 // Exchange characters 1..2 from the earliest QSO with the same station.
 void FillExchange(QsoRecord& record);
 

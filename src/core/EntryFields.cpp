@@ -526,16 +526,6 @@ void RunField(QsoRecord& record, EntryField field) {
     }
 }
 
-// A dupe is shown, then the entry line starts afresh at the callsign field.
-void RefuseDupe(QsoRecord& record) {
-    EntryShowDupe(record);
-    record.Clear();
-    ShowCall(record);
-    ShowExchange(record);
-    Run().CallPos = 1;
-    Run().ExchPos = 1;
-}
-
 }  // namespace
 
 bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key) {
@@ -573,7 +563,7 @@ void EnterQso(QsoRecord& record) {
             // Another position's QSO logged while this one was typed may be the same
             // station on the same band: then this one is the dupe, and is refused.
             if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
-            RefuseDupe(record);
+            EntryRefuseDupe(record);
             r.QsoDone = false;
         } else if (r.QsoDone) {
             RefuseExchange(record);
@@ -585,7 +575,7 @@ void EnterQso(QsoRecord& record) {
         ShowPowerLetter(record);
         CallField(record);
         while (EntryDupeCheck(record)) {
-            RefuseDupe(record);
+            EntryRefuseDupe(record);
             CallField(record);
         }
         checkedWith = LogFiles().Qsos.Count;

@@ -11,7 +11,7 @@
 namespace dak {
 
 bool EntryDupeCheck(QsoRecord& record) { return DupeCheck(record); }
-void EntryShowDupe(QsoRecord& record) { ShowDupe(record); }
+void EntryRefuseDupe(QsoRecord& record) { RefuseDupe(record); }
 
 void EntryFillExchange(QsoRecord& record) {
     if (Dupes().WorkedOtherBand) FillExchange(record);

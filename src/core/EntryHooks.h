@@ -8,7 +8,8 @@ namespace dak {
 
 // The dupe check of the record's callsign: true when it is a dupe on the record's band.
 bool EntryDupeCheck(QsoRecord& record);
-void EntryShowDupe(QsoRecord& record);
+// The dupe shown, then the entry line emptied for the next callsign.
+void EntryRefuseDupe(QsoRecord& record);
 // Copies the exchange of the same station worked on another band, when the last dupe check
 // found one.
 void EntryFillExchange(QsoRecord& record);
