@@ -1,5 +1,5 @@
 // QUENTAR: the log converter.
-#include "converter/Quentar.h"
+#include "quentar/Quentar.h"
 
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "converter/QsoRecord.h"
-#include "converter/Quentar.h"
+#include "formats/QsoRecord.h"
+#include "quentar/Quentar.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "support/TestPlatform.h"

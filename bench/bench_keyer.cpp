@@ -14,7 +14,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/KeyLines.h"
 #include "platform/TickThread.h"
 

@@ -17,7 +17,7 @@
 #include "cw/KeyerDevices.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/KeyLines.h"
 #include "platform/PaddleLines.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/Dupe.h"
 #include "core/EditMode.h"
 #include "core/LogFiles.h"

@@ -17,7 +17,7 @@
 
 #include "core/LogFiles.h"
 #include "core/station/StationLink.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/StationLine.h"
 #include "support/Records.h"
 #include "support/TestPlatform.h"

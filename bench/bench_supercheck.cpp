@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/LogFiles.h"
 #include "core/PartialCheck.h"
 #include "core/SpcList.h"

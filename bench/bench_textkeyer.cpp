@@ -13,13 +13,13 @@
 #include <string>
 #include <thread>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/WinKeyer.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerLine.h"

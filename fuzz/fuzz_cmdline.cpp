@@ -10,7 +10,7 @@
 #include "core/CommandLine.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "screen/TextUtil.h"

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "converter/QsoRecord.h"
-#include "converter/SystemTexts.h"
+#include "formats/QsoRecord.h"
+#include "formats/SystemTexts.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
 

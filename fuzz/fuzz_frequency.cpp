@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/Cabrillo.h"
-#include "converter/FrequencyFile.h"
+#include "quentar/Cabrillo.h"
+#include "formats/FrequencyFile.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "support/TestPlatform.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "core/station/LinkMessages.h"

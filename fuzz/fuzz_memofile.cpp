@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "converter/MemoStore.h"
+#include "formats/MemoStore.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "platform/KeyTranslator.h"

@@ -8,7 +8,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dak;

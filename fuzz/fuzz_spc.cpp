@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/SpcList.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "support/TestPlatform.h"
 
 namespace {

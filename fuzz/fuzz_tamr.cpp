@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
 #include "screen/Screen.h"
 

@@ -8,7 +8,7 @@
 #include "core/Dupe.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Services.h"
 #include "screen/Screen.h"
 

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "screen/QsoClock.h"

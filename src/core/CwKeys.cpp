@@ -14,7 +14,7 @@
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "screen/Screen.h"
 
 namespace dak {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "converter/TextLog.h"
+#include "formats/TextLog.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "platform/Services.h"

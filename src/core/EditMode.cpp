@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "core/Dupe.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"

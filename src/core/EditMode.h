@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

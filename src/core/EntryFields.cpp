@@ -18,7 +18,7 @@
 #include "core/SuperCheck.h"
 #include "core/station/StationLink.h"
 #include "cw/TextKeyerDevices.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"

@@ -2,7 +2,7 @@
 // interpreter of the whole logger.
 #pragma once
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/CwKeys.h"
 #include "platform/Keyboard.h"
 

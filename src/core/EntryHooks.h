@@ -2,7 +2,7 @@
 // messages, in one place.
 #pragma once
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -1,6 +1,6 @@
 #include "core/ExitProgram.h"
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"

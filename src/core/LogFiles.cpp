@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <vector>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "core/EntryHooks.h"
 #include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Exit.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "platform/Files.h"
 
 namespace dak {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "converter/FrequencyFile.h"
+#include "formats/FrequencyFile.h"
 #include "core/LogFiles.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"

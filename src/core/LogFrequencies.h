@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "converter/TextLog.h"
+#include "formats/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "platform/Exit.h"

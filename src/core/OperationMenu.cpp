@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "core/BottomNote.h"
 #include "core/CwKeys.h"
 #include "core/ExitProgram.h"

@@ -1,7 +1,7 @@
 // The operation menu: the less frequent operations of the logger in one list.
 #pragma once
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "screen/Popups.h"
 
 namespace dak {

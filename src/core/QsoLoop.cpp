@@ -16,7 +16,7 @@
 #include "core/VoiceKeys.h"
 #include "core/station/LinkMessages.h"
 #include "core/station/StationLink.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"

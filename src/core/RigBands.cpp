@@ -1,6 +1,6 @@
 #include "core/RigBands.h"
 
-#include "converter/FrequencyFile.h"
+#include "formats/FrequencyFile.h"
 
 namespace dak {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/RigBands.h"
 #include "cw/RigKeyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "converter/SystemTexts.h"
-#include "converter/TextLog.h"
+#include "formats/SystemTexts.h"
+#include "formats/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "geo/StateTable.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Files.h"
 
 namespace dak {

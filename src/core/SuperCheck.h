@@ -2,7 +2,7 @@
 // in a popup on request, or live in the SuperCheck2 window beside the entry fields.
 #pragma once
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

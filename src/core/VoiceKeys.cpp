@@ -3,7 +3,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
 #include "screen/Screen.h"
 #include "voice/VoiceMemory.h"

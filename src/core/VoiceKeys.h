@@ -3,7 +3,7 @@
 // SOUND line and off by /CW.
 #pragma once
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -8,10 +8,10 @@
 #include <vector>
 #include <utility>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"

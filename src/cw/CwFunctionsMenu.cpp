@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"

@@ -7,7 +7,7 @@
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"

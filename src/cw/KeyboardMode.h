@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -10,7 +10,7 @@
 #include "cw/KeyerDevices.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/TextKeyer.h"
 #include "cw/VoiceLink.h"
 #include "platform/Idle.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
 #include "platform/Services.h"

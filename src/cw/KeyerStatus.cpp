@@ -3,7 +3,7 @@
 
 #include "cw/ElementCodes.h"
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "screen/Screen.h"
 
 namespace dak {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 namespace dak {
 

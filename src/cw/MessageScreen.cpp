@@ -4,7 +4,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"

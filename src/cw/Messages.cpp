@@ -4,7 +4,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
 #include "screen/TextUtil.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -5,7 +5,7 @@
 
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Files.h"
 
 namespace dak {

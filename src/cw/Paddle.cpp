@@ -7,7 +7,7 @@
 
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
 

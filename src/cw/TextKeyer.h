@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 namespace dak {
 

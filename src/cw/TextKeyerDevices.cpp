@@ -5,7 +5,7 @@
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/RigKeyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/WinKeyer.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/TextKeyer.h"
 #include "platform/Idle.h"
 #include "platform/WinKeyerCodec.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"

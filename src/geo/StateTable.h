@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -1,6 +1,6 @@
 // Posting a DX spot for the station on the entry line: frequency and comment asked in
 // input boxes, a question before it goes out.
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"

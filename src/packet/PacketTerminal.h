@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

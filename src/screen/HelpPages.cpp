@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
 #include "screen/Popups.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

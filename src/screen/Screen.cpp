@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
 

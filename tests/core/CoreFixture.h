@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/EntryFields.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "support/Records.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "converter/FrequencyFile.h"
+#include "formats/FrequencyFile.h"
 #include "core/CoreFixture.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"

@@ -14,7 +14,7 @@
 #include <set>
 #include <thread>
 
-#include "converter/FrequencyFile.h"
+#include "formats/FrequencyFile.h"
 #include "core/CoreFixture.h"
 #include "core/ExitProgram.h"
 #include "core/LogFrequencies.h"

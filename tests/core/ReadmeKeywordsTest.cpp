@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "converter/ConfigCall.h"
+#include "quentar/ConfigCall.h"
 #include "cw/Config.h"
 
 namespace dak {

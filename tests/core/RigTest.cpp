@@ -11,7 +11,7 @@
 #include "core/RigBands.h"
 #include "core/RigLink.h"
 #include "cw/Config.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
 #include "support/ScreenText.h"

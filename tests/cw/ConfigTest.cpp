@@ -3,7 +3,7 @@
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "support/ScreenText.h"
 
 namespace dak::test {

@@ -7,7 +7,7 @@
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 namespace dak::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "KeyerFixture.h"
 #include "cw/CwFunctionsMenu.h"
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
 #include "screen/Popups.h"

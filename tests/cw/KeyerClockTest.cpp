@@ -9,7 +9,7 @@
 #include "cw/KeyerDevices.h"
 #include "cw/Paddle.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/fake/FakeTickThread.h"
 

@@ -2,7 +2,7 @@
 // port kinds, and the guards on texts that do not fit.
 #include "KeyerFixture.h"
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Services.h"
 
 namespace dak::test {

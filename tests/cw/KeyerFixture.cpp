@@ -7,7 +7,7 @@
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 namespace dak::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "platform/fake/FakeKeyLines.h"
 #include "support/TestPlatform.h"
 

@@ -3,7 +3,7 @@
 
 #include "KeyerFixture.h"
 #include "cw/Keyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 
 namespace dak::test {
 namespace {

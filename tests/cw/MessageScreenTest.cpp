@@ -2,7 +2,7 @@
 #include "KeyerFixture.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "support/ScreenText.h"

@@ -10,7 +10,7 @@
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/Paddle.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
 

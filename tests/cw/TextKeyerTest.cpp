@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "WinKeyerEmulator.h"
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "cw/KeyboardMode.h"
@@ -18,7 +18,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "cw/RigKeyer.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/WinKeyer.h"
 #include "platform/KeyTranslator.h"

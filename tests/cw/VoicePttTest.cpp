@@ -4,7 +4,7 @@
 #include "core/VoiceKeys.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
 #include "support/VoiceSamples.h"
 

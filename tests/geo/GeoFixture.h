@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
 
 namespace dak::test {

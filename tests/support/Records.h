@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 
 namespace dak::test {
 

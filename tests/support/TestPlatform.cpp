@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "converter/SystemTexts.h"
+#include "formats/SystemTexts.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"

@@ -10,7 +10,7 @@
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/station/LinkMessages.h"
-#include "cw/Settings.h"
+#include "formats/Settings.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
 #include "platform/Idle.h"

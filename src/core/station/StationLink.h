@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/QsoRecord.h"
+#include "formats/QsoRecord.h"
 #include "core/station/LinkQueue.h"
 #include "platform/StationLine.h"
 

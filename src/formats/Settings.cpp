@@ -1,0 +1,12 @@
+#include "formats/Settings.h"
+
+namespace dak {
+
+SettingsRecord& Settings() {
+    static SettingsRecord settings;
+    return settings;
+}
+
+void ResetSettings() { Settings() = SettingsRecord{}; }
+
+}  // namespace dak

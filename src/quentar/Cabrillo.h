@@ -1,0 +1,70 @@
+// The Cabrillo 3.0 entry for the ARRL International DX contest, CW or phone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/QsoRecord.h"
+
+namespace dak {
+
+enum class LogMode { None, Cw, Phone, Both };
+
+// Which contest the records belong to: CW, phone, both, or None for no records.
+LogMode ModeOfLog(const std::vector<QsoRecord>& records);
+
+struct CabrilloCategories {
+    std::string Operator = "SINGLE-OP";
+    std::string Assisted = "NON-ASSISTED";
+    std::string Band = "ALL";
+    std::string Power;  // empty: from the highest power the log sent
+    std::string Station = "FIXED";
+    std::string Transmitter = "ONE";
+};
+
+// The value as the category line takes it (upper case), or empty when tag does not
+// allow it. tag is one of OPERATOR, ASSISTED, BAND, POWER, STATION, TRANSMITTER.
+std::string CategoryValue(std::string_view tag, std::string_view value);
+// The field of categories that tag names; nullptr for a tag that is none of them.
+std::string* CategoryField(CabrilloCategories& categories, std::string_view tag);
+
+// Who sends the entry: the header lines besides the contest, the categories and the score.
+// Texts left empty are not written.
+struct CabrilloStation {
+    std::string Call;
+    std::string Operators;  // empty: the station's callsign
+    std::string Club;
+    std::string Name;
+    std::vector<std::string> Address;
+    std::string City;
+    std::string StateProvince;
+    std::string PostalCode;
+    std::string Country;
+    std::string Email;
+    CabrilloCategories Categories;
+};
+
+// QRP up to 5 W, LOW up to 100 W, HIGH above: the power category of the highest power sent.
+std::string PowerCategory(const std::vector<QsoRecord>& records);
+
+// One QSO: line in the template's fixed columns (without its line end); a record that
+// cannot be submitted as it stands is an X-QSO: line, which the sponsor does not score.
+// hz: the frequency the QSO was made on (from the side file), 0 for the band's edge.
+std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall,
+                            uint32_t hz = 0);
+
+// The file in pieces, for writing it as it is made: the header lines (the claimed score
+// and power category come from records), one QSO: line with its line end, the last line.
+void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
+                          int year, const CabrilloStation& station);
+void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year, std::string_view myCall,
+                       uint32_t hz = 0);
+void AppendCabrilloEnd(std::string& out);
+
+// The whole file; records are the QSOs of the one mode, in log order.
+std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int year,
+                        const CabrilloStation& station);
+
+}  // namespace dak

@@ -1,0 +1,145 @@
+// Options are "--word" or "--word=value" (or "--word value"); anything unknown shows the
+// usage screen, a known option with a value it cannot take stops with a message.
+#include "quentar/QuentarOptions.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "quentar/ContestQso.h"
+
+namespace dak {
+namespace {
+
+struct ValueOption {
+    std::string_view Name;
+    std::string_view CategoryTag;  // empty for the options that are no category
+};
+
+constexpr ValueOption ValueOptions[] = {
+    {"year", ""},
+    {"lang", ""},
+    {"mode", ""},
+    {"call", ""},
+    {"category-operator", "OPERATOR"},
+    {"category-assisted", "ASSISTED"},
+    {"category-band", "BAND"},
+    {"category-power", "POWER"},
+    {"category-station", "STATION"},
+    {"category-transmitter", "TRANSMITTER"},
+};
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Applies one option with its value; false with o.Error set when the value cannot be used.
+bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
+    std::string flag = "--" + std::string(opt.Name);
+    if (opt.Name == "year") {
+        int year = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), year);
+        if (ec != std::errc{} || end != value.data() + value.size() || year < 1900 || year > 9999) {
+            o.Error = flag + " needs a year such as 2024";
+            return false;
+        }
+        o.Year = year;
+    } else if (opt.Name == "lang") {
+        Language lang;
+        if (!LanguageFromName(value, lang)) {
+            o.Error = flag + " takes en or ja";
+            return false;
+        }
+        o.Lang = lang;
+    } else if (opt.Name == "mode") {
+        std::string mode = Upper(value);
+        if (mode == "CW") {
+            o.Mode = LogMode::Cw;
+        } else if (mode == "SSB" || mode == "PH" || mode == "PHONE") {
+            o.Mode = LogMode::Phone;
+        } else {
+            o.Error = flag + " takes CW or SSB";
+            return false;
+        }
+    } else if (opt.Name == "call") {
+        std::string call = Upper(value);
+        if (!IsCallsign(call)) {
+            o.Error = flag + " needs a callsign of letters, digits and \"/\" (at most 13)";
+            return false;
+        }
+        o.Call = call;
+    } else {
+        std::string v = CategoryValue(opt.CategoryTag, value);
+        if (v.empty()) {
+            o.Error = flag + " does not take \"" + std::string(value) + "\"";
+            return false;
+        }
+        *CategoryField(o.Categories, opt.CategoryTag) = v;
+        o.CategoriesGiven.emplace_back(opt.CategoryTag);
+    }
+    return true;
+}
+
+}  // namespace
+
+QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
+    QuentarOptions o;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") break;
+        std::string_view word = arg.substr(2);
+        std::string_view value;
+        bool hasValue = false;
+        if (size_t eq = word.find('='); eq != std::string_view::npos) {
+            value = word.substr(eq + 1);
+            word = word.substr(0, eq);
+            hasValue = true;
+        }
+        if (!hasValue && word == "text") {
+            o.Text = true;
+            continue;
+        }
+        if (!hasValue && word == "cabrillo") {
+            o.Cabrillo = true;
+            continue;
+        }
+        if (!hasValue && word == "adif") {
+            o.Adif = true;
+            continue;
+        }
+        if (!hasValue && word == "adx") {
+            o.Adx = true;
+            continue;
+        }
+        if (!hasValue && word == "utf8") {
+            o.Utf8 = true;
+            continue;
+        }
+        const ValueOption* known = nullptr;
+        for (const auto& v : ValueOptions)
+            if (v.Name == word) known = &v;
+        if (known == nullptr) {
+            o.Usage = true;
+            return o;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                o.Error = "--" + std::string(word) + " needs a value";
+                return o;
+            }
+            value = args[++i];
+        }
+        if (!Apply(o, *known, value)) return o;
+    }
+    if (i >= args.size() || args[i].find('-') != std::string::npos) {
+        o.Usage = true;
+        return o;
+    }
+    o.Name = args[i];
+    if (!o.Cabrillo && !o.Adif && !o.Adx) o.Text = true;
+    return o;
+}
+
+}  // namespace dak

@@ -1,0 +1,171 @@
+// The table of named texts: every name has its row with both languages, each English text
+// fits the cells of the Japanese one, and the language is chosen by dak.cfg, dak's command
+// line and quentar's options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quentar/ConfigCall.h"
+#include "quentar/QuentarOptions.h"
+#include "formats/SystemTexts.h"
+#include "core/CommandLine.h"
+#include "cw/Config.h"
+#include "platform/Text.h"
+#include "screen/AuxWindows.h"
+#include "support/TestPlatform.h"
+
+namespace dak {
+namespace {
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (;;) {
+        size_t end = text.find('\n', at);
+        lines.emplace_back(text.substr(at, end == std::string_view::npos ? end : end - at));
+        if (end == std::string_view::npos) return lines;
+        at = end + 1;
+    }
+}
+
+bool PrintableAscii(const std::string& s) {
+    for (char c : s)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+TEST(SystemTexts, EveryNameHasBothLanguagesAndEachEnglishTextFitsItsCells) {
+    auto table = NamedTexts();
+    ASSERT_EQ(table.size(), static_cast<size_t>(TextName::Count));
+    for (size_t i = 0; i < table.size(); ++i) {
+        const NamedText& t = table[i];
+        std::string what = "row " + std::to_string(i) + " (" + std::string(t.Japanese) + ")";
+        EXPECT_EQ(static_cast<size_t>(t.Name), i) << what << ": rows out of the names' order";
+        ASSERT_FALSE(t.Japanese.empty()) << what;
+        ASSERT_FALSE(t.English.empty()) << what;
+        std::vector<std::string> ja = Lines(t.Japanese), en = Lines(t.English);
+        ASSERT_EQ(ja.size(), en.size()) << what;
+        for (size_t k = 0; k < ja.size(); ++k) {
+            // A cell is a byte of the screen: a Shift-JIS character takes two.
+            std::string jaBytes = Sjis(ja[k]);
+            EXPECT_EQ(Cp932ToUtf8(jaBytes), ja[k]) << what << " line " << k;
+            EXPECT_TRUE(PrintableAscii(en[k])) << what << ": \"" << en[k] << "\"";
+            EXPECT_LE(jaBytes.size(), t.Cells) << what << " line " << k;
+            EXPECT_LE(en[k].size(), t.Cells) << what << ": \"" << en[k] << "\"";
+            EXPECT_EQ(ja[k].empty(), en[k].empty()) << what << " line " << k;
+            if (t.Exact) {
+                EXPECT_EQ(jaBytes.size(), t.Cells) << what;
+                EXPECT_EQ(en[k].size(), t.Cells) << what << ": \"" << en[k] << "\"";
+            }
+        }
+        EXPECT_EQ(SystemText(t.Name, Language::Japanese), Sjis(t.Japanese)) << what;
+        EXPECT_EQ(SystemText(t.Name, Language::English), t.English) << what;
+    }
+}
+
+TEST(SystemTexts, JapaneseTextsAreTheSystemsShiftJisBytes) {
+    // The full-width blank is 81 40; the menu's items are 18 bytes.
+    EXPECT_EQ(SystemText(TextName::MenuMemo, Language::Japanese),
+              " \x81\x40  \x81\x40\x83\x81\x83\x82       ");
+    EXPECT_EQ(SystemText(TextName::BandMenu7Mhz, Language::Japanese), "\x81\x40  7      ");
+    EXPECT_EQ(SystemText(TextName::MenuExit, Language::Japanese),
+              "       \x8f\x49\x97\xb9       ");
+    // Half-width katakana stay single bytes.
+    EXPECT_NE(SystemText(TextName::HelpPage2, Language::Japanese).find("\xca\xdf\xb0\xbc\xac\xd9"),
+              std::string::npos);
+}
+
+// The key column of every help line stays where the Japanese page has it: the ":" after a
+// key name of nine cells, and a key name too long for it on a line of its own.
+TEST(SystemTexts, EnglishHelpPagesKeepTheLayoutOfTheJapaneseOnes) {
+    test::TestPlatform platform;
+    for (int page = 1; page <= 3; ++page) {
+        Texts().Lang = Language::Japanese;
+        auto ja = HelpPageLines(page);
+        Texts().Lang = Language::English;
+        auto en = HelpPageLines(page);
+        for (size_t k = 0; k < ja.size(); ++k) {
+            auto colon = [](const std::string& line) {
+                return line.size() > 15 && line.compare(13, 2, ": ") == 0;
+            };
+            EXPECT_EQ(colon(ja[k]), colon(en[k])) << "page " << page << " line " << k << ": "
+                                                  << en[k];
+            EXPECT_LE(en[k].size(), 45u) << en[k];
+            EXPECT_TRUE(PrintableAscii(en[k])) << en[k];
+        }
+        EXPECT_NE(ja, en) << page;
+    }
+    Texts().Lang = Language::English;
+    std::string all;
+    for (int page = 1; page <= 3; ++page)
+        for (const auto& line : HelpPageLines(page)) all += line + "\n";
+    // The keys as this logger binds them, as on the Japanese pages.
+    EXPECT_NE(all.find("Ctrl P   : time one minute later"), std::string::npos);
+    EXPECT_NE(all.find("Ctrl O   : time one minute earlier"), std::string::npos);
+    EXPECT_NE(all.find("Alt M   : States/Prov map 2"), std::string::npos);
+    EXPECT_NE(all.find("Comma,Esc: operation menu"), std::string::npos);
+}
+
+TEST(SystemTexts, LanguageNames) {
+    struct Case {
+        const char* Name;
+        bool Known;
+        Language Lang;
+    } cases[] = {
+        {"JA", true, Language::Japanese}, {"ja", true, Language::Japanese},
+        {"EN", true, Language::English},  {" en\t", true, Language::English},
+        {"E", false, {}},                 {"ENG", false, {}},
+        {"", false, {}},                  {"DE", false, {}},
+    };
+    for (const auto& c : cases) {
+        Language got = Language::English == c.Lang ? Language::Japanese : Language::English;
+        Language before = got;
+        EXPECT_EQ(LanguageFromName(c.Name, got), c.Known) << c.Name;
+        EXPECT_EQ(got, c.Known ? c.Lang : before) << c.Name;
+    }
+}
+
+// dak.cfg's LANGUAGE, then /EN or /JA: the last word wins; a bad value changes nothing.
+TEST(SystemTexts, LanguageFromTheConfigurationAndTheCommandLine) {
+    test::TestPlatform platform;
+    test::TempDir dir;
+    struct Case {
+        const char* Config;
+        std::vector<std::string> Args;
+        Language Want;
+    } cases[] = {
+        {"", {}, Language::Japanese},
+        {"LANGUAGE EN\n", {}, Language::English},
+        {"language en ; the English texts\n", {}, Language::English},
+        {"LANGUAGE EN\nLANGUAGE XX\n", {}, Language::English},
+        {"LANGUAGE EN\nLANGUAGE JA\n", {}, Language::Japanese},
+        {"LANGUAGE EN\n", {"/JA", "LOG"}, Language::Japanese},
+        {"", {"-en"}, Language::English},
+        {"", {"/EN", "/JA"}, Language::Japanese},
+        {"", {"EN"}, Language::Japanese},  // a log named EN, not an option
+    };
+    for (const auto& c : cases) {
+        Texts().Lang = Language::English;  // what a previous run left: dak.cfg starts afresh
+        test::WriteFile("dak.cfg", c.Config);
+        ReadConfig();
+        ApplyLanguageOptions(c.Args);
+        EXPECT_EQ(Texts().Lang, c.Want) << c.Config << " " << (c.Args.empty() ? "" : c.Args[0]);
+    }
+}
+
+TEST(SystemTexts, QuentarReadsLanguageAndTakesLang) {
+    EXPECT_EQ(StationFromConfig("MYCALL JA1ZZZ\nLANGUAGE EN\n").Lang, Language::English);
+    EXPECT_EQ(StationFromConfig("LANGUAGE en\nLANGUAGE ?\n").Lang, Language::English);
+    EXPECT_EQ(StationFromConfig("MYCALL JA1ZZZ\n").Lang, Language::Japanese);
+
+    QuentarOptions o = ParseQuentarArgs({"--lang=en", "LOG"});
+    ASSERT_TRUE(o.Lang.has_value());
+    EXPECT_EQ(*o.Lang, Language::English);
+    EXPECT_EQ(*ParseQuentarArgs({"--lang", "JA", "LOG"}).Lang, Language::Japanese);
+    EXPECT_FALSE(ParseQuentarArgs({"LOG"}).Lang.has_value());
+    EXPECT_EQ(ParseQuentarArgs({"--lang=de", "LOG"}).Error, "--lang takes en or ja");
+}
+
+}  // namespace
+}  // namespace dak
