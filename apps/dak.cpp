@@ -9,8 +9,8 @@
 #include "platform/KeyLines.h"
 #include "platform/Rig.h"
 #include "platform/SerialPort.h"
-#include "platform/StationLine.h"
 #include "platform/Services.h"
+#include "platform/StationLine.h"
 #include "platform/Terminal.h"
 #include "platform/VoiceDevice.h"
 

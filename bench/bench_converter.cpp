@@ -8,9 +8,9 @@
 #include <string>
 
 #include "formats/QsoRecord.h"
-#include "quentar/Quentar.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
+#include "quentar/Quentar.h"
 #include "support/TestPlatform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The keyer's costs and its clock: KeyerTick alone (under 1 us, a sliver of the 858 us
-// between ticks), the real tick thread's lateness against its grid, and the keyed length of a dit at 35 WPM as the real thread produces it.
-// The lateness runs take --benchmark_filter=Lateness and the environment's
-// DAK_BENCH_SECONDS (default 2; 20 for the full measurement).
+// between ticks), the real tick thread's lateness against its grid, and the keyed length of a dit
+// at 35 WPM as the real thread produces it. The lateness runs take --benchmark_filter=Lateness and
+// the environment's DAK_BENCH_SECONDS (default 2; 20 for the full measurement).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/QsoRecord.h"
 #include "core/Dupe.h"
 #include "core/EditMode.h"
 #include "core/LogFiles.h"
 #include "core/Score.h"
+#include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Screen.h"
@@ -108,7 +108,8 @@ void BM_BandChangeOnQso1Of10000_Target20ms(benchmark::State& state) {
     QsoRecord entry;
     entry.Clear();
     for (auto _ : state) {
-        World().Platform.Keys.Push({Key::Home, KeyCodeForChar('b'), Key::Down, Key::Enter, Key::Esc});
+        World().Platform.Keys.Push(
+            {Key::Home, KeyCodeForChar('b'), Key::Down, Key::Enter, Key::Esc});
         Screen().EditMode = true;
         RunEditMode(entry);
         Screen().EditMode = false;

@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "formats/QsoRecord.h"
 #include "core/LogFiles.h"
 #include "core/PartialCheck.h"
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
+#include "formats/QsoRecord.h"
 #include "platform/Files.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Screen.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <thread>
 
-#include "formats/QsoRecord.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
-#include "formats/Settings.h"
 #include "cw/WinKeyer.h"
+#include "formats/QsoRecord.h"
+#include "formats/Settings.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerLine.h"
 #include "support/TestPlatform.h"
@@ -48,8 +48,8 @@ struct Bench {
         dak::TickThreadFactory() = dak::MakeLinuxTickThread;
         dak::WinKeyerLineFactory() = dak::OpenWinKeyerDevice;
         dak::InstallKeyer();
-        dak::test::WriteFile("dak.cfg", std::string("CWPORT WINKEYER ") + name +
-                                            "\nWPM 35\nF1_A CQ TEST\n");
+        dak::test::WriteFile("dak.cfg",
+                             std::string("CWPORT WINKEYER ") + name + "\nWPM 35\nF1_A CQ TEST\n");
         dak::ReadConfig();
         // The keyer's side: the version answer to host open, then the keyer is ready.
         std::string seen;
@@ -140,5 +140,11 @@ void BM_WinKeyerEscToClearBuffer_Target2ms(benchmark::State& state) { Measure(st
 
 }  // namespace
 
-BENCHMARK(BM_WinKeyerF1ToFirstByte_Target2ms)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WinKeyerEscToClearBuffer_Target2ms)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WinKeyerF1ToFirstByte_Target2ms)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WinKeyerEscToClearBuffer_Target2ms)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);

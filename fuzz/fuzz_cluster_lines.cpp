@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

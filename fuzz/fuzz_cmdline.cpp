@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "core/CommandLine.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
@@ -15,8 +16,6 @@
 #include "platform/Files.h"
 #include "screen/TextUtil.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

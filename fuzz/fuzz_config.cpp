@@ -5,17 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/QsoRecord.h"
-#include "formats/SystemTexts.h"
+#include "FuzzCheck.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
+#include "formats/QsoRecord.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 
@@ -39,7 +38,8 @@ void CheckRanges() {
     for (const auto& bank : s.VoiceSlots)
         for (const auto& v : bank) Check(v.Label.size() <= 7 && v.FileName.size() <= 32);
     Check(s.MessageBank <= 2 && s.VoiceBank <= 2);
-    for (uint8_t p : s.StartPower) Check(p < dak::PowerCount || p == dak::SettingsRecord::NoStartPower);
+    for (uint8_t p : s.StartPower)
+        Check(p < dak::PowerCount || p == dak::SettingsRecord::NoStartPower);
 }
 
 }  // namespace
@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The texts are the Japanese ones unless a LANGUAGE line says otherwise.
     std::string upper(reinterpret_cast<const char*>(data), size);
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (upper.find("LANGUAGE") == std::string::npos)
-        Check(Texts().Lang == Language::Japanese);
+    if (upper.find("LANGUAGE") == std::string::npos) Check(Texts().Lang == Language::Japanese);
 
     QsoRecord record;
     record.SetCall("JA1AB");

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/MemoStore.h"
+#include "formats/TextLog.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
 #include "quentar/ConfigCall.h"
 #include "quentar/ContestQso.h"
-#include "formats/MemoStore.h"
-#include "formats/TextLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dak;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "quentar/Cabrillo.h"
-#include "formats/FrequencyFile.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "formats/FrequencyFile.h"
+#include "quentar/Cabrillo.h"
 #include "support/TestPlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

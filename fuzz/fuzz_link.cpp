@@ -6,15 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "formats/QsoRecord.h"
+#include "FuzzCheck.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "core/station/LinkMessages.h"
+#include "formats/QsoRecord.h"
 #include "platform/Files.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

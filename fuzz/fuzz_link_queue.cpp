@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "core/station/LinkQueue.h"
 #include "platform/StationLinkCodec.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

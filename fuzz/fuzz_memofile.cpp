@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/MemoStore.h"
+#include "FuzzCheck.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "formats/MemoStore.h"
 #include "platform/KeyTranslator.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

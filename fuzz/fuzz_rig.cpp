@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "core/RigBands.h"
 #include "core/RigLink.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

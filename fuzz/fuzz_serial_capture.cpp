@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "packet/LineCapture.h"
 #include "packet/SerialDriver.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/StationLinkCodec.h"
-
 #include "FuzzCheck.h"
+#include "platform/StationLinkCodec.h"
 
 using dak::fuzz::Check;
 

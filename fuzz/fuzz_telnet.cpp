@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Telnet.h"
-
 #include "FuzzCheck.h"
+#include "platform/Telnet.h"
 
 using dak::fuzz::Check;
 

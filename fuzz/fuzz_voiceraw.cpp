@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "platform/Exit.h"
 #include "support/TestPlatform.h"
 #include "support/VoiceSamples.h"
-
-#include "FuzzCheck.h"
 
 using dak::fuzz::Check;
 

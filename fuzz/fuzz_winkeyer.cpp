@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/WinKeyerCodec.h"
-
 #include "FuzzCheck.h"
+#include "platform/WinKeyerCodec.h"
 
 using dak::fuzz::Check;
 

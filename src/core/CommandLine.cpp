@@ -2,16 +2,16 @@
 
 #include <cctype>
 
-#include "formats/SystemTexts.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/VoiceKeys.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
-#include "core/VoiceKeys.h"
 
 namespace dak {
 
@@ -98,12 +98,18 @@ void ApplyOption(const std::string& arg) {
             if (third == 'S') {
                 char a = At(arg, 4), b = At(arg, 5);
                 auto& baud = Settings().BaudCode;
-                if (a == '3' && (b == ' ' || b == '0')) baud = 2;
-                else if (a == '6' && (b == ' ' || b == '0')) baud = 3;
-                else if (a == '1' && b == '2') baud = 4;
-                else if (a == '2' && b == '4') baud = 5;
-                else if (a == '4' && b == '8') baud = 6;
-                else if (a == '9' && b == '6') baud = 7;
+                if (a == '3' && (b == ' ' || b == '0'))
+                    baud = 2;
+                else if (a == '6' && (b == ' ' || b == '0'))
+                    baud = 3;
+                else if (a == '1' && b == '2')
+                    baud = 4;
+                else if (a == '2' && b == '4')
+                    baud = 5;
+                else if (a == '4' && b == '8')
+                    baud = 6;
+                else if (a == '9' && b == '6')
+                    baud = 7;
             } else {
                 r.KeyboardHighlight = true;
             }

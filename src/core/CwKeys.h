@@ -9,21 +9,21 @@ namespace dak {
 
 enum class EntryField { Call, Exchange };
 
-void CwSendMessage(int number, QsoRecord& record);   // F1..F8
-void CwEditOrRecord(int number, QsoRecord& record);  // Shift+F1..F8
-void CwSwitchBank();                                 // f
+void CwSendMessage(int number, QsoRecord& record);         // F1..F8
+void CwEditOrRecord(int number, QsoRecord& record);        // Shift+F1..F8
+void CwSwitchBank();                                       // f
 void CwStartCqLoop(QsoRecord& record, bool stopOnTyping);  // z, Ctrl+Z
-void CwVoiceTrigger();                               // x
+void CwVoiceTrigger();                                     // x
 // On phone without the voice memory, with a serial CWPORT: the start-up notice that x and z
 // (the external voice keyer) do nothing; empty where they work or do not apply.
 std::string CwVoiceKeyerNotice();
-void CwTogglePtt();                                  // Alt+/, yen
-void CwToggleSidetone();                             // Ctrl+T
-void CwSpeedUp();                                    // y, Ctrl+Y
-void CwSpeedDown();                                  // u, Ctrl+U
-void CwKeyboardMode(QsoRecord& record);              // i, Alt+K
-void CwMenu();                                       // Alt+C
-void CwSwapPaddles();                                // Ctrl+R
+void CwTogglePtt();                      // Alt+/, yen
+void CwToggleSidetone();                 // Ctrl+T
+void CwSpeedUp();                        // y, Ctrl+Y
+void CwSpeedDown();                      // u, Ctrl+U
+void CwKeyboardMode(QsoRecord& record);  // i, Alt+K
+void CwMenu();                           // Alt+C
+void CwSwapPaddles();                    // Ctrl+R
 // The character the paddle finished, as KeyCode 0xAA00 + character, taken from the paddle
 // character buffer; 0 when none is waiting.
 uint16_t CwPaddleKey();
@@ -45,7 +45,7 @@ void CwRefreshAnswer(QsoRecord& record);
 bool CwAnswerPass(QsoRecord& record);
 void CwFieldStarted();  // a run of the callsign field begins: no answer pending
 void CwDrawMessageBar();
-void CwShowSpeed();     // the contest frame's sidetone and speed
+void CwShowSpeed();  // the contest frame's sidetone and speed
 // The keyer's state cells of the status row (CQ loop, PTT, paddle input, reversed paddles),
 // drawn where they changed; CwForgetKeyerStatus after the frame was drawn again.
 void CwShowKeyerStatus(bool paddleInput);

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "formats/TextLog.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
+#include "formats/TextLog.h"
 #include "platform/Services.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"

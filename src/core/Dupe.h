@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "formats/QsoRecord.h"
 #include "core/LogFiles.h"
+#include "formats/QsoRecord.h"
 
 namespace dak {
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "formats/SystemTexts.h"
 #include "core/Dupe.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
@@ -15,6 +14,7 @@
 #include "core/RunState.h"
 #include "core/Score.h"
 #include "core/station/StationLink.h"
+#include "formats/SystemTexts.h"
 #include "platform/Keyboard.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"

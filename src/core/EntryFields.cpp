@@ -460,9 +460,9 @@ void PlaceCursor(EntryField field) {
 // The entry line follows the radio to another band between keys, but never while an
 // exchange is being typed: the change waits until that field is free.
 bool FollowRadio(QsoRecord& record, EntryField field) {
-    bool exchangeBusy = field == EntryField::Exchange &&
-                        (record.Exchange[0] != ' ' || record.Exchange[1] != ' ' ||
-                         record.Exchange[2] != ' ');
+    bool exchangeBusy =
+        field == EntryField::Exchange &&
+        (record.Exchange[0] != ' ' || record.Exchange[1] != ' ' || record.Exchange[2] != ' ');
     int band = RigFollowPass(record.Band, exchangeBusy, Screen().EditMode);
     ShowTextKeyerMark();  // a WinKeyer that stopped answering, a radio that cannot key
     if (band < 0) return false;

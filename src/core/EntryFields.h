@@ -2,8 +2,8 @@
 // interpreter of the whole logger.
 #pragma once
 
-#include "formats/QsoRecord.h"
 #include "core/CwKeys.h"
+#include "formats/QsoRecord.h"
 #include "platform/Keyboard.h"
 
 namespace dak {

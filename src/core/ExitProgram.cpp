@@ -1,10 +1,10 @@
 #include "core/ExitProgram.h"
 
-#include "formats/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogFiles.h"
 #include "core/LogFrequencies.h"
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "platform/Services.h"

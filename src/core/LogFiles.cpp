@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <vector>
 
-#include "formats/SystemTexts.h"
 #include "core/EntryHooks.h"
 #include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -411,10 +411,9 @@ bool BackupCopy() {
     SavingPopup("Saving...", 33, 47);
     IoFailure failure;
     std::string copy = dir + FileNamePart(BaseName());
-    bool done =
-        ReplaceFile(copy + ".bin", ListBytes(), failure) &&
-        (!FrequenciesKept() || ReplaceFile(copy + ".frq", FrequencyBytes(), failure)) &&
-        ReplaceFile(copy + ".mem", memo, failure);
+    bool done = ReplaceFile(copy + ".bin", ListBytes(), failure) &&
+                (!FrequenciesKept() || ReplaceFile(copy + ".frq", FrequencyBytes(), failure)) &&
+                ReplaceFile(copy + ".mem", memo, failure);
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
     ShowCursor();

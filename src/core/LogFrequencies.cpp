@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "formats/FrequencyFile.h"
 #include "core/LogFiles.h"
+#include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "screen/Screen.h"

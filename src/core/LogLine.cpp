@@ -11,7 +11,9 @@ constexpr const char* BandTexts[BandCount] = {"1.9 ", "3.5 ", "7   ", "14  ", "2
 constexpr char PowerLetters[PowerCount + 1] = "onfatbcdvex";
 
 // The entry line's attributes, with the edit-mode highlight added while edit mode is on.
-uint8_t EntryAttr(uint8_t base) { return static_cast<uint8_t>(base + (Screen().EditMode ? 0x40 : 0)); }
+uint8_t EntryAttr(uint8_t base) {
+    return static_cast<uint8_t>(base + (Screen().EditMode ? 0x40 : 0));
+}
 int EntryScreenRow() { return LogRow(Run().EntryRow); }
 }  // namespace
 
@@ -38,10 +40,13 @@ void ShowLogLine(int windowRow, const QsoRecord& record, uint8_t extra) {
     WriteAt(18, row, a(11), ReportText(record));
     WriteAt(21, row, a(15), std::string(record.ExchangeText().substr(0, 3)) + " ");
     WriteAt(25, row, a(15), BandText(record.Band));
-    WriteAt(29, row, a(14), std::string(1, record.NewMult == 1 ? '*' : ' ') + PowerLetter(record.Power));
+    WriteAt(29, row, a(14),
+            std::string(1, record.NewMult == 1 ? '*' : ' ') + PowerLetter(record.Power));
 }
 
-void ShowTime(const QsoRecord& record) { WriteAt(2, EntryScreenRow(), EntryAttr(15), TimeText(record)); }
+void ShowTime(const QsoRecord& record) {
+    WriteAt(2, EntryScreenRow(), EntryAttr(15), TimeText(record));
+}
 
 void ShowCall(const QsoRecord& record) {
     WriteAt(7, EntryScreenRow(), EntryAttr(15), std::string(record.CallText()));

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "formats/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "formats/TextLog.h"
 #include "platform/Exit.h"
 #include "platform/FileCase.h"
 #include "platform/Files.h"

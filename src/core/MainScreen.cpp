@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "formats/SystemTexts.h"
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "screen/MainWindows.h"

@@ -4,13 +4,13 @@
 
 #include <array>
 
-#include "formats/SystemTexts.h"
 #include "core/BottomNote.h"
 #include "core/CwKeys.h"
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
 #include "core/Score.h"
 #include "cw/Messages.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateMaps.h"
 #include "screen/Popups.h"
 

@@ -184,8 +184,9 @@ void StartRigLink() {
             lock.unlock();
             int wait = l.Poller->Step(NowMs());
             lock.lock();
-            l.Wake.wait_for(lock, std::chrono::milliseconds(wait),
-                            [&l] { return l.Stop || l.Poller->RequestPending() || RigKeyerPending(); });
+            l.Wake.wait_for(lock, std::chrono::milliseconds(wait), [&l] {
+                return l.Stop || l.Poller->RequestPending() || RigKeyerPending();
+            });
         }
     });
 }

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/SystemTexts.h"
-#include "formats/TextLog.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "formats/SystemTexts.h"
+#include "formats/TextLog.h"
 #include "geo/StateTable.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
@@ -144,7 +144,8 @@ void Recalculate() {
         }
         int s = LookupState(q);
         q.NewMult = 0;
-        if (s >= 1 && s <= StateCount && BandValid(q.Band) && !otherContest[q.Band][static_cast<size_t>(s)]) {
+        if (s >= 1 && s <= StateCount && BandValid(q.Band) &&
+            !otherContest[q.Band][static_cast<size_t>(s)]) {
             otherContest[q.Band][static_cast<size_t>(s)] = true;
             q.NewMult = 1;
         }
@@ -232,9 +233,9 @@ void DrawDataLabels() {
 }
 
 // The figures' columns inside the DATA window, after the labels' 1..3: QSOs in 5..10 and
-// multipliers in 12..14 with a blank before each, so counts up to 999,999 QSOs (and the 372 multipliers of six
-// bands) never run together; the score takes 5..14 under them (999,999 QSOs times 372
-// multipliers times 3 points is ten digits); the ratio 16..24 (a write into the window's
+// multipliers in 12..14 with a blank before each, so counts up to 999,999 QSOs (and the 372
+// multipliers of six bands) never run together; the score takes 5..14 under them (999,999 QSOs
+// times 372 multipliers times 3 points is ten digits); the ratio 16..24 (a write into the window's
 // last cell would scroll it).
 constexpr int QsoColumn = 5, QsoWidth = 6;
 constexpr int MultColumn = 12, MultWidth = 3;
@@ -245,7 +246,8 @@ constexpr int RatioColumn = 16, RatioWidth = 9;
 // laid out for) fills them with "*" rather than pushing into the next column.
 std::string FigureText(int64_t value, int width) {
     std::string text = IntText(static_cast<long>(value), width);
-    if (text.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+    if (text.size() > static_cast<size_t>(width))
+        return std::string(static_cast<size_t>(width), '*');
     return text;
 }
 

@@ -3,8 +3,8 @@
 
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
 #include "screen/Screen.h"
 #include "voice/VoiceMemory.h"
 

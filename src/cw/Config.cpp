@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
-#include "formats/SystemTexts.h"
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
-#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"
 #include "platform/StationLine.h"
@@ -73,7 +73,8 @@ bool ApplyTextKeyerPort(std::string_view value, std::string_view original) {
         std::string rest = TrimRight(original.substr(std::min(original.size(), word.size())));
         size_t start = rest.find_first_not_of(" \t");
         s.TextKeyerKind = 1;
-        s.TextKeyerDevice = start == std::string::npos ? "/dev/ttyUSB0" : Cut(rest.substr(start), 255);
+        s.TextKeyerDevice =
+            start == std::string::npos ? "/dev/ttyUSB0" : Cut(rest.substr(start), 255);
     } else {
         return false;
     }
@@ -116,7 +117,8 @@ void ApplyRig(const std::string& value) {
     size_t pos = 0;
     while ((pos = value.find_first_not_of(" \t", pos)) != std::string::npos) {
         size_t end = value.find_first_of(" \t", pos);
-        words.push_back(value.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        words.push_back(
+            value.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
         pos = end;
     }
     auto whole = [](const std::string& w, int low, int high, int& out) {
@@ -211,7 +213,8 @@ void ApplyCqMax(const std::string&, const KeywordValue& v) {
 }
 
 void ApplyWeight(const std::string&, const KeywordValue& v) {
-    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 99) Settings().Weight = static_cast<uint8_t>(*n);
+    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 99)
+        Settings().Weight = static_cast<uint8_t>(*n);
 }
 
 void ApplyPttDelay(const std::string&, const KeywordValue& v) {
@@ -234,7 +237,9 @@ void ApplyTimeLag(const std::string&, const KeywordValue& v) {
 
 void ApplyQth(const std::string&, const KeywordValue& v) { Settings().MyQth = Cut(v.Upper, 255); }
 
-void ApplyMyCall(const std::string&, const KeywordValue& v) { Settings().MyCall = Cut(v.Upper, 32); }
+void ApplyMyCall(const std::string&, const KeywordValue& v) {
+    Settings().MyCall = Cut(v.Upper, 32);
+}
 
 void ApplyLoop(const std::string& key, const KeywordValue& v) {
     auto& s = Settings();
@@ -323,17 +328,16 @@ struct KeywordHandler {
 
 // Every keyword of dak.cfg but the message lines (F1_A.., VF1_A..), which are read by pattern.
 constexpr KeywordHandler Keywords[] = {
-    {"MYCALL", ApplyMyCall},     {"PROV", ApplyQth},          {"ZONE", ApplyQth},
-    {"CWPORT", ApplyCwPort},     {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
-    {"TONE", ApplyTone},         {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
-    {"ZERO", ApplyCutLetter},    {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
-    {"LOOP", ApplyLoop},         {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
-    {"CQ2", ApplyCqText},        {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
-    {"PADDLE", ApplyPaddle},     {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
-    {"BAUD", ApplyBaud},         {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
-    {"BAK", ApplyBackupDir},     {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
-    {"LINK", ApplyLink},         {"LINKKEY", ApplyLinkKey},
-    {"POWER", ApplyPower},
+    {"MYCALL", ApplyMyCall},  {"PROV", ApplyQth},          {"ZONE", ApplyQth},
+    {"CWPORT", ApplyCwPort},  {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
+    {"TONE", ApplyTone},      {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
+    {"ZERO", ApplyCutLetter}, {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
+    {"LOOP", ApplyLoop},      {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
+    {"CQ2", ApplyCqText},     {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
+    {"PADDLE", ApplyPaddle},  {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
+    {"BAUD", ApplyBaud},      {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
+    {"BAK", ApplyBackupDir},  {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
+    {"LINK", ApplyLink},      {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/SystemTexts.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -27,7 +27,7 @@ constexpr size_t MenuWidth = 26;  // the columns inside the menu's frame
 
 const std::string& Label(int line) {
     static constexpr TextName labels[MenuLines] = {
-        TextName::CwMenuSpeed,    TextName::CwMenuLoop,     TextName::CwMenuTone,
+        TextName::CwMenuSpeed,     TextName::CwMenuLoop,     TextName::CwMenuTone,
         TextName::CwMenuNumberCut, TextName::CwMenuMessages, TextName::CwMenuWeight,
         TextName::CwMenuTune,
     };

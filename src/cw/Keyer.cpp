@@ -10,9 +10,9 @@
 #include "cw/KeyerDevices.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
-#include "formats/Settings.h"
 #include "cw/TextKeyer.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/Services.h"
 
@@ -43,7 +43,6 @@ void KeyUp(KeyerState& k) {
     k.ToneOn = false;
     Changed(k);
 }
-
 
 // The keyer's states the status row shows: a CQ loop running, PTT on.
 uint8_t ShownStates(const KeyerState& k) {
@@ -83,7 +82,9 @@ void WakePaddlePoll(KeyerState& k) {
     if (k.PaddleWakes && PaddleCharacter(k)) k.ForegroundWakeWanted = true;
 }
 
-bool OnHold(KeyerState& k) { return At(k, std::min<int>(k.ActiveBuffer, 2), k.ReadPos) == CodeHold; }
+bool OnHold(KeyerState& k) {
+    return At(k, std::min<int>(k.ActiveBuffer, 2), k.ReadPos) == CodeHold;
+}
 
 void Execute(KeyerState& k) {
     int buffer = std::min<int>(k.ActiveBuffer, 2);

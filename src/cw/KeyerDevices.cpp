@@ -7,9 +7,9 @@
 #include <string>
 
 #include "cw/Keyer.h"
-#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
 

@@ -4,8 +4,8 @@
 
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
+#include "formats/Settings.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"

@@ -4,8 +4,8 @@
 
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
-#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
 #include "screen/TextUtil.h"
 
 namespace dak {

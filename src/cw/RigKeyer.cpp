@@ -49,8 +49,9 @@ class RigKeyerSink : public TextKeyerSink {
     }
 
     bool Hand(uint8_t c, const KeyerState& k) override {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     std::string_view(" /?=-.,").find(static_cast<char>(c)) != std::string_view::npos;
+        bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            std::string_view(" /?=-.,").find(static_cast<char>(c)) != std::string_view::npos;
         if (!plain || count_ >= TextWindow) return false;
         int64_t start = count_ ? ends_[static_cast<size_t>(count_ - 1)] : now_;
         if (start < now_) start = now_;
@@ -96,7 +97,8 @@ class RigKeyerSink : public TextKeyerSink {
     void Tick(KeyerState& k) override {
         ++now_;
         while (count_ > 0 && now_ >= ends_[0]) {
-            for (int i = 1; i < count_; ++i) ends_[static_cast<size_t>(i - 1)] = ends_[static_cast<size_t>(i)];
+            for (int i = 1; i < count_; ++i)
+                ends_[static_cast<size_t>(i - 1)] = ends_[static_cast<size_t>(i)];
             --count_;
             if (TextKeyerSent(k)) k.ForegroundWakeWanted = true;
         }

@@ -70,8 +70,10 @@ bool Feed(KeyerState& k, TextKeyerState& t) {
                 break;
             case CellKind::SkipCall: {
                 // As the engine skips: to the cell after the callsign, never backwards.
-                int target = k.CallCell == 0 ? 0 : (std::min(k.CallCell + 10, 100) - 1) * CellSize + 1;
-                t.FeedPos = target > t.FeedPos ? static_cast<uint16_t>(target) : NextCellPos(t.FeedPos);
+                int target =
+                    k.CallCell == 0 ? 0 : (std::min(k.CallCell + 10, 100) - 1) * CellSize + 1;
+                t.FeedPos =
+                    target > t.FeedPos ? static_cast<uint16_t>(target) : NextCellPos(t.FeedPos);
                 break;
             }
             case CellKind::Stop:
@@ -127,11 +129,20 @@ int32_t CharacterTicks(uint8_t c, const KeyerState& k) {
     int32_t ticks = 0;
     for (uint8_t code : MorseTable()[c]) {
         switch (code) {
-            case CodeDit: ticks += k.DitTicks + 1; break;
-            case CodeDah: ticks += k.DahTicks + 1; break;
-            case CodeSpace: ticks += k.SpaceTicks + 1; break;
-            case CodeCharSpace: ticks += k.CharSpaceTicks + 1; break;
-            default: break;
+            case CodeDit:
+                ticks += k.DitTicks + 1;
+                break;
+            case CodeDah:
+                ticks += k.DahTicks + 1;
+                break;
+            case CodeSpace:
+                ticks += k.SpaceTicks + 1;
+                break;
+            case CodeCharSpace:
+                ticks += k.CharSpaceTicks + 1;
+                break;
+            default:
+                break;
         }
         if (code == CodeNextCell || code == CodeEnd) break;
     }

@@ -5,8 +5,8 @@
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
 #include "cw/RigKeyer.h"
-#include "formats/Settings.h"
 #include "cw/WinKeyer.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 

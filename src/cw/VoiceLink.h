@@ -12,9 +12,9 @@ struct VoiceLinkHooks {
     std::function<void()> StartPlayback;  // play the memory loaded for playback
     // Called from the foreground.
     std::function<void()> StopPlayback;
-    std::function<void()> PlayCq;          // loads and plays the voice CQ loop's memory
+    std::function<void()> PlayCq;            // loads and plays the voice CQ loop's memory
     std::function<void(int slot)> PlaySlot;  // slot of the current voice bank
-    std::function<void()> StartSoundCard;  // a SOUND ON line: sets SoundCard or reports why not
+    std::function<void()> StartSoundCard;    // a SOUND ON line: sets SoundCard or reports why not
 };
 
 VoiceLinkHooks& VoiceLink();

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "cw/Keyer.h"
-#include "formats/Settings.h"
 #include "cw/TextKeyer.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/WinKeyerCodec.h"
 #include "platform/WinKeyerLine.h"
@@ -45,29 +45,39 @@ KeyerSettings From(const SettingsRecord& s) {
 // The letter the keyer echoes first for a character, and the second of a merged prosign.
 uint8_t FirstEcho(uint8_t c) {
     switch (c) {
-        case 'a': return 'A';
-        case 'k': return 'K';
-        case 's': return 'S';
-        case '~': return 'B';
-        default: return c;
+        case 'a':
+            return 'A';
+        case 'k':
+            return 'K';
+        case 's':
+            return 'S';
+        case '~':
+            return 'B';
+        default:
+            return c;
     }
 }
 uint8_t SecondEcho(uint8_t c) {
     switch (c) {
-        case 'a': return 'R';
-        case 'k': return 'N';
-        case 's': return 'K';
-        case '~': return 'K';
-        default: return 0;
+        case 'a':
+            return 'R';
+        case 'k':
+            return 'N';
+        case 's':
+            return 'K';
+        case '~':
+            return 'K';
+        default:
+            return 0;
     }
 }
 
 // The elements of a character the paddles sent, as the paddle decoding reads them.
 const char* PaddleMarks(uint8_t c) {
-    static const char* const letters[26] = {
-        ".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
-        ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
-        "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
+    static const char* const letters[26] = {".-",   "-...", "-.-.", "-..",  ".",    "..-.", "--.",
+                                            "....", "..",   ".---", "-.-",  ".-..", "--",   "-.",
+                                            "---",  ".--.", "--.-", ".-.",  "...",  "-",    "..-",
+                                            "...-", ".--",  "-..-", "-.--", "--.."};
     static const char* const digits[10] = {"-----", ".----", "..---", "...--", "....-",
                                            ".....", "-....", "--...", "---..", "----."};
     if (c >= 'A' && c <= 'Z') return letters[c - 'A'];
@@ -325,8 +335,8 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         std::unique_lock<std::mutex> lock(superMutex_);
         int delay = 0;
         while (!stop_) {
-            if (delay > 0 &&
-                superWake_.wait_for(lock, std::chrono::milliseconds(delay), [this] { return stop_; }))
+            if (delay > 0 && superWake_.wait_for(lock, std::chrono::milliseconds(delay),
+                                                 [this] { return stop_; }))
                 break;
             delay = timings_.RetryMs;
             lock.unlock();

@@ -10,16 +10,16 @@
 namespace dak {
 
 struct WinKeyerTimings {
-    int AnswerMs = 2000;    // host open to the version answer
-    int RetryMs = 1000;     // between attempts to open the device
+    int AnswerMs = 2000;     // host open to the version answer
+    int RetryMs = 1000;      // between attempts to open the device
     int KeepAliveMs = 3000;  // a quiet keyer is asked for its status after this long
 };
 
 struct WinKeyerInfo {
-    bool Ready = false;    // host open answered
+    bool Ready = false;  // host open answered
     uint8_t Version = 0;
-    uint8_t Status = 0;    // the status bits last reported
-    int Opens = 0;         // times the host open was answered
+    uint8_t Status = 0;  // the status bits last reported
+    int Opens = 0;       // times the host open was answered
 };
 
 // The timings a WinKeyer started from dak.cfg uses (tests shorten them).

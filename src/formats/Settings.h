@@ -40,8 +40,8 @@ struct SettingsRecord {
     bool SoundCard = false;
     uint8_t BaudCode = 4;
     bool BaudFromConfig = false;  // a BAUD line was read
-    uint8_t TncPort = 0;    // 1 or 2 from TNC COM1/COM2; 0 when no TNC line names a port
-    std::string TncDevice;  // a device path given to TNC instead of a port number
+    uint8_t TncPort = 0;          // 1 or 2 from TNC COM1/COM2; 0 when no TNC line names a port
+    std::string TncDevice;        // a device path given to TNC instead of a port number
     int16_t TimeLag = -9;
     bool TimeLagSet = false;  // a TIMELAG line was read: without one the clock reads UTC
     std::string BackupDir;    // ends in "/" when not empty

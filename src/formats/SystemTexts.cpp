@@ -52,11 +52,12 @@ constexpr NamedText Table[] = {
     {MenuExit, "       終了       ", "       Exit       ", 18, true},
 
     // Questions and notes
-    {ExitQuestion, "DAK を終了します。 よろしいですか？", "DAK will end.  Are you sure?", 37, false},
+    {ExitQuestion, "DAK を終了します。 よろしいですか？", "DAK will end.  Are you sure?", 37,
+     false},
     {DeleteQuestion, "ＱＳＯを削除します。よろしいですか？", "Delete this QSO?  Are you sure?", 38,
      false},
-    {BandChangeQuestion, "以下のＱＳＯのバンドを変更します", "Change the band from this QSO on",
-     38, false},
+    {BandChangeQuestion, "以下のＱＳＯのバンドを変更します", "Change the band from this QSO on", 38,
+     false},
     {BandMenu7Mhz, "\u3000  7      ", "    7      ", 11, true},
     {StateWorkedOnBand, " このバンドでは交信済みです", " Worked on this band", 32, false},
     {StateNewOnBand, " このバンドではニューマルチです", " New multiplier on this band", 32, false},
@@ -216,8 +217,8 @@ constexpr NamedText Table[] = {
      79, false},
     {QuentarExtension, "拡張子 BIN は省略できます。", "The extension BIN may be left out.", 79,
      false},
-    {QuentarOverwrite, " が存在します。上書きしてよろしいですか？ ", " exists. May it be overwritten? ",
-     79, false},
+    {QuentarOverwrite, " が存在します。上書きしてよろしいですか？ ",
+     " exists. May it be overwritten? ", 79, false},
     {QuentarNotFound, " がみつかりません", " cannot be found", 79, false},
 };
 

@@ -38,7 +38,12 @@ std::string Text(uint8_t c) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')
         return std::string(1, static_cast<char>(c));
     switch (c) {
-        case '/': case '?': case '=': case '-': case '.': case ',':
+        case '/':
+        case '?':
+        case '=':
+        case '-':
+        case '.':
+        case ',':
             return std::string(1, static_cast<char>(c));
         case 'a':
             return Bytes({0x1B, 'A', 'R'});

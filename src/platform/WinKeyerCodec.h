@@ -18,13 +18,13 @@ constexpr uint8_t WkWait = 0x10;     // the keyer waits for a timed event of its
 
 // The commands, each a whole byte string for the line.
 namespace wk {
-std::string Sync();       // four null commands: the keyer's parser starts afresh
-std::string HostOpen();   // answered by the version byte
-std::string HostClose();  // the keyer goes back to standalone use
-std::string Speed(int wpm);                  // 5..99, clamped
-std::string Weight(int percent);             // 10..90, clamped
+std::string Sync();               // four null commands: the keyer's parser starts afresh
+std::string HostOpen();           // answered by the version byte
+std::string HostClose();          // the keyer goes back to standalone use
+std::string Speed(int wpm);       // 5..99, clamped
+std::string Weight(int percent);  // 10..90, clamped
 std::string PttTiming(int leadMs, int tailMs);  // in 10 ms steps, 0..2550 ms
-std::string Sidetone800();                   // the sidetone at 800 Hz
+std::string Sidetone800();                      // the sidetone at 800 Hz
 // Key output 1, PTT output when ptt, the sidetone when tone.
 std::string PinConfig(bool ptt, bool tone);
 // Iambic B, serial and paddle echo on, paddles swapped when swap.

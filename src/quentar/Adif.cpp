@@ -8,12 +8,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "quentar/ContestQso.h"
 #include "formats/FrequencyFile.h"
 #include "formats/Subdivisions.h"
 #include "formats/TextLog.h"
-#include "quentar/Version.h"
 #include "platform/Text.h"
+#include "quentar/ContestQso.h"
+#include "quentar/Version.h"
 
 namespace dak {
 namespace {

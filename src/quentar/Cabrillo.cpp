@@ -5,9 +5,9 @@
 #include <array>
 #include <cctype>
 
-#include "quentar/ContestQso.h"
 #include "formats/FrequencyFile.h"
 #include "formats/TextLog.h"
+#include "quentar/ContestQso.h"
 #include "quentar/Version.h"
 
 namespace dak {

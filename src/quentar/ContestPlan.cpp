@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "formats/TextLog.h"
 #include "quentar/ConfigCall.h"
 #include "quentar/ContestQso.h"
-#include "formats/TextLog.h"
 
 namespace dak {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "quentar/Cabrillo.h"
 #include "formats/QsoRecord.h"
+#include "quentar/Cabrillo.h"
 #include "quentar/QuentarOptions.h"
 
 namespace dak {

@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <new>
 
+#include "formats/FrequencyFile.h"
+#include "formats/MemoStore.h"
+#include "formats/TextLog.h"
+#include "platform/Exit.h"
+#include "platform/Files.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
 #include "quentar/ConfigCall.h"
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
-#include "formats/FrequencyFile.h"
-#include "formats/MemoStore.h"
 #include "quentar/OutputFile.h"
 #include "quentar/QuentarConsole.h"
 #include "quentar/QuentarOptions.h"
-#include "formats/TextLog.h"
 #include "quentar/Version.h"
-#include "platform/Exit.h"
-#include "platform/Files.h"
 
 namespace dak {
 namespace {
@@ -263,7 +263,7 @@ void SayLine(const std::string& line) {
 
 int Run(const QuentarOptions& options) {
     // The texts' language first, before anything is said: --lang, else dak.cfg's LANGUAGE.
-    Texts().Lang = options.Lang             ? *options.Lang
+    Texts().Lang = options.Lang            ? *options.Lang
                    : FileExists("dak.cfg") ? StationFromConfigFile("dak.cfg").Lang
                                            : Language::Japanese;
     if (options.Usage) {

@@ -24,8 +24,8 @@ void ResetQuentar();
 // Binds the console and reads what it can show.
 void UseConsole(Console& console);
 
-void Say(std::string_view bytes);             // bytes as they are (ASCII, file names)
-void SayText(TextName name);                  // a named text, in the language set
+void Say(std::string_view bytes);  // bytes as they are (ASCII, file names)
+void SayText(TextName name);       // a named text, in the language set
 void SayLineEnd();
 void SayClearScreen();
 void SayHighlight(bool on);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "quentar/Cabrillo.h"
 #include "formats/SystemTexts.h"
+#include "quentar/Cabrillo.h"
 
 namespace dak {
 

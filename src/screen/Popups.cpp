@@ -104,7 +104,8 @@ void EditFieldOf(int column, int row, int maxLength, Accepts accepts, std::strin
         if (insertable) {
             size_t at = std::min<size_t>(static_cast<size_t>(p - 1), result.size());
             result.insert(result.begin() + static_cast<long>(at), static_cast<char>(c));
-            if (static_cast<int>(result.size()) > maxLength) result.erase(static_cast<size_t>(maxLength), 1);
+            if (static_cast<int>(result.size()) > maxLength)
+                result.erase(static_cast<size_t>(maxLength), 1);
             RedrawField(column, row, maxLength, result);
             if (p < maxLength) ++p;
         } else if (c == 0x1B) {
@@ -184,7 +185,8 @@ void EditScrollLine(std::string& result, int column, int row, int width, int max
         if (c != 0 && c != 0xE0 && IsLineChar(c)) {
             size_t at = std::min<size_t>(static_cast<size_t>(p - 1), text.size());
             text.insert(text.begin() + static_cast<long>(at), static_cast<char>(c));
-            if (static_cast<int>(text.size()) > maxLength) text.resize(static_cast<size_t>(maxLength));
+            if (static_cast<int>(text.size()) > maxLength)
+                text.resize(static_cast<size_t>(maxLength));
             if (p < maxLength && p <= static_cast<int>(text.size())) {
                 ++p;
                 if (v < width) ++v;
@@ -248,7 +250,8 @@ int ChooseFromMenu(int menu, const MenuItems& items, int left, int top) {
     for (int i = 1; i <= n; ++i) WriteAt(left + 1, top + i, 15, items[static_cast<size_t>(i - 1)]);
     // A remembered choice beyond this menu's items shows no highlight (menus share slots).
     auto show = [&](int item, uint8_t attribute) {
-        if (item >= 1 && item <= n) WriteAt(left + 1, top + item, attribute, items[static_cast<size_t>(item - 1)]);
+        if (item >= 1 && item <= n)
+            WriteAt(left + 1, top + item, attribute, items[static_cast<size_t>(item - 1)]);
     };
     auto highlight = [&](int item) {
         MarkAttribute(true);

@@ -11,7 +11,7 @@ struct QsoClockState {
     int TimeLag = -9;         // hours added to local time to get UTC
     bool TimeLagSet = false;  // without a configured lag the system's own UTC is used
     bool ManualClock = false;
-    int16_t ManualTime = 0;   // hour * 100 + minute
+    int16_t ManualTime = 0;  // hour * 100 + minute
     uint8_t ManualMonth = 0;
     uint8_t ManualDay = 0;
 };

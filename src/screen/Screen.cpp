@@ -101,8 +101,7 @@ void InitVideo() {
 bool CodePageIs437() { return Platform().CodePage == 437; }
 
 void UseLanguageOnScreen() {
-    if (Platform().Screen)
-        Platform().Screen->SetSingleByteCells(Texts().Lang == Language::English);
+    if (Platform().Screen) Platform().Screen->SetSingleByteCells(Texts().Lang == Language::English);
 }
 
 void InitFrameChars() {

@@ -33,7 +33,7 @@ struct ScreenState {
     FrameChars InactiveFrame{};
     std::vector<uint8_t> SaveBuffer;  // one level, SaveScreen
     std::array<uint8_t, 160> RowBuffer{};
-    bool EditMode = false;  // the edit mode of the log is on: popups switch its highlight
+    bool EditMode = false;    // the edit mode of the log is on: popups switch its highlight
     uint8_t FrameColour = 4;  // frames and titles of the main screen's fixed windows
 };
 

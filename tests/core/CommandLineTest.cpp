@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "core/CommandLine.h"
-#include "platform/Exit.h"
 #include "core/CoreFixture.h"
+#include "platform/Exit.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 
@@ -23,8 +23,9 @@ TEST_F(CoreTest, ArgumentsAreUpperCasedAndTheLastNameWins) {
 }
 
 TEST_F(CoreTest, BaudOptions) {
-    const std::pair<const char*, int> cases[] = {{"/RS96", 7}, {"/RS3", 2}, {"/RS30", 2}, {"/RS6", 3},
-                                                 {"/RS12", 4}, {"/RS24", 5}, {"/RS48", 6}};
+    const std::pair<const char*, int> cases[] = {{"/RS96", 7}, {"/RS3", 2},  {"/RS30", 2},
+                                                 {"/RS6", 3},  {"/RS12", 4}, {"/RS24", 5},
+                                                 {"/RS48", 6}};
     for (auto [arg, code] : cases) {
         Settings().BaudCode = 0;
         ApplyCommandLine({"/RS96", arg});

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "formats/QsoRecord.h"
 #include "core/EntryFields.h"
 #include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "formats/QsoRecord.h"
 #include "formats/Settings.h"
 #include "support/Records.h"
 #include "support/ScreenText.h"
@@ -17,7 +17,7 @@
 namespace dak::test {
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir Dir;
     TestPlatform Platform;
 

@@ -6,12 +6,12 @@
 #include <random>
 #include <set>
 
-#include "formats/FrequencyFile.h"
 #include "core/CoreFixture.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/MainScreen.h"
 #include "core/Score.h"
+#include "formats/FrequencyFile.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
@@ -195,7 +195,8 @@ TEST_F(EditModeTest, AnEditedQsoOfTheOtherModeKeepsItsMode) {
     auto phone = MakeQso("K4", "GA", 1, 104);
     phone.Mode = 0;
     std::vector<QsoRecord> records;
-    for (int i = 0; i < 4; ++i) records.push_back(MakeQso("K" + std::to_string(i), States[i], 1, 100 + i));
+    for (int i = 0; i < 4; ++i)
+        records.push_back(MakeQso("K" + std::to_string(i), States[i], 1, 100 + i));
     records.push_back(phone);
     dak::Run().ContestMode = 1;
     OpenWith(records);

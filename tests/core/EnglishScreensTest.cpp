@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "formats/SystemTexts.h"
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
@@ -56,8 +56,8 @@ class EnglishScreens : public test::CoreTest {
             ++Waits;
             std::string wide = WideCells();
             if (!wide.empty() && FirstWide.empty())
-                FirstWide = "wait " + std::to_string(Waits) + ": " + wide + "\n" +
-                            test::ScreenDump();
+                FirstWide =
+                    "wait " + std::to_string(Waits) + ": " + wide + "\n" + test::ScreenDump();
             if (next >= steps.size()) return;
             const Step& s = steps[next++];
             if (s.Shot) Shots[s.Shot] = test::ScreenDump();

@@ -22,9 +22,11 @@ TEST(QsoRecord, EncodesTheExactLayout) {
     r.Cq = 1;
     r.NewMult = 1;
     auto b = r.Encode();
-    const uint8_t expected[27] = {2,   17,  7,   0,   'W', '1', 'A', 'W', ' ', ' ', ' ', ' ', ' ', ' ',
-                                  8,   'C', 'T', ' ', ' ', 3,   1,   9,   3,   1,   2,   1,   1};
-    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.end()), std::vector<uint8_t>(expected, expected + 27));
+    const uint8_t expected[27] = {2,   17,  7,   0,   'W', '1', 'A', 'W', ' ',
+                                  ' ', ' ', ' ', ' ', ' ', 8,   'C', 'T', ' ',
+                                  ' ', 3,   1,   9,   3,   1,   2,   1,   1};
+    EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.end()),
+              std::vector<uint8_t>(expected, expected + 27));
     EXPECT_EQ(QsoRecord::Decode(b.data()), r);
 }
 
@@ -34,10 +36,9 @@ TEST(QsoList, TrimmedAndBaseCalls) {
         const char* Trimmed;
         const char* Base;
     } cases[] = {
-        {"W1AW/7", "W1AW/7", "W1AW"},     // a suffix after a four-character call goes
+        {"W1AW/7", "W1AW/7", "W1AW"},          // a suffix after a four-character call goes
         {"VE3/W1AW", "VE3/W1AW", "VE3/W1AW"},  // a "/" at position 4 is a prefix
-        {"K1A/P", "K1A/P", "K1A/P"},
-        {"JA1ABC/W6", "JA1ABC/W6", "JA1ABC"},
+        {"K1A/P", "K1A/P", "K1A/P"},          {"JA1ABC/W6", "JA1ABC/W6", "JA1ABC"},
         {"W1AW X", "W1AW", "W1AW"},
     };
     for (const auto& c : cases) {
@@ -52,8 +53,9 @@ TEST_F(CoreTest, NewLogIsCreatedAndReported) {
     OpenWith({});
     EXPECT_TRUE(FileExists("LOG.bin"));
     EXPECT_TRUE(FileExists("LOG.mem"));
-    EXPECT_EQ(test::ScreenBytes(8, 2, 1 + static_cast<int>(Sjis("このファイルは存在しません。").size())),
-              Sjis("このファイルは存在しません。"));
+    EXPECT_EQ(
+        test::ScreenBytes(8, 2, 1 + static_cast<int>(Sjis("このファイルは存在しません。").size())),
+        Sjis("このファイルは存在しません。"));
     AppendQso(MakeQso("W1AW", "CT"));
     EXPECT_EQ(FileSize("LOG.bin"), 27u);
 }
@@ -105,7 +107,8 @@ TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
 
 TEST_F(CoreTest, RecentQsosFillTheLogWindowFromTheBottom) {
     std::vector<QsoRecord> five;
-    for (int i = 0; i < 5; ++i) five.push_back(MakeQso("W" + std::to_string(i) + "AA", "CT", 1, 100 + i));
+    for (int i = 0; i < 5; ++i)
+        five.push_back(MakeQso("W" + std::to_string(i) + "AA", "CT", 1, 100 + i));
     OpenWith(five);
     ShowRecentQsos();
     EXPECT_EQ(ScreenText(17, 2, 30), std::string(29, ' '));
@@ -145,7 +148,8 @@ TEST_F(CoreTest, MemoEditsAppendOnlyWhenTheTextChanges) {
     Platform.Keys.Push(Key::Enter);  // unchanged
     EditMemo(r);
     EXPECT_EQ(FileSize("LOG.mem"), 256u);
-    Platform.Keys.Push({Key::Ctrl('A'), Key::Delete, Key::Delete, Key::Delete, Key::Delete, Key::Delete});
+    Platform.Keys.Push(
+        {Key::Ctrl('A'), Key::Delete, Key::Delete, Key::Delete, Key::Delete, Key::Delete});
     // Delete on the last character blanks it, so the text is one blank, not empty.
     Platform.Keys.Push({Key::Backspace, Key::Enter});
     EditMemo(r);
@@ -165,7 +169,8 @@ TEST_F(CoreTest, AMemoKeepsEveryPrintableCharacterAndTheHalfWidthKatakana) {
     const std::vector<std::vector<KeyCode>> memos = {
         {}, {}, {}, {0x00B1, 0x00DF, 0x00A1, KeyCodeForChar('7')}};
     const std::string texts[] = {"big signal, asked QSY", all.substr(0, 64), all.substr(64),
-                                 "\xB1\xDF\xA1" "7"};
+                                 "\xB1\xDF\xA1"
+                                 "7"};
     for (size_t i = 0; i < 4; ++i) {
         QsoRecord r = MakeQso("W1AW", "CT");
         if (memos[i].empty()) {
@@ -188,7 +193,8 @@ TEST_F(CoreTest, MemoNumberBeyondTheFileIsReported) {
     r.MemoNo = 5;
     std::string seen;
     Platform.Keys.OnEmpty = [&] {
-        seen = test::ScreenBytes(9, 4, 3 + static_cast<int>(Sjis("メモデータがおかしいです。").size()));
+        seen = test::ScreenBytes(9, 4,
+                                 3 + static_cast<int>(Sjis("メモデータがおかしいです。").size()));
         Platform.Keys.Push(Key::Space);
     };
     EditMemo(r);

@@ -14,10 +14,10 @@
 #include <set>
 #include <thread>
 
-#include "formats/FrequencyFile.h"
 #include "core/CoreFixture.h"
 #include "core/ExitProgram.h"
 #include "core/LogFrequencies.h"
+#include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
@@ -258,15 +258,21 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
             for (const std::string& f : files)
                 EXPECT_TRUE(logFiles.count(f) || f == "LOG.bak" || f == "LOG.frq.bak")
                     << f << " after a failed " << failed;
-            if (files.count("LOG.frq.bak")) { EXPECT_TRUE(files.count("LOG.bak")); }
+            if (files.count("LOG.frq.bak")) {
+                EXPECT_TRUE(files.count("LOG.bak"));
+            }
 
             // No entry gives a QSO a frequency but its own, in the log and in the backup.
             auto now = Matched("LOG.bin", "LOG.frq");
             for (const auto& [call, hz] : now)
-                if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed; }
+                if (hz != 0) {
+                    EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed;
+                }
             if (files.count("LOG.frq.bak")) {
                 for (const auto& [call, hz] : Matched("LOG.bak", "LOG.frq.bak"))
-                    if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call << " in the backup"; }
+                    if (hz != 0) {
+                        EXPECT_EQ(hz, Truth[call]) << call << " in the backup";
+                    }
             }
             if (sideStep) {
                 failedSide.insert(failed);
@@ -332,7 +338,9 @@ TEST_F(SideFileSafety, AFailedEntryIsFilledInWithTheNextQso) {
         EXPECT_EQ(FileSize("LOG.bin"), 5 * QsoRecord::Size);
         EXPECT_NE(LogFrequencies().Notice.find("LOG.frq"), std::string::npos);
         for (const auto& [call, hz] : Matched("LOG.bin", "LOG.frq"))
-            if (hz != 0) { EXPECT_EQ(hz, Truth[call]) << call; }
+            if (hz != 0) {
+                EXPECT_EQ(hz, Truth[call]) << call;
+            }
         AppendQso(w6ff, Truth["W6FF"]);
         AddToQsoList(w6ff, Truth["W6FF"]);
         auto now = Matched("LOG.bin", "LOG.frq");

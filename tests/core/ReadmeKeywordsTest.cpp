@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "quentar/ConfigCall.h"
 #include "cw/Config.h"
+#include "quentar/ConfigCall.h"
 
 namespace dak {
 namespace {
@@ -44,10 +44,11 @@ TEST(ReadmeKeywords, TheTableHoldsEveryKeywordTheReadersTakeAndNoOther) {
     for (auto k : ConfigKeywordNames()) read.emplace(k);
     for (auto k : StationConfigKeywordNames()) read.emplace(k);
     for (const auto& k : read)
-        EXPECT_TRUE(documented.count(k)) << k << " is read from dak.cfg but missing from the README's table";
+        EXPECT_TRUE(documented.count(k))
+            << k << " is read from dak.cfg but missing from the README's table";
     for (const auto& k : documented) {
-        bool known = read.count(k) || MessageLine(k) ||
-                     (k.rfind("CATEGORY-", 0) == 0 && k.size() > 9);
+        bool known =
+            read.count(k) || MessageLine(k) || (k.rfind("CATEGORY-", 0) == 0 && k.size() > 9);
         EXPECT_TRUE(known) << k << " is in the README's table but no reader takes it";
     }
     for (const char* k : {"F1_A", "F9_B", "VF1_A", "VF9_B"})

@@ -82,8 +82,8 @@ TEST_F(ScoreLogTest, DataWindowShowsCountsScoreAndQsosPerMult) {
               "ALL      5   3 1.7       \n"
               "SCR         45           ");
     EXPECT_EQ(ScreenText(14, 54, 80).find("DATA Window") != std::string::npos, true);
-    EXPECT_EQ(AttrText(15, 56, 57), "03 03");                 // labels
-    EXPECT_EQ(AttrText(16, 56, 57), "07 07");                 // band rows
+    EXPECT_EQ(AttrText(15, 56, 57), "03 03");                          // labels
+    EXPECT_EQ(AttrText(16, 56, 57), "07 07");                          // band rows
     EXPECT_EQ(AttrText(23, 59, 68), "0E 0E 0E 0E 0E 0E 0E 0E 0E 0E");  // the score
     // The window went back to the log window.
     EXPECT_EQ(Screen().Window.Left, 1);
@@ -102,15 +102,27 @@ TEST_F(ScoreTest, LargeCountsKeepTheirColumnsApart) {
         const char* All;
         const char* Scr;
     } cases[] = {
-        {{0, 0, 0, 10000, 0, 0}, {0, 0, 0, 62, 0, 0}, " 14  10000  62 ",
-         "ALL  10000  62 161.3     ", "SCR    1860000           "},
-        {{0, 0, 0, 100000, 0, 0}, {0, 0, 0, 62, 0, 0}, " 14 100000  62 ",
-         "ALL 100000  62 1612.9    ", "SCR   18600000           "},
-        {{0, 0, 0, 999999, 0, 0}, {62, 62, 62, 62, 62, 62}, " 14 999999  62 ",
-         "ALL 999999 372 2688.2    ", "SCR 1115998884           "},
+        {{0, 0, 0, 10000, 0, 0},
+         {0, 0, 0, 62, 0, 0},
+         " 14  10000  62 ",
+         "ALL  10000  62 161.3     ",
+         "SCR    1860000           "},
+        {{0, 0, 0, 100000, 0, 0},
+         {0, 0, 0, 62, 0, 0},
+         " 14 100000  62 ",
+         "ALL 100000  62 1612.9    ",
+         "SCR   18600000           "},
+        {{0, 0, 0, 999999, 0, 0},
+         {62, 62, 62, 62, 62, 62},
+         " 14 999999  62 ",
+         "ALL 999999 372 2688.2    ",
+         "SCR 1115998884           "},
         // Beyond what the window is laid out for: stars, never a figure run into the next.
-        {{999999, 0, 0, 999999, 0, 0}, {1, 0, 0, 0, 0, 0}, " 14 999999   0 ",
-         "ALL ******   1 1999998.0 ", "SCR    5999994           "},
+        {{999999, 0, 0, 999999, 0, 0},
+         {1, 0, 0, 0, 0, 0},
+         " 14 999999   0 ",
+         "ALL ******   1 1999998.0 ",
+         "SCR    5999994           "},
     };
     for (const auto& c : cases) {
         Score().BandQsos = c.Qsos;

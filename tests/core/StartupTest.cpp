@@ -19,7 +19,7 @@ using test::ReadFile;
 using test::ScreenText;
 
 class StartupTest : public test::CoreTest {
-protected:
+  protected:
     StartupTest() {
         std::filesystem::copy_file(std::string(DAK_DATA_SOURCE) + "/tamr.dat", "tamr.dat");
         ResetStateTable();
@@ -138,9 +138,10 @@ TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
 }
 
 TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
-    auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"), {Key::Enter},  // refused: the note
-                                       {Key::Ctrl('K')},                // the next key: gone
-                                       Typed("K1AR", Key::Enter),       // no exchange at all
+    auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"),
+                                       {Key::Enter},               // refused: the note
+                                       {Key::Ctrl('K')},           // the next key: gone
+                                       Typed("K1AR", Key::Enter),  // no exchange at all
                                        {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[2].substr(1, 32), "ZZ: not a W/VE state or province");
@@ -156,8 +157,9 @@ TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
 
 TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     ::mkdir("bk", 0755);
-    auto rows = BottomRowAfter({"S"}, {Typed("W1AW CT", Key::Enter), {Key::Alt('B')},
-                                       {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    auto rows = BottomRowAfter(
+        {"S"},
+        {Typed("W1AW CT", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[2].substr(1, 20), "saved 1 QSO to S.bin");
     EXPECT_EQ(rows[3].substr(1, 68),
@@ -167,8 +169,9 @@ TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     ResetLogFiles();
     ResetRunState();
     test::WriteFile("dak.cfg", "BAK bk\n");
-    rows = BottomRowAfter({"S"}, {Typed("K1AR MA", Key::Enter), {Key::Alt('B')},
-                                  {Key::Alt('W')}, {KeyCodeForChar('Q')}});
+    rows = BottomRowAfter(
+        {"S"},
+        {Typed("K1AR MA", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[2].substr(1, 21), "saved 2 QSOs to S.bin");
     EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
@@ -190,9 +193,11 @@ TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {
         std::string Log;
         const char* Said;  // nullptr: the log opens
     } cases[] = {
-        {{"DX27"}, record("K1AR", 1) + record("W1AW", 1),
+        {{"DX27"},
+         record("K1AR", 1) + record("W1AW", 1),
          "dak: DX27.bin holds CW QSOs: start with /CW, or name another log for phone"},
-        {{"/cw", "DX27"}, record("K1AR", 0),
+        {{"/cw", "DX27"},
+         record("K1AR", 0),
          "dak: DX27.bin holds phone QSOs: start without /CW, or name another log for CW"},
         {{"/cw", "DX27"}, record("K1AR", 1), nullptr},
         {{"DX27"}, record("K1AR", 0), nullptr},
@@ -225,7 +230,8 @@ TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {
         }
         if (c.Said == nullptr) continue;
         EXPECT_EQ(ReadFile("DX27.bin"), c.Log);
-        for (const char* f : {"DX27.mem", "DX27.bak", "DX27.lock"}) EXPECT_FALSE(FileExists(f)) << f;
+        for (const char* f : {"DX27.mem", "DX27.bak", "DX27.lock"})
+            EXPECT_FALSE(FileExists(f)) << f;
     }
 }
 
@@ -233,8 +239,8 @@ TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {
 // contest's when it is opened for phone, and the CW QSOs' multipliers stay theirs.
 TEST_F(StartupTest, ALogOfBothModesCountsTheContestBeingWorked) {
     std::string bytes;
-    for (auto [call, exchange, mode] : {std::tuple{"K1AR", "MA", 1}, {"W1AW", "CT", 1},
-                                        {"K6XX", "CA", 0}, {"W6AA", "CA", 0}}) {
+    for (auto [call, exchange, mode] :
+         {std::tuple{"K1AR", "MA", 1}, {"W1AW", "CT", 1}, {"K6XX", "CA", 0}, {"W6AA", "CA", 0}}) {
         auto r = test::MakeQso(call, exchange, 1);
         r.Mode = static_cast<uint8_t>(mode);
         auto b = r.Encode();
@@ -381,7 +387,9 @@ TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos)
         EXPECT_EQ(seen[n].LogSize, n * QsoRecord::Size);  // on the disk before the next key
         EXPECT_EQ(seen[n].Copy, n >= 3);
         size_t copied = n >= 6 ? 6 : n >= 3 ? 3 : 0;
-        if (seen[n].Copy) { EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size)); }
+        if (seen[n].Copy) {
+            EXPECT_EQ(seen[n].CopyBytes, log.substr(0, copied * QsoRecord::Size));
+        }
     }
     EXPECT_TRUE(FileExists("bk/T.mem"));
 }
@@ -417,7 +425,7 @@ TEST_F(StartupTest, ADamagedLastRecordDoesNotPassItsBandAndPowerOn) {
 }
 
 class PowerStartTest : public StartupTest {
-protected:
+  protected:
     // The power each QSO went out with, in log order, after a restart on a log whose last
     // QSO was 3.5 MHz at lastPower: QSOs on 3.5, 7 and 3.5 MHz again, then one on 28 MHz.
     std::vector<int> PowersAfterRestart(const std::string& config, int lastPower);
@@ -451,7 +459,8 @@ std::vector<int> PowerStartTest::PowersAfterRestart(const std::string& config, i
     std::string log = ReadFile("P.bin");
     std::vector<int> powers;
     for (size_t at = 27; at + 27 <= log.size(); at += 27)
-        powers.push_back(QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + at).Power);
+        powers.push_back(
+            QsoRecord::Decode(reinterpret_cast<const uint8_t*>(log.data()) + at).Power);
     return powers;
 }
 
@@ -464,8 +473,7 @@ TEST_F(PowerStartTest, EachBandStartsOnItsPowerAndTheLastQsosBandKeepsItsOwn) {
 TEST_F(PowerStartTest, PowerInTheConfigurationSetsWhatEachBandStartsWith) {
     // A 100 W station: every band starts on 100 W, the last QSO's 500 W included; 28 MHz
     // has a power of its own.
-    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9),
-              (std::vector<int>{7, 7, 7, 8}));
+    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9), (std::vector<int>{7, 7, 7, 8}));
 }
 
 TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
@@ -560,11 +568,9 @@ TEST_F(StartupTest, ASerialKeyingPortOnPhoneTellsThatTheVoiceKeyerIsNotThere) {
         std::vector<std::string> Args;
         bool Told;
     } cases[] = {
-        {"CWPORT COM1\n", {}, true},
-        {"CWPORT /dev/ttyUSB0\n", {}, true},
+        {"CWPORT COM1\n", {}, true},       {"CWPORT /dev/ttyUSB0\n", {}, true},
         {"CWPORT COM1\n", {"/cw"}, false},  // CW: x and z are the CQ loop and trigger as ever
-        {"CWPORT LPT1\n", {}, false},
-        {"", {}, false},
+        {"CWPORT LPT1\n", {}, false},      {"", {}, false},
     };
     for (const auto& c : cases) {
         test::WriteFile("dak.cfg", c.Config);

@@ -275,7 +275,7 @@ TEST_F(KeyboardModeTest, PttDropsAfterItsHoldOnceTheQueueIsSentAndComesBackWithI
     Type("T");  // typed again after PTT dropped
     Ticks(3000);
     Keys({0x3B00});  // F1 inserts message 1 as if typed
-    RunMode();  // ";" at once: the popup closes, the queue goes on, then the keyer waits
+    RunMode();       // ";" at once: the popup closes, the queue goes on, then the keyer waits
     Tick(3000);
     EXPECT_TRUE(SendActive());
     EXPECT_EQ(Decoded(40), "EE|T|I");

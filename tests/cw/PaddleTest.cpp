@@ -271,8 +271,8 @@ TEST_F(PaddleStates, ContactsInEachStateOfTheKeyer) {
     };
     const char* names[] = {"element", "gap after element", "character gap", "idle", "PTT hold"};
     for (const auto& c : cases) {
-        std::string name = std::string(names[static_cast<int>(c.At)]) + " contacts " +
-                           std::to_string(c.Contacts);
+        std::string name =
+            std::string(names[static_cast<int>(c.At)]) + " contacts " + std::to_string(c.Contacts);
         ResetKeyer();
         SetSpeed(35);
         Settings().PttEnabled = c.At == KeyerAt::PttHold;

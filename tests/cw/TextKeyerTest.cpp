@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "WinKeyerEmulator.h"
-#include "formats/QsoRecord.h"
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "cw/KeyboardMode.h"
@@ -18,9 +17,10 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "cw/RigKeyer.h"
-#include "formats/Settings.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/WinKeyer.h"
+#include "formats/QsoRecord.h"
+#include "formats/Settings.h"
 #include "platform/KeyTranslator.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerCodec.h"
@@ -103,12 +103,12 @@ TEST_F(WinKeyerTest, HostOpenGivesTheVersionAndTheSettingsFollowDakCfgAndTheMenu
     EXPECT_EQ(Emu.Opens(), 1);
     EXPECT_TRUE(Eventually([&] { return Emu.Wpm() == 60; }));
     EXPECT_EQ(Emu.Weight(), 55);
-    EXPECT_EQ(Emu.Lead(), 5);   // 50 ms in 10 ms steps
+    EXPECT_EQ(Emu.Lead(), 5);  // 50 ms in 10 ms steps
     EXPECT_EQ(Emu.Tail(), 10);
     EXPECT_EQ(Emu.PinConfig(), 0x05);  // key output 1 and PTT, no sidetone
     EXPECT_EQ(Emu.Mode(), 0x4C);       // echo of both kinds, paddles swapped
 
-    SpeedUpShown(42, 3);  // the entry screen's speed key
+    SpeedUpShown(42, 3);                                       // the entry screen's speed key
     EXPECT_TRUE(Eventually([&] { return Emu.Wpm() == 60; }));  // 60 is the top already
     SpeedDownShown(42, 3);
     EXPECT_TRUE(Eventually([&] { return Emu.Wpm() == 59; }));
@@ -154,8 +154,9 @@ TEST_F(WinKeyerTest, EscClearsTheKeyersBufferWithinACharacter) {
     // The keyer is free for the next message at once.
     Settings().Messages[0][2] = "TU";
     FunctionKeyMessage(2, CwRecord("W1AW"));
-    EXPECT_TRUE(Eventually([&] { return Emu.Keyed().size() >= 2 &&
-                                        Emu.Keyed().substr(Emu.Keyed().size() - 2) == "TU"; }));
+    EXPECT_TRUE(Eventually([&] {
+        return Emu.Keyed().size() >= 2 && Emu.Keyed().substr(Emu.Keyed().size() - 2) == "TU";
+    }));
 }
 
 TEST_F(WinKeyerTest, ACallsignCorrectedWhileItIsSentGoesOutCorrected) {
@@ -337,13 +338,16 @@ TEST(TextKeyerConfig, CwportNamesTheKeyer) {
         size_t at = 0;
         while (at <= lines.size()) {
             size_t end = lines.find('\n', at);
-            ApplyConfigLine(lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            ApplyConfigLine(
+                lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
             if (end == std::string::npos) break;
             at = end + 1;
         }
         EXPECT_EQ(Settings().TextKeyerKind, c.Kind) << c.Lines;
         EXPECT_EQ(Settings().TextKeyerDevice, c.Device) << c.Lines;
-        if (c.Kind != 0) { EXPECT_EQ(Settings().PortKind, 0) << c.Lines; }
+        if (c.Kind != 0) {
+            EXPECT_EQ(Settings().PortKind, 0) << c.Lines;
+        }
     }
 }
 

@@ -4,8 +4,8 @@
 #include "core/VoiceKeys.h"
 #include "cw/Keyer.h"
 #include "cw/Messages.h"
-#include "formats/Settings.h"
 #include "cw/VoiceLink.h"
+#include "formats/Settings.h"
 #include "support/VoiceSamples.h"
 
 namespace dak::test {

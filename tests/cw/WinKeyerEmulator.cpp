@@ -19,14 +19,14 @@ namespace {
 
 const std::map<char, std::string>& Marks() {
     static const std::map<char, std::string> table = {
-        {'A', ".-"},    {'B', "-..."},  {'C', "-.-."},  {'D', "-.."},   {'E', "."},
-        {'F', "..-."},  {'G', "--."},   {'H', "...."},  {'I', ".."},    {'J', ".---"},
-        {'K', "-.-"},   {'L', ".-.."},  {'M', "--"},    {'N', "-."},    {'O', "---"},
-        {'P', ".--."},  {'Q', "--.-"},  {'R', ".-."},   {'S', "..."},   {'T', "-"},
-        {'U', "..-"},   {'V', "...-"},  {'W', ".--"},   {'X', "-..-"},  {'Y', "-.--"},
-        {'Z', "--.."},  {'0', "-----"}, {'1', ".----"}, {'2', "..---"}, {'3', "...--"},
-        {'4', "....-"}, {'5', "....."}, {'6', "-...."}, {'7', "--..."}, {'8', "---.."},
-        {'9', "----."}, {'/', "-..-."}, {'?', "..--.."}, {'=', "-...-"}, {'-', "-....-"},
+        {'A', ".-"},     {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},   {'E', "."},
+        {'F', "..-."},   {'G', "--."},    {'H', "...."},   {'I', ".."},    {'J', ".---"},
+        {'K', "-.-"},    {'L', ".-.."},   {'M', "--"},     {'N', "-."},    {'O', "---"},
+        {'P', ".--."},   {'Q', "--.-"},   {'R', ".-."},    {'S', "..."},   {'T', "-"},
+        {'U', "..-"},    {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},  {'Y', "-.--"},
+        {'Z', "--.."},   {'0', "-----"},  {'1', ".----"},  {'2', "..---"}, {'3', "...--"},
+        {'4', "....-"},  {'5', "....."},  {'6', "-...."},  {'7', "--..."}, {'8', "---.."},
+        {'9', "----."},  {'/', "-..-."},  {'?', "..--.."}, {'=', "-...-"}, {'-', "-....-"},
         {'.', ".-.-.-"}, {',', "--..--"},
     };
     return table;
@@ -35,11 +35,23 @@ const std::map<char, std::string>& Marks() {
 // Arguments after each command byte below 0x20 (0x00 is the admin prefix, handled apart).
 int Arguments(uint8_t c) {
     switch (c) {
-        case 0x04: case 0x1B: return 2;
-        case 0x05: return 3;
-        case 0x0F: return 15;
-        case 0x07: case 0x08: case 0x0A: case 0x13: case 0x15: case 0x1E: case 0x1F: return 0;
-        default: return 1;
+        case 0x04:
+        case 0x1B:
+            return 2;
+        case 0x05:
+            return 3;
+        case 0x0F:
+            return 15;
+        case 0x07:
+        case 0x08:
+        case 0x0A:
+        case 0x13:
+        case 0x15:
+        case 0x1E:
+        case 0x1F:
+            return 0;
+        default:
+            return 1;
     }
 }
 
@@ -122,7 +134,8 @@ void WinKeyerEmulator::StartNext(Clock::time_point now) {
     buffer_.pop_front();
     sending_ = true;
     double unit = 1200.0 / wpm_;
-    endOfMark_ = now + std::chrono::microseconds(static_cast<int64_t>(Units(current_.Text) * unit * 1000));
+    endOfMark_ =
+        now + std::chrono::microseconds(static_cast<int64_t>(Units(current_.Text) * unit * 1000));
     endOfSpace_ = endOfMark_ + std::chrono::microseconds(static_cast<int64_t>(3 * unit * 1000));
     starts_.push_back(now);
     SendStatus();
@@ -133,7 +146,8 @@ void WinKeyerEmulator::Finish(Clock::time_point now) {
     ends_.push_back(now);
     // The echo comes once the character is complete; merged letters echo the first.
     bool echo = paddle_ ? (mode_ & 0x40) : (mode_ & 0x04);
-    if (echo) Send(static_cast<uint8_t>(current_.Text.size() > 1 ? current_.Text[1] : current_.Text[0]));
+    if (echo)
+        Send(static_cast<uint8_t>(current_.Text.size() > 1 ? current_.Text[1] : current_.Text[0]));
     changed_.notify_all();
 }
 
@@ -183,25 +197,41 @@ void WinKeyerEmulator::Handle(uint8_t b) {
         maxBuffered_ = std::max(maxBuffered_, buffer_.size());
     } else {
         switch (c) {
-            case 0x02: wpm_ = command_[1] == 0 ? 20 : command_[1]; break;
-            case 0x03: weight_ = command_[1]; break;
-            case 0x04: lead_ = command_[1]; tail_ = command_[2]; break;
-            case 0x08: if (!buffer_.empty()) buffer_.pop_back(); break;
-            case 0x09: pin_ = command_[1]; break;
+            case 0x02:
+                wpm_ = command_[1] == 0 ? 20 : command_[1];
+                break;
+            case 0x03:
+                weight_ = command_[1];
+                break;
+            case 0x04:
+                lead_ = command_[1];
+                tail_ = command_[2];
+                break;
+            case 0x08:
+                if (!buffer_.empty()) buffer_.pop_back();
+                break;
+            case 0x09:
+                pin_ = command_[1];
+                break;
             case 0x0A:
                 buffer_.clear();
                 sending_ = false;  // the character being keyed is cut short
                 clears_.push_back(Clock::now());
                 break;
-            case 0x0E: mode_ = command_[1]; break;
-            case 0x15: reported_ = 0xFF; break;  // the status goes out below
+            case 0x0E:
+                mode_ = command_[1];
+                break;
+            case 0x15:
+                reported_ = 0xFF;
+                break;  // the status goes out below
             case 0x1B:
                 buffer_.push_back({std::string("<") + static_cast<char>(command_[1]) +
                                    static_cast<char>(command_[2]) + ">"});
                 StartNext(Clock::now());
                 maxBuffered_ = std::max(maxBuffered_, buffer_.size());
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     SendStatus();
@@ -225,7 +255,10 @@ void WinKeyerEmulator::Serve() {
         int waitMs = 50;
         if (sending_) {
             auto next = current_.Text.empty() ? endOfSpace_ : endOfMark_;
-            waitMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+            waitMs =
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) +
+                1;
             if (waitMs < 1) waitMs = 1;
         }
         int fd = master_;

@@ -55,8 +55,8 @@ class WinKeyerEmulator {
     // The operator sends c on the keyer's paddles: break-in, the buffer dropped, c keyed at
     // the set speed and echoed as paddle echo, break-in over.
     void Paddle(char c);
-    void Unplug();  // the device goes away
-    void Plug();    // and comes back at the same name
+    void Unplug();          // the device goes away
+    void Plug();            // and comes back at the same name
     void Silence(bool on);  // answers nothing while on
 
   private:

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
                 close(joints[i].A);
                 close(joints[i].B);
                 joints.erase(joints.begin() + static_cast<long>(i));
-                fds.erase(fds.begin() + 1 + 2 * static_cast<long>(i), fds.begin() + 3 + 2 * static_cast<long>(i));
+                fds.erase(fds.begin() + 1 + 2 * static_cast<long>(i),
+                          fds.begin() + 3 + 2 * static_cast<long>(i));
                 continue;
             }
             ++i;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "quentar/ConfigCall.h"
-#include "quentar/QuentarOptions.h"
-#include "formats/SystemTexts.h"
 #include "core/CommandLine.h"
 #include "cw/Config.h"
+#include "formats/SystemTexts.h"
 #include "platform/Text.h"
+#include "quentar/ConfigCall.h"
+#include "quentar/QuentarOptions.h"
 #include "screen/AuxWindows.h"
 #include "support/TestPlatform.h"
 
@@ -69,8 +69,7 @@ TEST(SystemTexts, JapaneseTextsAreTheSystemsShiftJisBytes) {
     EXPECT_EQ(SystemText(TextName::MenuMemo, Language::Japanese),
               " \x81\x40  \x81\x40\x83\x81\x83\x82       ");
     EXPECT_EQ(SystemText(TextName::BandMenu7Mhz, Language::Japanese), "\x81\x40  7      ");
-    EXPECT_EQ(SystemText(TextName::MenuExit, Language::Japanese),
-              "       \x8f\x49\x97\xb9       ");
+    EXPECT_EQ(SystemText(TextName::MenuExit, Language::Japanese), "       \x8f\x49\x97\xb9       ");
     // Half-width katakana stay single bytes.
     EXPECT_NE(SystemText(TextName::HelpPage2, Language::Japanese).find("\xca\xdf\xb0\xbc\xac\xd9"),
               std::string::npos);
@@ -89,8 +88,8 @@ TEST(SystemTexts, EnglishHelpPagesKeepTheLayoutOfTheJapaneseOnes) {
             auto colon = [](const std::string& line) {
                 return line.size() > 15 && line.compare(13, 2, ": ") == 0;
             };
-            EXPECT_EQ(colon(ja[k]), colon(en[k])) << "page " << page << " line " << k << ": "
-                                                  << en[k];
+            EXPECT_EQ(colon(ja[k]), colon(en[k]))
+                << "page " << page << " line " << k << ": " << en[k];
             EXPECT_LE(en[k].size(), 45u) << en[k];
             EXPECT_TRUE(PrintableAscii(en[k])) << en[k];
         }
@@ -113,10 +112,14 @@ TEST(SystemTexts, LanguageNames) {
         bool Known;
         Language Lang;
     } cases[] = {
-        {"JA", true, Language::Japanese}, {"ja", true, Language::Japanese},
-        {"EN", true, Language::English},  {" en\t", true, Language::English},
-        {"E", false, {}},                 {"ENG", false, {}},
-        {"", false, {}},                  {"DE", false, {}},
+        {"JA", true, Language::Japanese},
+        {"ja", true, Language::Japanese},
+        {"EN", true, Language::English},
+        {" en\t", true, Language::English},
+        {"E", false, {}},
+        {"ENG", false, {}},
+        {"", false, {}},
+        {"DE", false, {}},
     };
     for (const auto& c : cases) {
         Language got = Language::English == c.Lang ? Language::Japanese : Language::English;

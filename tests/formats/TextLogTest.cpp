@@ -3,9 +3,9 @@
 
 #include <random>
 
-#include "support/FormatReaders.h"
 #include "formats/MemoStore.h"
 #include "formats/TextLog.h"
+#include "support/FormatReaders.h"
 #include "support/Records.h"
 
 namespace dak {
@@ -117,8 +117,12 @@ TEST(TextLine, AnyRecordKeepsTheColumnTable) {
 // same text in UTF-8, the fixed columns as they were (a byte beyond ASCII in a callsign is
 // "?" there, one byte a column).
 TEST(TextLine, AJapaneseMemoInTheLogsEncodingOrInUtf8) {
-    const std::string sjis = "\x93\xaf\x82\xb6\x8b\xc7\x81\x41" "2";  // 同じ局、2
-    const std::string utf8 = "\xe5\x90\x8c\xe3\x81\x98\xe5\xb1\x80\xe3\x80\x81" "2";
+    const std::string sjis =
+        "\x93\xaf\x82\xb6\x8b\xc7\x81\x41"
+        "2";  // 同じ局、2
+    const std::string utf8 =
+        "\xe5\x90\x8c\xe3\x81\x98\xe5\xb1\x80\xe3\x80\x81"
+        "2";
     MemoStore memos = MemoStoreFromBytes(Memos({sjis}));
     auto r = Qso("JA1ZZZ", "CT");
     r.MemoNo = 1;

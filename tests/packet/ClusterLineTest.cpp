@@ -15,8 +15,8 @@
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
 #include "platform/KeyTranslator.h"
-#include "support/ScreenText.h"
 #include "support/Loopback.h"
+#include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
 namespace dak {

@@ -70,7 +70,9 @@ TEST_F(CellTextTest, BrokenPairsAndBytesWithoutGlyphAreVisible) {
 // The English screen's cells: a byte each, never a wide glyph nor a Japanese one, whatever
 // bytes a memo or the cluster put on the screen.
 TEST_F(CellTextTest, SingleByteCellsNeverMakeAWideOrJapaneseGlyph) {
-    ExpectGlyphs(Row(Sjis("日") + "\x01\x06\xb1" "A", 932, true),
+    ExpectGlyphs(Row(Sjis("日") + "\x01\x06\xb1"
+                                  "A",
+                     932, true),
                  {{NoGlyph, 1}, {NoGlyph, 1}, {U'┌', 1}, {U'─', 1}, {NoGlyph, 1}, {U'A', 1}});
     // "ー" is 81 5B: its trail byte is no "[" of its own; a lead byte before a blank is alone.
     ExpectGlyphs(Row(Sjis("ー") + "\x93 ", 932, true),

@@ -133,7 +133,10 @@ TEST(TerminalLocale, SingleByteCellsInAnotherLocaleSendOnlyAscii) {
     TerminalDevices devices;
     std::string error;
     bool started = StartTerminalOn(pty.Slave(), 932, devices, error);
-    if (before) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+    if (before)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     ASSERT_TRUE(started) << error;
     VideoBuffer video;
     for (int i = 0; i < VideoBuffer::Cells; ++i) {

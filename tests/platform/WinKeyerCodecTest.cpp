@@ -44,17 +44,14 @@ TEST(WinKeyerCodec, EveryByteFromTheKeyerIsOneEvent) {
         K What;
         uint8_t Value;
     } steps[] = {
-        {'C', K::Echo, 'C'},          // before any status: the host's text
-        {0xC4, K::Status, WkBusy},    // busy
-        {0x9F, K::SpeedPot, 0x1F},    // the pot: 10 in the top bits
-        {'Q', K::Echo, 'Q'},
-        {0xC6, K::Status, WkBusy | WkBreakIn},
-        {'L', K::PaddleEcho, 'L'},    // break-in on: from the paddles
-        {0xC1, K::Status, WkXoff},
-        {'L', K::Echo, 'L'},
-        {0x07, K::Noise, 0x07},       // a control byte outside a version answer
-        {0x7F, K::Noise, 0x7F},
-        {0xE5, K::Noise, 0xE5},       // no such tag
+        {'C', K::Echo, 'C'},        // before any status: the host's text
+        {0xC4, K::Status, WkBusy},  // busy
+        {0x9F, K::SpeedPot, 0x1F},  // the pot: 10 in the top bits
+        {'Q', K::Echo, 'Q'},       {0xC6, K::Status, WkBusy | WkBreakIn},
+        {'L', K::PaddleEcho, 'L'},  // break-in on: from the paddles
+        {0xC1, K::Status, WkXoff}, {'L', K::Echo, 'L'},
+        {0x07, K::Noise, 0x07},  // a control byte outside a version answer
+        {0x7F, K::Noise, 0x7F},    {0xE5, K::Noise, 0xE5},  // no such tag
     };
     for (const auto& s : steps) {
         WinKeyerEvent e = d.Feed(s.Byte);

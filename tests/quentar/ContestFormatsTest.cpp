@@ -7,16 +7,16 @@
 #include <random>
 #include <sstream>
 
-#include "support/FormatReaders.h"
+#include "formats/Subdivisions.h"
+#include "formats/TextLog.h"
+#include "geo/StateTable.h"
+#include "platform/Text.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
 #include "quentar/ConfigCall.h"
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
-#include "formats/Subdivisions.h"
-#include "formats/TextLog.h"
-#include "geo/StateTable.h"
-#include "platform/Text.h"
+#include "support/FormatReaders.h"
 #include "support/Records.h"
 #include "support/TestPlatform.h"
 

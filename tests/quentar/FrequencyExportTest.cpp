@@ -8,16 +8,16 @@
 #include <thread>
 
 #include "FakeConsole.h"
-#include "support/FormatReaders.h"
-#include "formats/FrequencyFile.h"
-#include "quentar/Quentar.h"
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
 #include "core/RigLink.h"
+#include "formats/FrequencyFile.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
+#include "quentar/Quentar.h"
+#include "support/FormatReaders.h"
 
 namespace dak {
 namespace {

@@ -11,8 +11,8 @@
 #include <set>
 
 #include "FakeConsole.h"
-#include "support/FormatReaders.h"
 #include "quentar/Quentar.h"
+#include "support/FormatReaders.h"
 #include "support/TestPlatform.h"
 
 namespace dak {

@@ -6,14 +6,14 @@
 #include <sstream>
 
 #include "FakeConsole.h"
-#include "support/FormatReaders.h"
-#include "quentar/Quentar.h"
 #include "core/CoreFixture.h"
 #include "cw/Config.h"
 #include "formats/Settings.h"
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "quentar/Quentar.h"
+#include "support/FormatReaders.h"
 
 namespace dak {
 namespace {

@@ -2,10 +2,10 @@
 // run writes nothing but ASCII to the console.
 #include <gtest/gtest.h>
 
-#include "quentar/FakeConsole.h"
-#include "quentar/Quentar.h"
 #include "formats/SystemTexts.h"
 #include "platform/Text.h"
+#include "quentar/FakeConsole.h"
+#include "quentar/Quentar.h"
 #include "support/Records.h"
 #include "support/TestPlatform.h"
 

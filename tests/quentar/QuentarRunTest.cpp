@@ -7,12 +7,12 @@
 #include <map>
 
 #include "FakeConsole.h"
-#include "support/FormatReaders.h"
 #include "formats/QsoRecord.h"
-#include "quentar/Quentar.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "quentar/Quentar.h"
+#include "support/FormatReaders.h"
 #include "support/TestPlatform.h"
 
 namespace dak {
@@ -228,7 +228,9 @@ TEST_F(QuentarRun, AFailedWriteLeavesNoHalfWrittenFile) {
         for (const auto& o : outputs) {
             bool there = std::filesystem::exists(o);
             lastComplete = lastComplete && there;
-            if (there) { EXPECT_EQ(ReadFile(o), complete[o]) << o << " " << nth; }
+            if (there) {
+                EXPECT_EQ(ReadFile(o), complete[o]) << o << " " << nth;
+            }
             EXPECT_FALSE(std::filesystem::exists(o + ".new")) << o << " " << nth;
         }
         if (lastStatus != 0) {

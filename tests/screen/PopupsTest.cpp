@@ -84,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"RightStopsAtLastChar", 5, true, false, "AB", {R, R, R}, "AB", 2},
         FieldCase{"LetterIntoDigitsField", 3, false, true, "12", {KeyCodeForChar('A')}, "12", 1},
         FieldCase{"BackspaceAtStart", 3, true, true, "AB", {Key::Backspace}, "AB", 1},
-        FieldCase{"TypeAtLastReplaces", 2, true, false, "", {KeyCodeForChar('A'), KeyCodeForChar('B'), KeyCodeForChar('C')}, "AC", 2}),
+        FieldCase{"TypeAtLastReplaces",
+                  2,
+                  true,
+                  false,
+                  "",
+                  {KeyCodeForChar('A'), KeyCodeForChar('B'), KeyCodeForChar('C')},
+                  "AC",
+                  2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(EditField, EscapeReportsEscaped) {

@@ -18,10 +18,8 @@ TEST(QsoClock, TimeLagRollsTheDateBack) {
     QsoClock().TimeLag = -9;
     QsoClock().TimeLagSet = true;
     const StampCase cases[] = {
-        {{2024, 3, 1, 5, 30, 0}, 2, 29, 2030},
-        {{2023, 3, 1, 5, 30, 0}, 2, 28, 2030},
-        {{2024, 1, 1, 5, 30, 0}, 12, 31, 2030},
-        {{2024, 2, 1, 5, 30, 0}, 1, 31, 2030},
+        {{2024, 3, 1, 5, 30, 0}, 2, 29, 2030},  {{2023, 3, 1, 5, 30, 0}, 2, 28, 2030},
+        {{2024, 1, 1, 5, 30, 0}, 12, 31, 2030}, {{2024, 2, 1, 5, 30, 0}, 1, 31, 2030},
         {{2024, 6, 10, 12, 7, 0}, 6, 10, 307},
     };
     for (const auto& c : cases) {
@@ -58,12 +56,14 @@ TEST(QsoClock, MinuteStepsCarryIntoTheDate) {
     r.Day = 31;
     r.TimeHhmm = 2359;
     MinuteLater(r);
-    EXPECT_EQ(std::make_tuple(r.Month, r.Day, r.TimeHhmm), std::make_tuple(uint8_t{1}, uint8_t{1}, int16_t{0}));
+    EXPECT_EQ(std::make_tuple(r.Month, r.Day, r.TimeHhmm),
+              std::make_tuple(uint8_t{1}, uint8_t{1}, int16_t{0}));
     r.Month = 3;
     r.Day = 1;
     r.TimeHhmm = 0;
     MinuteEarlier(r);
-    EXPECT_EQ(std::make_tuple(r.Month, r.Day, r.TimeHhmm), std::make_tuple(uint8_t{2}, uint8_t{29}, int16_t{2359}));
+    EXPECT_EQ(std::make_tuple(r.Month, r.Day, r.TimeHhmm),
+              std::make_tuple(uint8_t{2}, uint8_t{29}, int16_t{2359}));
     r.TimeHhmm = 1059;
     MinuteLater(r);
     EXPECT_EQ(r.TimeHhmm, 1100);

@@ -174,7 +174,9 @@ TEST(Screen, KeyWaitsBlockUntilTheNextTimedTask) {
             ASSERT_FALSE(p.Keys.WaitLimits.empty()) << c.Name;
             // No limit of its own: only a timed task ends the wait early.
             EXPECT_EQ(p.Keys.WaitLimits.back(), due ? 250 : -1) << c.Name;
-            if (due) { EXPECT_EQ(ForegroundWaitLimitMs(due), 0); }  // due now: dropped
+            if (due) {
+                EXPECT_EQ(ForegroundWaitLimitMs(due), 0);
+            }  // due now: dropped
         }
     }
     // A request already due ends the wait at once, and only once.

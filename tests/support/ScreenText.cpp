@@ -11,10 +11,20 @@ std::string ScreenText(int row, int first, int last) {
     for (int c = first; c <= last; ++c) {
         uint8_t ch = Video().Char(c, row);
         switch (ch) {
-            case 0x01: case 0x02: case 0x03: case 0x04: s += '+'; break;
-            case 0x05: s += '|'; break;
-            case 0x06: s += '-'; break;
-            default: s += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : '.';
+            case 0x01:
+            case 0x02:
+            case 0x03:
+            case 0x04:
+                s += '+';
+                break;
+            case 0x05:
+                s += '|';
+                break;
+            case 0x06:
+                s += '-';
+                break;
+            default:
+                s += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : '.';
         }
     }
     return s;

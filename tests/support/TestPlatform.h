@@ -25,14 +25,14 @@ struct TestPlatform {
 
 // A fresh temporary directory that is the working directory while the object lives.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& Path() const { return path_; }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };

@@ -79,9 +79,8 @@ void ReadJournal(LinkQueueState& q) {
             std::string_view origin = Codec::TakeWord(rest);
             std::string_view via = Codec::TakeWord(rest);
             if (!Codec::ReadNumber(number, seq) || !Codec::ValidId(origin) ||
-                (via != NoVia && !Codec::ValidId(via)) ||
-                rest.substr(0, 3) != "\\\\\\" || !Codec::PrintableText(rest) ||
-                seq <= lastQueued)
+                (via != NoVia && !Codec::ValidId(via)) || rest.substr(0, 3) != "\\\\\\" ||
+                !Codec::PrintableText(rest) || seq <= lastQueued)
                 continue;
             lastQueued = seq;
             l.Seq = seq;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "formats/QsoRecord.h"
 #include "core/station/LinkQueue.h"
+#include "formats/QsoRecord.h"
 #include "platform/StationLine.h"
 
 namespace dak {

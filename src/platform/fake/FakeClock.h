@@ -6,7 +6,7 @@
 namespace dak {
 
 class FakeClock : public Clock {
-public:
+  public:
     CivilTime Local{2024, 2, 17, 9, 0, 0};
     CivilTime Utc{2024, 2, 17, 0, 0, 0};
     uint64_t Ms = 0;

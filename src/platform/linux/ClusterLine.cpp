@@ -74,7 +74,7 @@ class ClusterLine : public LineService {
     int Connect(std::string& reason) {
         ConnectWait wait;
         wait.WakeFd = wakeRead_;
-            wait.Stopping = [this] { return Stopping(); };
+        wait.Stopping = [this] { return Stopping(); };
         wait.Woken = [this] {
             DrainWake();
             DiscardTransmit();

@@ -1,8 +1,8 @@
 // Link messages from a second position: splitting, logging "!SQ" QSOs with their replies,
 // showing "!TM" texts, and every kind of malformed message.
+#include "core/RigLink.h"
 #include "core/ScoreFixture.h"
 #include "formats/FrequencyFile.h"
-#include "core/RigLink.h"
 #include "platform/fake/FakeRig.h"
 
 namespace dak {

@@ -3,8 +3,8 @@
 // position others connect to, handled once however often it comes, and held in edit mode.
 #include <map>
 
-#include "core/station/StationLink.h"
 #include "core/ScoreFixture.h"
+#include "core/station/StationLink.h"
 
 namespace dak {
 namespace {
