@@ -154,9 +154,9 @@ void PartialByCall(const QsoRecord& record) {
 }
 
 void PartialByExchange(const QsoRecord& record) {
+    // "@" is found in no exchange: an empty exchange lists nothing.
     std::string key = ExchangeKey(record);
-    if (key.empty()) key = "@";  // found in no exchange: an empty exchange lists nothing
-    RunPartialPopup(record, key, ExchangeFits, false);
+    RunPartialPopup(record, key.empty() ? std::string("@") : key, ExchangeFits, false);
 }
 
 void PartialByPosition(const QsoRecord& record) { RunPartialPopup(record, {}, PositionFits, true); }
