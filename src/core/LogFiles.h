@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/QsoKeys.h"
 #include "formats/QsoRecord.h"
 #include "platform/Files.h"
 
@@ -49,9 +50,6 @@ std::string BaseName();
 std::string BackupFileName();
 std::string MemoFileName();
 std::string LockFileName();
-
-std::string TrimmedCall(const QsoRecord& record);
-std::string BaseCall(std::string_view trimmedCall);
 
 void BindLogFile();  // LogFileName from LogName
 void OpenLog();
