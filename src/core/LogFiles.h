@@ -26,6 +26,21 @@ struct QsoList {
     size_t Count = 0;
 
     QsoNode* First() const { return Head.Next; }
+
+    // The QSOs in log order: `for (const QsoNode& q : LogFiles().Qsos)`. Readers walk the
+    // list this way only, so how the list is held can change under them.
+    struct Iterator {
+        QsoNode* Node;
+        QsoNode& operator*() const { return *Node; }
+        QsoNode* operator->() const { return Node; }
+        Iterator& operator++() {
+            Node = Node->Next;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return Node == other.Node; }
+    };
+    Iterator begin() const { return {Head.Next}; }
+    Iterator end() const { return {nullptr}; }
 };
 
 struct LogFilesState {

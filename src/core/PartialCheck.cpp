@@ -103,9 +103,9 @@ void RunPartialPopup(const QsoRecord& entered, std::string_view key, FitRule fit
         WriteText(text);
     };
     bool escaped = false;
-    for (const QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
-        if (!state.AllBands && node->Record.Band != entered.Band) continue;
-        if (!fits(entered, *node, key)) continue;
+    for (const QsoNode& node : LogFiles().Qsos) {
+        if (!state.AllBands && node.Record.Band != entered.Band) continue;
+        if (!fits(entered, node, key)) continue;
         if (++state.ResultLine > 12) {
             prompt("Hit any key, ESC to quit");
             if (AskEscape()) {
@@ -116,7 +116,7 @@ void RunPartialPopup(const QsoRecord& entered, std::string_view key, FitRule fit
             state.ResultLine = 1;
         }
         MoveCursor(1, state.ResultLine);
-        WritePartialLine(node->Record);
+        WritePartialLine(node.Record);
     }
     if (!escaped) {
         prompt("Hit any key");

@@ -135,8 +135,8 @@ void Recalculate() {
     // the contest being worked; the other contest's QSOs keep their own multiplier marks.
     WorkedTable otherContest{};
     const bool phone = IsPhone(Run().ContestMode);
-    for (QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
-        QsoRecord& q = node->Record;
+    for (QsoNode& node : LogFiles().Qsos) {
+        QsoRecord& q = node.Record;
         if (IsPhone(q.Mode) == phone) {
             CountMult(q);
             CountQso(q);
