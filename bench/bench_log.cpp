@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/EntryFields.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/FrequencyFile.h"
 #include "quentar/Cabrillo.h"
 #include "support/TestPlatform.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "core/station/LinkMessages.h"
 #include "formats/QsoRecord.h"
 #include "platform/Files.h"

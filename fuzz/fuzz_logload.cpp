@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "platform/Exit.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"

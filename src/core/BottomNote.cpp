@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/Dupe.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/Settings.h"
 #include "platform/Services.h"
 #include "screen/Screen.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
 
 namespace dak {

@@ -2,8 +2,8 @@
 
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
-#include "core/LogFiles.h"
-#include "core/LogFrequencies.h"
+#include "core/log/LogFiles.h"
+#include "core/log/LogFrequencies.h"
 #include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"

@@ -1,8 +1,8 @@
 #include "core/PartialCheck.h"
 
-#include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 

@@ -4,8 +4,8 @@
 #include "core/station/LinkMessages.h"
 
 #include "core/Dupe.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "packet/PacketLink.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"

@@ -1,14 +1,14 @@
 // The binary log and its rotation, the memo file, the in-memory QsoList and the backups.
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 
 #include <cerrno>
 #include <vector>
 
 #include "core/EntryHooks.h"
-#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/log/LogFrequencies.h"
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
 #include "platform/Exit.h"

@@ -1,9 +1,9 @@
 // The side file of exact frequencies, written beside the log by the same steps as the log.
-#include "core/LogFrequencies.h"
+#include "core/log/LogFrequencies.h"
 
 #include <vector>
 
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"

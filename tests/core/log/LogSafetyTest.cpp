@@ -16,7 +16,7 @@
 
 #include "core/CoreFixture.h"
 #include "core/ExitProgram.h"
-#include "core/LogFrequencies.h"
+#include "core/log/LogFrequencies.h"
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
