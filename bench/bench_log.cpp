@@ -57,7 +57,7 @@ void BM_LoadQsoList10k_Target30ms(benchmark::State& state) {
     OpenBenchLog();
     for (auto _ : state) {
         LoadQsoList();
-        benchmark::DoNotOptimize(LogFiles().Qsos.Count);
+        benchmark::DoNotOptimize(LogFiles().Qsos.Count());
     }
     ResetLogFiles();
 }
@@ -119,7 +119,7 @@ void BM_ExitRewrite10k_Target30ms(benchmark::State& state) {
     LoadQsoList();
     for (auto _ : state) {
         RewriteLog();
-        benchmark::DoNotOptimize(LogFiles().Qsos.Count);
+        benchmark::DoNotOptimize(LogFiles().Qsos.Count());
     }
     ResetLogFiles();
 }
@@ -209,42 +209,58 @@ BENCHMARK(BM_ExchangeFilled_Target100us)
 
 // What the heap holds once a million QSOs are loaded at start, per QSO: the list, each
 // QSO's frequency and its place in the dupe index, everything malloc hands out for them
-// (its own headers included). The 16 bytes the station link is to keep per QSO for the
-// QSO's identity are reserved in the figure: held_per_qso is what the heap holds, and bytes,
-// the figure the target is about, is that + 16 less the record's own 27 bytes.
+// (its own headers included), measured as what the heap gives back when the list is
+// emptied again. The 16 bytes the station link is to keep per QSO for the QSO's identity
+// are reserved in the figure: held_per_qso is what the heap holds, and bytes, the figure the
+// target is about, is that + 16 less the record's own 27 bytes.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 void BM_MemoryPerQsoAtAMillion_Target64B(benchmark::State& state) {
     constexpr int count = 1000000;
     constexpr double identityReserve = 16;
     test::TempDir dir;
     test::TestPlatform platform;
-    std::string bytes;
-    bytes.reserve(size_t{count} * QsoRecord::Size);
-    for (int i = 0; i < count; ++i) {
-        auto b = QsoFor(i).Encode();
-        bytes.append(b.begin(), b.end());
+    {
+        std::string bytes;
+        bytes.reserve(size_t{count} * QsoRecord::Size);
+        for (int i = 0; i < count; ++i) {
+            auto b = QsoFor(i).Encode();
+            bytes.append(b.begin(), b.end());
+        }
+        test::WriteFile("BENCH.bin", bytes);
     }
-    test::WriteFile("BENCH.bin", bytes);
-    bytes = std::string();
-    OpenBenchLog();
     double perQso = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetLogFiles();
-        OpenBenchLog();
         malloc_trim(0);
-        struct mallinfo2 before = mallinfo2();
+        const size_t empty = HeapInUse();
         state.ResumeTiming();
+        OpenBenchLog();
         LoadQsoList();
         state.PauseTiming();
-        struct mallinfo2 after = mallinfo2();
-        double held = static_cast<double>(after.uordblks + after.hblkhd) -
-                      static_cast<double>(before.uordblks + before.hblkhd);
-        perQso = held / count;
+        const bool whole = LogFiles().Qsos.Count() == count;
+        const size_t loaded = HeapInUse();
+        LogFiles().Qsos.Clear();
+        malloc_trim(0);
+        const size_t emptied = HeapInUse();
+        ResetLogFiles();
+        if (!whole) {
+            state.SkipWithError("the log did not load whole");
+            break;
+        }
+        // A list that kept its blocks when emptied would make the figure look small.
+        if (emptied > empty + (1 << 20)) {
+            state.SkipWithError("the emptied list kept memory");
+            break;
+        }
+        perQso = static_cast<double>(loaded - emptied) / count;
         state.ResumeTiming();
     }
     state.counters["held_per_qso"] = perQso;
     state.counters["bytes"] = perQso + identityReserve - QsoRecord::Size;
-    ResetLogFiles();
 }
 BENCHMARK(BM_MemoryPerQsoAtAMillion_Target64B)->Unit(benchmark::kMillisecond)->Iterations(3);
 

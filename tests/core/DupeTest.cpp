@@ -49,8 +49,8 @@ TEST_F(DupeTest, SameStationSameBandIsADupe) {
         SCOPED_TRACE(c.Call);
         EXPECT_EQ(DupeCheck(Entry(c.Call, c.Band)), c.Dupe);
         EXPECT_EQ(Dupes().WorkedOtherBand, c.OtherBand);
-        ASSERT_NE(Dupes().DupeNode, nullptr);
-        EXPECT_EQ(Dupes().DupeNode->Record.TimeHhmm, c.DupeTime);
+        ASSERT_LT(Dupes().DupeNode, LogFiles().Qsos.Count());
+        EXPECT_EQ(LogFiles().Qsos[Dupes().DupeNode].Record.TimeHhmm, c.DupeTime);
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(DupeTest, AnEmptyLogHasNoDupesAndStopsAtTheHead) {
     ResetLogFiles();
     OpenWith({}, "EMPTY");
     EXPECT_FALSE(DupeCheck(Entry("W1AW", 1)));
-    EXPECT_EQ(Dupes().DupeNode, &LogFiles().Qsos.Head);
+    EXPECT_EQ(Dupes().DupeNode, NoQso);
     EXPECT_FALSE(Dupes().WorkedOtherBand);
 }
 
@@ -81,7 +81,8 @@ TEST_F(DupeTest, EditModeSkipsTheQsoBeingEdited) {
     EXPECT_FALSE(DupeCheck(Entry("W1AW", 3)));  // unchanged: only itself
     EXPECT_FALSE(Dupes().WorkedOtherBand);      // never set while editing
     EXPECT_TRUE(DupeCheck(Entry("W1AW", 1)));   // moved onto 3.5 MHz, where it is logged
-    EXPECT_EQ(Dupes().DupeNode->Record.TimeHhmm, 1201);
+    ASSERT_LT(Dupes().DupeNode, LogFiles().Qsos.Count());
+    EXPECT_EQ(LogFiles().Qsos[Dupes().DupeNode].Record.TimeHhmm, 1201);
     EXPECT_FALSE(DupeCheck(Entry("W1AW", 4)));
     Dupes().EditedPosition = 1;  // the 3.5 MHz QSO edited: the 7 MHz one now counts
     EXPECT_TRUE(DupeCheck(Entry("W1AW", 3)));

@@ -16,6 +16,7 @@
 
 #include "core/CoreFixture.h"
 #include "core/ExitProgram.h"
+#include "core/log/LogCommit.h"
 #include "core/log/LogFrequencies.h"
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
@@ -53,7 +54,7 @@ class LogSafetyTest : public CoreTest {
         ResetLogFiles();
         OpenWith({});
         std::vector<std::string> calls;
-        for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) calls.push_back(n->TrimmedCall);
+        for (const QsoNode& n : LogFiles().Qsos) calls.push_back(TrimmedCall(n.Record));
         return calls;
     }
 };
@@ -201,12 +202,7 @@ class SideFileSafety : public LogSafetyTest {
 TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsistent) {
     const Rewrite middleDelete = {"delete in the middle",
                                   [] {
-                                      auto& list = LogFiles().Qsos;
-                                      QsoNode* gone = list.First()->Next;
-                                      list.First()->Next = gone->Next;
-                                      delete gone;
-                                      --list.Count;
-                                      ReplaceLog(false);
+                                      CommitDelete(1);
                                   },
                                   -1, false};
     std::vector<Rewrite> rewrites(std::begin(Rewrites), std::end(Rewrites));
@@ -279,14 +275,14 @@ TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsiste
                 EXPECT_EQ(status, rewrite.StatusWhenDone) << "a side file's failure ended it";
                 // Leaving dak, the operator reads it once the terminal is back.
                 if (status == ExitConfirmed) {
-                    EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
+                    EXPECT_EQ(message, "dak: " + SideFiles().Notice);
                 }
-                EXPECT_NE(LogFrequencies().Notice.find(failed.substr(0, failed.find(' '))),
+                EXPECT_NE(SideFiles().Notice.find(failed.substr(0, failed.find(' '))),
                           std::string::npos)
-                    << LogFrequencies().Notice;
+                    << SideFiles().Notice;
                 // QsoList still has every frequency, for the next rewrite to write.
-                for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next)
-                    EXPECT_EQ(n->FrequencyHz, Truth[n->TrimmedCall]);
+                for (const QsoNode& n : LogFiles().Qsos)
+                    EXPECT_EQ(n.FrequencyHz, Truth[TrimmedCall(n.Record)]);
             } else {
                 // The side file stands with whichever log stands: every QSO has its frequency.
                 EXPECT_EQ(FileSize("LOG.frq"), now.size() * FrequencyEntrySize) << failed;
@@ -336,7 +332,7 @@ TEST_F(SideFileSafety, AFailedEntryIsFilledInWithTheNextQso) {
         InjectFileFault(0, 0);
         AddToQsoList(w5ee, Truth["W5EE"]);
         EXPECT_EQ(FileSize("LOG.bin"), 5 * QsoRecord::Size);
-        EXPECT_NE(LogFrequencies().Notice.find("LOG.frq"), std::string::npos);
+        EXPECT_NE(SideFiles().Notice.find("LOG.frq"), std::string::npos);
         for (const auto& [call, hz] : Matched("LOG.bin", "LOG.frq"))
             if (hz != 0) {
                 EXPECT_EQ(hz, Truth[call]) << call;
@@ -387,7 +383,7 @@ TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
     OpenWith({});
     EXPECT_FALSE(FileExists("LOG.bin.tmp"));
     EXPECT_FALSE(FileExists("LOG.mem.tmp"));
-    EXPECT_EQ(LogFiles().Qsos.Count, 1u);
+    EXPECT_EQ(LogFiles().Qsos.Count(), 1u);
     EXPECT_EQ(FileSize("LOG.mem"), 256u);
     EXPECT_EQ(ReadFile("LOG.mem.partial"), "torn");
     EXPECT_EQ(LogFiles().MemoCount, 1);
@@ -436,7 +432,7 @@ TEST_F(SideFileSafety, StartTakesTheSideFileAsTheLogIsTaken) {
         EXPECT_EQ(FileSize("LOG.frq"), c.SizeAtStart);
         EXPECT_EQ(FileExists("LOG.frq.partial") ? ReadFile("LOG.frq.partial") : "", c.Partial);
         std::vector<uint32_t> loaded;
-        for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) loaded.push_back(n->FrequencyHz);
+        for (const QsoNode& n : LogFiles().Qsos) loaded.push_back(n.FrequencyHz);
         EXPECT_EQ(loaded, c.Loaded);
         // The next QSO: its entry at its own place, the gap filled in from QsoList.
         AppendQso(MakeQso(Calls[3], "FL"), Truth[Calls[3]]);
