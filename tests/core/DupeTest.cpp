@@ -117,6 +117,49 @@ TEST_F(DupeTest, FillExchangeTakesTheEarliestQso) {
     EXPECT_EQ(std::string(unknown.ExchangeText()), "    ");
 }
 
+// The same station logged by another position while its exchange was being typed here: the
+// entry line's QSO is then the dupe, refused with the other position's QSO shown, and the
+// next QSO is entered as ever.
+TEST_F(DupeTest, AStationAnotherPositionLoggedMeanwhileIsRefusedOnEnter) {
+    SetTextWindow(2, 3, 31, 23);
+    QsoRecord q = Entry("", 1);
+    q.Power = 9;
+    q.RcvdS = 8;
+    std::string shown;
+    int stage = 0;
+    Platform.Keys.Type("W2XX");
+    Platform.Keys.Push(Key::Space);
+    Platform.Keys.OnEmpty = [&] {
+        switch (stage++) {
+            case 0:  // in the exchange field: the other position's QSO arrives between keys
+                AppendLinkBuffer("\\\\\\!SQ,0101,W2XX,599,NY,3.5");
+                Platform.Keys.Push(0x8500);  // F11, bound to nothing: the wait goes on
+                break;
+            case 1:
+                Platform.Keys.Type("NY");
+                Platform.Keys.Push(Key::Enter);
+                break;
+            case 2:  // the dupe display waits for its key
+                shown = ScreenText(24, 1, 32);
+                Platform.Keys.Push(Key::Space);
+                break;
+            default:
+                Platform.Keys.Type("W3YY");
+                Platform.Keys.Push(Key::Space);
+                Platform.Keys.Type("PA");
+                Platform.Keys.Push(Key::Enter);
+                Platform.Keys.OnEmpty = nullptr;
+        }
+    };
+    EnterQso(q);
+    EXPECT_EQ(std::string(q.CallText()), "W3YY      ");
+    EXPECT_NE(shown.find("0101-W2XX-------599NY--3.5"), std::string::npos) << shown;
+    EXPECT_EQ(Replies().back(), "$$$SQ\r\nQSO recorded");
+    size_t w2xx = 0;
+    for (const auto& r : Logged()) w2xx += TrimmedCall(r) == "W2XX";
+    EXPECT_EQ(w2xx, 1u);
+}
+
 // The dupe check as it was done before the index: a walk of the log from its first QSO.
 struct Walked {
     bool Dupe = false;
