@@ -25,13 +25,9 @@ void HandOver(const LogChange& c) {
         HandOverQso(c.Qsos.front().New.Record);
 }
 
-// The windows that show the log as a whole. Edit mode draws the rows it changed itself, and
-// a recalculation has shown the totals already.
+// The windows that show the log as a whole, for a QSO appended. Edit mode draws the rows it
+// changed itself, and the recalculation of its changes has shown the totals already.
 void ShowOnWindows(const LogChange& c) {
-    if (c.Kind == ChangeKind::Insert) {
-        EntryShowMultWindow(LogFiles().LastQso);
-        return;
-    }
     if (c.Kind != ChangeKind::Append) return;
     if (c.Source == ChangeSource::Link) {
         // Its multiplier is not counted now: the edit-mode key recalculates first.
@@ -74,8 +70,7 @@ void CommitAppend(const QsoRecord& record, uint32_t hz, ChangeSource source) {
 void CommitInsert(size_t position, const QsoRecord& record) {
     if (position > List().Count()) position = List().Count();
     List().Insert(position, record, 0);
-    EntryRecalculate();
-    ReplaceLog(true);
+    RewriteLog();
     Deliver(
         {ChangeKind::Insert, ChangeSource::EditMode, {{NoQso, position, {}, List()[position]}}});
 }
