@@ -1,14 +1,19 @@
-// Loading a contest-sized log at start (under 30 ms), and a callsign typed into the
-// callsign field with that log behind it.
+// Loading a contest-sized log at start (under 30 ms), a callsign typed into the callsign
+// field with that log behind it, the dupe shown at every size of log up to a million QSOs
+// (under 0.1 ms), and the memory the logger holds per QSO at a million (under 64 bytes
+// beyond the record's own 27).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/Dupe.h"
 #include "core/EntryFields.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
+#include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Services.h"
 #include "platform/Terminal.h"
@@ -52,7 +57,7 @@ void BM_LoadQsoList10k_Target30ms(benchmark::State& state) {
     OpenBenchLog();
     for (auto _ : state) {
         LoadQsoList();
-        benchmark::DoNotOptimize(LogFiles().Qsos.Count);
+        benchmark::DoNotOptimize(LogFiles().Qsos.Count());
     }
     ResetLogFiles();
 }
@@ -114,10 +119,149 @@ void BM_ExitRewrite10k_Target30ms(benchmark::State& state) {
     LoadQsoList();
     for (auto _ : state) {
         RewriteLog();
-        benchmark::DoNotOptimize(LogFiles().Qsos.Count);
+        benchmark::DoNotOptimize(LogFiles().Qsos.Count());
     }
     ResetLogFiles();
 }
 BENCHMARK(BM_ExitRewrite10k_Target30ms)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A million distinct stations: a prefix, a digit and four letters, as W/VE calls look.
+std::string CallFor(int i) {
+    static const char prefixes[] = {'W', 'K', 'N', 'A'};
+    std::string call{prefixes[i % 4], static_cast<char>('0' + (i / 4) % 10)};
+    for (int n = i / 40, k = 0; k < 4; ++k, n /= 26) call += static_cast<char>('A' + n % 26);
+    return call;
+}
+
+QsoRecord QsoFor(int i) {
+    QsoRecord r;
+    r.Month = 2;
+    r.Day = 17;
+    r.TimeHhmm = static_cast<int16_t>(i % 2400);
+    r.SetCall(CallFor(i));
+    r.SetExchange("MA");
+    r.Band = static_cast<uint8_t>(i % 6);
+    r.Mode = 1;
+    r.Power = 9;
+    r.Points = 3;
+    return r;
+}
+
+// The log as the logger holds it after start: count QSOs in QsoList (and in the index the
+// dupe check reads), no file behind them.
+void HoldLog(int count) {
+    ResetLogFiles();
+    for (int i = 0; i < count; ++i) AddToQsoList(QsoFor(i));
+}
+
+// The callsign field left with a dupe of a QSO made near the end of the log: the check, the
+// "DUPE!!!!" and the earlier QSO drawn on row 24, a key, row 24 given back. A log of one QSO
+// is the baseline; every size is to stay under 0.1 ms, so no size costs more than that above
+// it.
+void BM_DupeShown_Target100us(benchmark::State& state) {
+    test::TestPlatform platform;
+    const int count = static_cast<int>(state.range(0));
+    HoldLog(count);
+    ResetDupes();
+    QsoRecord q = QsoFor(count > 10 ? count - 10 : 0);
+    platform.Keys.OnEmpty = [&] { platform.Keys.Push(Key::Space); };
+    bool dupe = true;
+    for (auto _ : state) {
+        dupe = DupeCheck(q) && dupe;
+        ShowDupe(q);
+    }
+    if (!dupe) state.SkipWithError("the QSO was not found as a dupe");
+    platform.Keys.OnEmpty = nullptr;
+    ResetLogFiles();
+}
+BENCHMARK(BM_DupeShown_Target100us)
+    ->Arg(1)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// A station worked before on another band: the dupe check finds no dupe and the exchange is
+// filled in from its earliest QSO.
+void BM_ExchangeFilled_Target100us(benchmark::State& state) {
+    test::TestPlatform platform;
+    const int count = static_cast<int>(state.range(0));
+    HoldLog(count);
+    ResetDupes();
+    QsoRecord q = QsoFor(count > 10 ? count - 10 : 0);
+    q.Band = static_cast<uint8_t>((q.Band + 1) % 6);
+    bool filled = true;
+    for (auto _ : state) {
+        q.SetExchange("");
+        filled = !DupeCheck(q) && Dupes().WorkedOtherBand && filled;
+        FillExchange(q);
+        filled = filled && q.Exchange[0] == 'M';
+    }
+    if (!filled) state.SkipWithError("the exchange was not filled in");
+    ResetLogFiles();
+}
+BENCHMARK(BM_ExchangeFilled_Target100us)
+    ->Arg(1)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// What the heap holds once a million QSOs are loaded at start, per QSO: the list, each
+// QSO's frequency and its place in the dupe index, everything malloc hands out for them
+// (its own headers included), measured as what the heap gives back when the list is
+// emptied again. The 16 bytes the station link is to keep per QSO for the QSO's identity
+// are reserved in the figure: held_per_qso is what the heap holds, and bytes, the figure the
+// target is about, is that + 16 less the record's own 27 bytes.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BM_MemoryPerQsoAtAMillion_Target64B(benchmark::State& state) {
+    constexpr int count = 1000000;
+    constexpr double identityReserve = 16;
+    test::TempDir dir;
+    test::TestPlatform platform;
+    {
+        std::string bytes;
+        bytes.reserve(size_t{count} * QsoRecord::Size);
+        for (int i = 0; i < count; ++i) {
+            auto b = QsoFor(i).Encode();
+            bytes.append(b.begin(), b.end());
+        }
+        test::WriteFile("BENCH.bin", bytes);
+    }
+    double perQso = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const size_t empty = HeapInUse();
+        state.ResumeTiming();
+        OpenBenchLog();
+        LoadQsoList();
+        state.PauseTiming();
+        const bool whole = LogFiles().Qsos.Count() == count;
+        const size_t loaded = HeapInUse();
+        LogFiles().Qsos.Clear();
+        malloc_trim(0);
+        const size_t emptied = HeapInUse();
+        ResetLogFiles();
+        if (!whole) {
+            state.SkipWithError("the log did not load whole");
+            break;
+        }
+        // A list that kept its blocks when emptied would make the figure look small.
+        if (emptied > empty + (1 << 20)) {
+            state.SkipWithError("the emptied list kept memory");
+            break;
+        }
+        perQso = static_cast<double>(loaded - emptied) / count;
+        state.ResumeTiming();
+    }
+    state.counters["held_per_qso"] = perQso;
+    state.counters["bytes"] = perQso + identityReserve - QsoRecord::Size;
+}
+BENCHMARK(BM_MemoryPerQsoAtAMillion_Target64B)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "core/Dupe.h"
 #include "core/EditMode.h"
-#include "core/LogFiles.h"
 #include "core/Score.h"
+#include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 #include "core/station/StationLink.h"
 #include "formats/Settings.h"
 #include "platform/StationLine.h"

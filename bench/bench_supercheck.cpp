@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "core/LogFiles.h"
 #include "core/PartialCheck.h"
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
+#include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
 #include "platform/Files.h"
 #include "platform/KeyTranslator.h"

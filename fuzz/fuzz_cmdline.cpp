@@ -9,8 +9,8 @@
 
 #include "FuzzCheck.h"
 #include "core/CommandLine.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/Settings.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"

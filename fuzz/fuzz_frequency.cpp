@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/FrequencyFile.h"
 #include "quentar/Cabrillo.h"
 #include "support/TestPlatform.h"
@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sideSize % FrequencyEntrySize != 0) std::abort();
     if (sideSize > records.size() * FrequencyEntrySize) std::abort();
     size_t i = 0;
-    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next, ++i)
-        if (i >= hz.size() || n->FrequencyHz != hz[i]) std::abort();
+    for (const QsoNode& n : LogFiles().Qsos)
+        if (i >= hz.size() || n.FrequencyHz != hz[i++]) std::abort();
     if (i != records.size()) std::abort();
     ResetLogFiles();
     return 0;

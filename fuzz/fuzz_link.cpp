@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "core/station/LinkMessages.h"
 #include "formats/QsoRecord.h"
 #include "platform/Files.h"
@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     size_t count = 0;
-    for (const QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) {
-        CheckRecord(n->Record);
+    for (const QsoNode& n : LogFiles().Qsos) {
+        CheckRecord(n.Record);
         ++count;
     }
-    Check(count == LogFiles().Qsos.Count);
+    Check(count == LogFiles().Qsos.Count());
     Check(LogRecordCount() == count);
     Screen().EditMode = false;
     return 0;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "platform/Exit.h"
 #include "screen/Screen.h"
 #include "support/TestPlatform.h"
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dak::ShowRecentQsos();
     size_t records = size / dak::QsoRecord::Size;
     if (dak::FileSize("F.bin") != records * dak::QsoRecord::Size) std::abort();
-    if (dak::LogFiles().Qsos.Count != records) std::abort();
+    if (dak::LogFiles().Qsos.Count() != records) std::abort();
     if (size % dak::QsoRecord::Size != 0 &&
         dak::FileSize("F.bin.partial") != size % dak::QsoRecord::Size)
         std::abort();

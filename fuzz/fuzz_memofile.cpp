@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/MemoStore.h"
 #include "platform/KeyTranslator.h"
 #include "support/TestPlatform.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/Dupe.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/Settings.h"
 #include "platform/Services.h"
 #include "screen/Screen.h"
@@ -56,7 +56,7 @@ void ClearBottomNote() {
 bool BottomNoteShown() { return State().Shown; }
 
 void SayLogSaved() {
-    size_t n = LogFiles().Qsos.Count;
+    size_t n = LogFiles().Qsos.Count();
     ShowBottomNote("saved " + std::to_string(n) + (n == 1 ? " QSO to " : " QSOs to ") +
                    LogFiles().LogFileName);
 }

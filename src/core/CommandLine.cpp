@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
 #include "core/VoiceKeys.h"
+#include "core/log/LogFiles.h"
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
 #include "platform/Exit.h"

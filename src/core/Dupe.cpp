@@ -1,4 +1,5 @@
-// The dupe check walks QsoList only; the disk is never read for it.
+// The dupe check and the exchange fill ask QsoList's dupe index; the disk is never read for
+// them, and neither walks the log.
 #include "core/Dupe.h"
 
 #include <string>
@@ -20,8 +21,6 @@ DupeState& State() {
     static DupeState state;
     return state;
 }
-
-std::string RecordBaseCall(const QsoRecord& record) { return BaseCall(TrimmedCall(record)); }
 
 // The earlier QSO on row 24, in the layout of a log line but without blanks drawn over the
 // border between its items.
@@ -49,24 +48,17 @@ void ResetDupes() { State() = DupeState{}; }
 bool DupeCheck(const QsoRecord& record) {
     auto& d = State();
     const QsoList& list = LogFiles().Qsos;
-    d.WorkedOtherBand = false;
-    d.DupeNode = &list.Head;
-    const std::string key = RecordBaseCall(record);
     const bool editing = Screen().EditMode;
-    size_t count = 0;
-    for (const QsoNode* node = list.First(); node; node = node->Next) {
-        ++count;
-        d.DupeNode = node;
-        if (node->BaseCall != key) continue;
-        // CW and phone are two contests: a log that holds both counts each apart.
-        bool sameContest = IsPhone(node->Record.Mode) == IsPhone(record.Mode);
-        if (sameContest && node->Record.Band == record.Band) {
-            if (!editing || count != d.EditedPosition) return true;
-        } else if (!editing) {
-            d.WorkedOtherBand = true;  // its exchange is known all the same
-        }
-    }
-    return false;
+    const DupeKey key = DupeKey::Of(record);
+    // In edit mode the QSO being edited is the QSO itself and never its own dupe.
+    const size_t itself = editing && d.EditedPosition > 0 ? d.EditedPosition - 1 : NoQso;
+    const size_t dupe = list.FirstWith(key, itself);
+    // The same station before the dupe, on another band or in the other contest of a log of
+    // both modes: its exchange is known all the same.
+    d.WorkedOtherBand =
+        !editing && list.WorkedElsewhereBefore(key, dupe == NoQso ? list.Count() : dupe);
+    d.DupeNode = dupe != NoQso ? dupe : (list.Empty() ? NoQso : list.Count() - 1);
+    return dupe != NoQso;
 }
 
 void ShowDupe(const QsoRecord& record) {
@@ -85,8 +77,8 @@ void ShowDupe(const QsoRecord& record) {
     HideCursor();
     WriteAt(7, row, Screen().EditMode ? 77 : 13, std::string(record.CallText()));
     SaveRow(BottomRow);
-    const QsoNode* earlier = State().DupeNode;
-    if (earlier && earlier != &LogFiles().Qsos.Head) ShowEarlierQso(earlier->Record);
+    const size_t earlier = State().DupeNode;
+    if (earlier < LogFiles().Qsos.Count()) ShowEarlierQso(LogFiles().Qsos[earlier].Record);
     AskEscape();
     RestoreRow(BottomRow);
     ShowCursor();
@@ -102,15 +94,13 @@ void RefuseDupe(QsoRecord& record) {
 }
 
 void FillExchange(QsoRecord& record) {
-    const std::string key = RecordBaseCall(record);
-    for (const QsoNode* node = LogFiles().Qsos.First(); node; node = node->Next) {
-        if (node->BaseCall != key) continue;
-        // The whole code the field holds: LAB, NWT and YUK are three letters, and their
-        // first two would name another multiplier or none.
-        for (size_t i = 0; i < 3; ++i) record.Exchange[i] = node->Record.Exchange[i];
-        ShowExchange(record);
-        return;
-    }
+    const QsoList& list = LogFiles().Qsos;
+    const size_t first = list.FirstOfStation(DupeKey::Of(record).BaseCall);
+    if (first == NoQso) return;
+    // The whole code the field holds: LAB, NWT and YUK are three letters, and their first
+    // two would name another multiplier or none.
+    for (size_t i = 0; i < 3; ++i) record.Exchange[i] = list[first].Record.Exchange[i];
+    ShowExchange(record);
 }
 
 }  // namespace dak

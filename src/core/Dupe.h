@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
 
 namespace dak {
@@ -14,9 +14,10 @@ constexpr int DupeBeepHz = 750;
 constexpr int DupeBeepMs = 400;
 
 struct DupeState {
-    // The node at which the last DupeCheck stopped: after a dupe, the earlier QSO; the list's
-    // head when the log is empty.
-    const QsoNode* DupeNode = nullptr;
+    // The position where the last DupeCheck stopped, as a walk of the log from its first QSO
+    // would: after a dupe, the earlier QSO; else the last QSO; NoQso (the list's head) when
+    // the log is empty.
+    size_t DupeNode = NoQso;
     // The last DupeCheck met the same station on another band before it stopped.
     bool WorkedOtherBand = false;
     // In edit mode: the 1-based list position of the QSO being edited (the log file's record
@@ -27,7 +28,8 @@ struct DupeState {
 DupeState& Dupes();
 void ResetDupes();
 
-// True when a QSO with the same BaseCall is logged on the record's band.
+// True when a QSO with the same BaseCall is logged on the record's band in its contest. The
+// dupe index kept with the log answers it, never a walk of the log.
 bool DupeCheck(const QsoRecord& record);
 // "DUPE!!!!" over the callsign field, the beep, and the earlier QSO on row 24 until a key.
 void ShowDupe(const QsoRecord& record);

@@ -1,5 +1,6 @@
-// Edit mode's key loop and commands. The view is read from LogFile; every change goes to
-// QsoList and the file together, each file change whole or not at all.
+// Edit mode's key loop and commands. The view is read from LogFile; every change goes
+// through the log's commit path, which writes the file and QsoList together, each file
+// change whole or not at all.
 #include "core/EditMode.h"
 
 #include <array>
@@ -8,12 +9,11 @@
 #include "core/Dupe.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
-#include "core/LogFiles.h"
-#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/Score.h"
-#include "core/station/StationLink.h"
+#include "core/log/LogCommit.h"
+#include "core/log/LogFiles.h"
 #include "formats/SystemTexts.h"
 #include "platform/Keyboard.h"
 #include "screen/Popups.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr int ViewRows = 20;
 constexpr uint8_t Highlight = 0x40;  // red background
 
-int64_t Count() { return static_cast<int64_t>(LogFiles().Qsos.Count); }
+int64_t Count() { return static_cast<int64_t>(LogFiles().Qsos.Count()); }
 int64_t Current() { return static_cast<int64_t>(EditState().Current); }
 void SetCurrent(int64_t index) { EditState().Current = static_cast<size_t>(index); }
 int& Row() { return Run().EntryRow; }
@@ -38,13 +38,6 @@ QsoRecord Record(int64_t index) { return ReadLogRecord(static_cast<size_t>(index
 void ShowRecord(int row, int64_t index) { ShowLogLine(row, Record(index)); }
 void ShowView(int64_t top) {
     for (int row = 1; row <= ViewRows; ++row) ShowRecord(row, top + row - 1);
-}
-
-// The node before the one at index (the head for index 0).
-QsoNode* NodeBefore(int64_t index) {
-    QsoNode* node = &LogFiles().Qsos.Head;
-    for (int64_t i = 0; i < index && node->Next; ++i) node = node->Next;
-    return node;
 }
 
 // The popup of the delete question and the band menu: below the current line, or above
@@ -135,17 +128,7 @@ void EditQso() {
         record = old;
     } else if (!RecordsEqual(record, old)) {
         CountQso(record);
-        // One record overwritten in place: a single write, whole or not at all.
-        auto& log = LogFiles().LogFile;
-        auto bytes = record.Encode();
-        log.Seek(static_cast<uint64_t>(Current()) * QsoRecord::Size);
-        log.Write(bytes.data(), bytes.size());
-        log.Sync();
-        QsoNode* node = NodeBefore(Current())->Next;
-        uint32_t oldHz = node ? node->FrequencyHz : 0;
-        UpdateNodeAt(static_cast<size_t>(Current()), record);
-        FrequencyEdited(static_cast<size_t>(Current()), old, oldHz);
-        EntryRecalculate();
+        CommitCorrection(static_cast<size_t>(Current()), record);
     }
     WriteLogLine(record, false);
     LogFiles().LastQso.Band = static_cast<uint8_t>(EditState().EntryBand);
@@ -154,7 +137,7 @@ void EditQso() {
 
 void InsertQso() {
     auto& r = Run();
-    QsoRecord record = NodeBefore(Current())->Next->Record;
+    QsoRecord record = LogFiles().Qsos[static_cast<size_t>(Current())].Record;
     record.Clear();
     r.QsoDone = false;
     Entry().EditEscaped = false;
@@ -169,30 +152,9 @@ void InsertQso() {
         EditWindow();
         return;
     }
-    auto& list = LogFiles().Qsos;
-    QsoNode* before = NodeBefore(Current());
-    auto* node = new QsoNode;
-    node->Record = record;
-    node->TrimmedCall = TrimmedCall(record);
-    node->BaseCall = BaseCall(node->TrimmedCall);
-    node->Next = before->Next;
-    before->Next = node;
-    ++list.Count;
     WriteLogLine(record, false);
-    RewriteLog();
-    HandOverQso(record);
+    CommitInsert(static_cast<size_t>(Current()), record);
     EditWindow();
-}
-
-// The log without the QSO at index, written again as a whole.
-void DeleteMiddleQso(int64_t index) {
-    auto& list = LogFiles().Qsos;
-    QsoNode* before = NodeBefore(index);
-    QsoNode* gone = before->Next;
-    before->Next = gone->Next;
-    delete gone;
-    --list.Count;
-    ReplaceLog(false);
 }
 
 void DeleteQso() {
@@ -201,26 +163,19 @@ void DeleteQso() {
     ShowCursor();
     ClosePopup();
     if (escaped) return;
-    int64_t count = Count();
-    if (count == 1) {
-        DeleteLastQso(0);
+    const bool onlyQso = Count() == 1;
+    CommitDelete(static_cast<size_t>(Current()));
+    if (onlyQso) {
+        // The line goes from the view edit mode stood in; the entry line follows.
+        EditWindow();
         MoveCursor(1, Row());
         InsertWindowLine();
         EntryWindow();
-        EntryRecalculate();
         Row() = 21;
         ShowCursor();
         EditState().Done = true;
         return;
     }
-    if (Current() == 0) {
-        DeleteFirstQso();
-    } else if (Current() == count - 1) {
-        DeleteLastQso(static_cast<size_t>(Current()));
-    } else {
-        DeleteMiddleQso(Current());
-    }
-    EntryRecalculate();
     SetTextWindow(2, 3, 31, Row() + 2);
     MoveCursor(1, 1);
     InsertWindowLine();
@@ -238,14 +193,9 @@ void ChangeBandFromHere() {
     ClosePopup();
     if (choice < 1 || choice > BandCount) return;
     auto band = static_cast<uint8_t>(choice - 1);
-    for (QsoNode* n = NodeBefore(Current())->Next; n; n = n->Next) {
-        if (n->Record.Band != band) n->FrequencyHz = 0;  // no longer the band it was made on
-        n->Record.Band = band;
-    }
-    EntryRecalculate();
+    CommitBandMove(static_cast<size_t>(Current()), band);
     EditWindow();
     ShowCursor();
-    ReplaceLog(true);
     for (int row = Row(); row <= ViewRows; ++row) WriteAt(25, LogRow(row), 15, BandText(band));
 }
 
@@ -297,16 +247,6 @@ bool RecordsEqual(const QsoRecord& a, const QsoRecord& b) {
     return a.Call == b.Call && a.Exchange == b.Exchange && a.TimeHhmm == b.TimeHhmm &&
            a.Power == b.Power && a.RcvdS == b.RcvdS && a.Band == b.Band && a.Day == b.Day &&
            a.Month == b.Month && a.Cq == b.Cq && a.Points == b.Points && a.MemoNo == b.MemoNo;
-}
-
-void UpdateNodeAt(size_t index, const QsoRecord& record) {
-    QsoNode* node = NodeBefore(static_cast<int64_t>(index))->Next;
-    if (!node) return;
-    // The frequency was read on the band the QSO was logged on; on another it means nothing.
-    if (node->Record.Band != record.Band) node->FrequencyHz = 0;
-    node->Record = record;
-    node->TrimmedCall = TrimmedCall(record);
-    node->BaseCall = BaseCall(node->TrimmedCall);
 }
 
 void RunEditMode(QsoRecord& record) {

@@ -1,5 +1,5 @@
 // Edit mode: the logged QSOs walked in the log window and corrected in place (edit, insert,
-// delete, band change), with LogFile and QsoList always holding the same records.
+// delete, band change), each change committed to LogFile and QsoList together.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,5 @@ void WriteLogLine(const QsoRecord& record, bool highlighted);
 
 // True when every field an operator can change is the same (Mode and NewMult are not).
 bool RecordsEqual(const QsoRecord& a, const QsoRecord& b);
-
-// The list node of the record at index gets the new record and its derived calls.
-void UpdateNodeAt(size_t index, const QsoRecord& record);
 
 }  // namespace dak

@@ -9,13 +9,14 @@
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
 #include "core/ExitProgram.h"
-#include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/OperationMenu.h"
 #include "core/PartialCheck.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/log/LogCommit.h"
+#include "core/log/LogFiles.h"
 #include "core/station/StationLink.h"
 #include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
@@ -318,7 +319,7 @@ void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 void TextMessageCmd(FieldRun&) { TextMessageBox(); }
 
 void EditModeCmd(FieldRun& run) {
-    if (Screen().EditMode || LogFiles().Qsos.Count == 0) return;
+    if (Screen().EditMode || LogFiles().Qsos.Empty()) return;
     auto& r = Run();
     if (r.LinkQsoLogged) {
         SaveLog(run.Record);
@@ -554,7 +555,7 @@ void ExchangeField(QsoRecord& record) { RunField(record, EntryField::Exchange); 
 void EnterQso(QsoRecord& record) {
     auto& r = Run();
     Entry().EditEscaped = false;
-    size_t checkedWith = LogFiles().Qsos.Count;  // the log the dupe check last saw
+    uint64_t checkedWith = LogCommits().Generation;  // the log the dupe check last saw
     for (;;) {
         // A QSO needs a callsign: Enter on a blank one goes back to the callsign field.
         if (r.QsoDone && record.CallText().find_first_not_of(' ') == std::string_view::npos)
@@ -562,7 +563,7 @@ void EnterQso(QsoRecord& record) {
         if (r.QsoDone && LookupState(record) != 0) {
             // Another position's QSO logged while this one was typed may be the same
             // station on the same band: then this one is the dupe, and is refused.
-            if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
+            if (LogCommits().Generation == checkedWith || !EntryDupeCheck(record)) return;
             EntryRefuseDupe(record);
             r.QsoDone = false;
         } else if (r.QsoDone) {
@@ -578,7 +579,7 @@ void EnterQso(QsoRecord& record) {
             EntryRefuseDupe(record);
             CallField(record);
         }
-        checkedWith = LogFiles().Qsos.Count;
+        checkedWith = LogCommits().Generation;
         // A QSO's time is the moment its callsign field is first left with no exchange.
         if (!Screen().EditMode && record.Exchange[0] == ' ') {
             TimeStamp(record);

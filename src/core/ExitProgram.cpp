@@ -2,8 +2,8 @@
 
 #include "core/CwKeys.h"
 #include "core/EntryHooks.h"
-#include "core/LogFiles.h"
-#include "core/LogFrequencies.h"
+#include "core/log/LogFiles.h"
+#include "core/log/SideFiles.h"
 #include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
@@ -47,8 +47,8 @@ void ExitProgram() {
     ClearScreen();
     ShowCursor();
     PresentScreen();
-    // The frequencies that could not be written are said where the operator still reads it.
-    const std::string& notice = LogFrequencies().Notice;
+    // What could not be written to a side file is said where the operator still reads it.
+    const std::string& notice = SideFiles().Notice;
     EndProgram(ExitConfirmed, notice.empty() ? "" : ReportName() + ": " + notice);
 }
 

@@ -1,8 +1,8 @@
 #include "core/PartialCheck.h"
 
-#include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 
@@ -130,7 +130,7 @@ void RunPartialPopup(const QsoRecord& entered, std::string_view key, FitRule fit
 }
 
 bool CallFits(const QsoRecord&, const QsoNode& node, std::string_view key) {
-    return node.TrimmedCall.find(key) != std::string::npos;
+    return TrimmedCallView(node.Record).find(key) != std::string_view::npos;
 }
 
 bool ExchangeFits(const QsoRecord&, const QsoNode& node, std::string_view key) {

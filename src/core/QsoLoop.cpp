@@ -4,16 +4,17 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
-#include "core/LogFiles.h"
-#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
-#include "core/LogName.h"
 #include "core/MainScreen.h"
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SpcList.h"
 #include "core/SuperCheck.h"
 #include "core/VoiceKeys.h"
+#include "core/log/LogCommit.h"
+#include "core/log/LogFiles.h"
+#include "core/log/LogName.h"
+#include "core/log/SideFiles.h"
 #include "core/station/LinkMessages.h"
 #include "core/station/StationLink.h"
 #include "formats/Settings.h"
@@ -49,14 +50,7 @@ void LogOneQso() {
     int row = LogRow(r.EntryRow);
     WriteAt(29, row, 14, q.NewMult == 1 ? "*" : " ");
     WriteAt(30, row, 14, std::string(1, PowerLetter(q.Power)));
-    uint32_t hz = RigFrequencyOnBand(q.Band);
-    AppendQso(q, hz);
-    AddToQsoList(q, hz);
-    HandOverQso(q);
-    SetTextWindow(2, 3, 31, 23);
-    ScrollLogLine(r.EntryRow);
-    EntryShowTotals();
-    ShowStateHint(q);
+    CommitAppend(q, RigFrequencyOnBand(q.Band), ChangeSource::EntryLine);
     // The scroll moved the window's frame with the log lines: it is drawn again, empty.
     if (SuperCheck2Open()) {
         q.Clear();
@@ -66,7 +60,7 @@ void LogOneQso() {
     ++r.LoggedCount;
     int every = Settings().BackupEvery;
     if (every > 0 && r.LoggedCount % every == 0) BackupCopy();
-    ShowFreshFrequencyNotice();
+    ShowFreshSideFileNotice();
 }
 
 void StartPacketLink() {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/SystemTexts.h"
 #include "formats/TextLog.h"
 #include "geo/StateTable.h"

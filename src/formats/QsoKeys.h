@@ -13,4 +13,10 @@ namespace dak {
 std::string TrimmedCall(const QsoRecord& record);
 std::string BaseCall(std::string_view trimmedCall);
 
+// The same keys as views, for the readers that key every QSO of a log and must not build a
+// string for each: TrimmedCallView looks into the record's own Call, BaseCallView into the
+// text it is given.
+std::string_view TrimmedCallView(const QsoRecord& record);
+std::string_view BaseCallView(std::string_view trimmedCall);
+
 }  // namespace dak

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/EntryFields.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
 #include "support/Records.h"

@@ -36,7 +36,7 @@ std::vector<QsoRecord> RecordsIn(const std::string& bytes) {
 
 std::vector<QsoRecord> ListRecords() {
     std::vector<QsoRecord> records;
-    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) records.push_back(n->Record);
+    for (const QsoNode& n : LogFiles().Qsos) records.push_back(n.Record);
     return records;
 }
 
@@ -279,8 +279,8 @@ TEST_F(EditModeTest, DeletingTheOnlyTheFirstTheLastOrAMiddleQso) {
     OpenLogOf(1);
     Edit({Key::Delete, Key::Space});  // confirmed: the log is empty and edit mode ends
     EXPECT_EQ(FileSize("LOG.bin"), 0u);
-    EXPECT_EQ(LogFiles().Qsos.Count, 0u);
-    EXPECT_EQ(LogFiles().Qsos.Tail, &LogFiles().Qsos.Head);
+    EXPECT_EQ(LogFiles().Qsos.Count(), 0u);
+    EXPECT_TRUE(LogFiles().Qsos.Empty());
     EXPECT_EQ(dak::Run().EntryRow, 21);
     EXPECT_FALSE(Screen().EditMode);
     EXPECT_EQ(CallOnRow(20), "          ");
@@ -468,8 +468,9 @@ TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
         std::string frq = ReadFile("LOG.frq");
         ASSERT_EQ(frq.size(), file.size() * FrequencyEntrySize);
         std::vector<uint32_t> want;
-        QsoNode* node = LogFiles().Qsos.First();
-        for (size_t i = 0; i < file.size(); ++i, node = node->Next) {
+        ASSERT_EQ(LogFiles().Qsos.Count(), file.size());
+        for (size_t i = 0; i < file.size(); ++i) {
+            const QsoNode& node = LogFiles().Qsos[i];
             std::string call = TrimmedCall(file[i]);
             if (!band.count(call)) expected[call] = 0;  // inserted: logged without a radio
             if (band.count(call) && band[call] != file[i].Band) expected[call] = 0;
@@ -478,7 +479,7 @@ TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
             ASSERT_EQ(frq.substr(i * FrequencyEntrySize, FrequencyEntrySize),
                       std::string(entry.begin(), entry.end()))
                 << "entry " << i << " " << call;
-            ASSERT_EQ(node->FrequencyHz, expected[call]) << call;
+            ASSERT_EQ(node.FrequencyHz, expected[call]) << call;
             want.push_back(expected[call]);
         }
         EXPECT_EQ(MatchFrequencies(file, frq), want);
@@ -488,7 +489,7 @@ TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
     int renames = 0, deletedWithFrequency = 0;  // of QSOs that still had their frequency
     auto pushCommand = [&] {
         auto& keys = Platform.Keys;
-        size_t current = EditState().Current, count = LogFiles().Qsos.Count;
+        size_t current = EditState().Current, count = LogFiles().Qsos.Count();
         int pick = static_cast<int>(random() % 24);
         auto hasFrequency = [&] { return expected[TrimmedCall(ListRecords()[current])] != 0; };
         auto toTheLast = [&] {
@@ -562,7 +563,7 @@ TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
     EXPECT_GT(renames, 3);
     EXPECT_GT(deletedWithFrequency, 3);
     int kept = 0;
-    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) kept += n->FrequencyHz != 0;
+    for (const QsoNode& n : LogFiles().Qsos) kept += n.FrequencyHz != 0;
     EXPECT_GT(kept, 200);
 }
 

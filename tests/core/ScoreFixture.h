@@ -71,7 +71,7 @@ class ScoreTest : public CoreTest {
 
     std::vector<QsoRecord> Logged() const {
         std::vector<QsoRecord> out;
-        for (const QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) out.push_back(n->Record);
+        for (const QsoNode& n : LogFiles().Qsos) out.push_back(n.Record);
         return out;
     }
 };

@@ -27,7 +27,7 @@ class ScoreLogTest : public ScoreTest {
 };
 
 TEST_F(ScoreLogTest, MultipliersCountOncePerBand) {
-    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) n->Record.Points = 0;
+    for (QsoNode& n : LogFiles().Qsos) n.Record.Points = 0;
     Recalculate();
     EXPECT_EQ(NewMults(), (std::vector<int>{1, 1, 0, 0, 1}));
     for (const auto& q : Logged()) EXPECT_EQ(q.Points, 3);

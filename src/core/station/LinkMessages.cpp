@@ -4,8 +4,8 @@
 #include "core/station/LinkMessages.h"
 
 #include "core/Dupe.h"
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogCommit.h"
 #include "packet/PacketLink.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -91,9 +91,7 @@ void LogLinkQso(const std::string& m, const LinkFields& f, const LinkReplySink& 
         }
     }
     if (ok) {
-        AppendQso(q);
-        AddToQsoList(q);
-        Run().LinkQsoLogged = true;
+        CommitAppend(q, 0, ChangeSource::Link);
         reply += "QSO recorded";
     }
     replyTo(reply);

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "core/LogFiles.h"
 #include "core/LogLine.h"
+#include "core/log/LogFiles.h"
 #include "core/station/LinkMessages.h"
 #include "formats/Settings.h"
 #include "packet/InputBox.h"

@@ -113,7 +113,7 @@ TEST_F(LinkTest, ALinkQsoGetsNoFrequencyFromThisPositionsRadio) {
     ASSERT_EQ(side.size(), 3 * FrequencyEntrySize);  // one entry for every record
     auto log = Logged();
     EXPECT_EQ(MatchFrequencies(log, side), (std::vector<uint32_t>{0, 14031000, 0}));
-    EXPECT_EQ(LogFiles().Qsos.Tail->FrequencyHz, 0u);
+    EXPECT_EQ(LogFiles().Qsos[LogFiles().Qsos.Count() - 1].FrequencyHz, 0u);
 }
 
 // Three replies as a terminal at the other position shows them: each line stands on its

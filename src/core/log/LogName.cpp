@@ -1,10 +1,10 @@
 // The log's name: typed or given, and found on the disk whatever its case.
-#include "core/LogName.h"
+#include "core/log/LogName.h"
 
 #include <vector>
 
-#include "core/LogFiles.h"
 #include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "formats/TextLog.h"
 #include "platform/Exit.h"
 #include "platform/FileCase.h"

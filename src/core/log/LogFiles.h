@@ -3,45 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "core/log/QsoList.h"
 #include "formats/QsoKeys.h"
 #include "formats/QsoRecord.h"
 #include "platform/Files.h"
 
 namespace dak {
-
-struct QsoNode {
-    QsoRecord Record;
-    std::string TrimmedCall;   // Call up to its first blank
-    std::string BaseCall;      // TrimmedCall without a portable suffix
-    uint32_t FrequencyHz = 0;  // as the radio read it when the QSO was logged; 0 none
-    QsoNode* Next = nullptr;
-};
-
-struct QsoList {
-    QsoNode Head;  // the dummy head; never holds a QSO
-    QsoNode* Tail = &Head;
-    size_t Count = 0;
-
-    QsoNode* First() const { return Head.Next; }
-
-    // The QSOs in log order: `for (const QsoNode& q : LogFiles().Qsos)`. Readers walk the
-    // list this way only, so how the list is held can change under them.
-    struct Iterator {
-        QsoNode* Node;
-        QsoNode& operator*() const { return *Node; }
-        QsoNode* operator->() const { return Node; }
-        Iterator& operator++() {
-            Node = Node->Next;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return Node == other.Node; }
-    };
-    Iterator begin() const { return {Head.Next}; }
-    Iterator end() const { return {nullptr}; }
-};
 
 struct LogFilesState {
     std::string LogName;      // base name of every log file
@@ -58,7 +27,7 @@ struct LogFilesState {
 };
 
 LogFilesState& LogFiles();
-void ResetLogFiles();  // frees the list, closes the log; for tests
+void ResetLogFiles();  // empties the list, closes the log; for tests
 
 // Derived names: the extension of LogName (if any) is dropped for them.
 std::string BaseName();
@@ -70,9 +39,14 @@ void BindLogFile();  // LogFileName from LogName
 void OpenLog();
 void InitMemoFile();
 void LoadQsoList();
-// hz: the frequency the QSO was made on, 0 when it is not known (no radio, a link QSO).
+// The two halves of logging a QSO, which the commit path (LogCommit) takes in this order:
+// the record and its side-file entries at the end of the files, then the QSO at the end of
+// QsoList and the dupe index. hz: the frequency the QSO was made on, 0 when it is not known
+// (no radio, a link QSO).
 void AppendQso(const QsoRecord& record, uint32_t hz = 0);
 void AddToQsoList(const QsoRecord& record, uint32_t hz = 0);
+// The record at position overwritten in place (a correction): one write, synced.
+void WriteQsoAt(size_t position, const QsoRecord& record);
 void ShowRecentQsos();
 void RewriteLog();
 void SaveLog(const QsoRecord& record);
@@ -80,6 +54,8 @@ void SaveLog(const QsoRecord& record);
 bool BackupCopy();
 void ResetMemos();
 void EditMemo(QsoRecord& record);
+// The two end cases of a delete, from the log and its side files and from QsoList; a QSO in
+// the middle is taken out of QsoList and the log replaced (LogCommit).
 void DeleteFirstQso();
 void DeleteLastQso(size_t lastIndex);
 size_t LogRecordCount();

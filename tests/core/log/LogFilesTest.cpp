@@ -98,7 +98,7 @@ TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
     OpenWith({});
     EXPECT_EQ(FileSize("LOG.bin"), 54u);
     EXPECT_EQ(ReadFile("LOG.bin.partial"), "HALF!");
-    EXPECT_EQ(LogFiles().Qsos.Count, 2u);
+    EXPECT_EQ(LogFiles().Qsos.Count(), 2u);
     EXPECT_NE(LogFiles().StartNotice.find("5 bytes"), std::string::npos);
     AppendQso(MakeQso("W3AB", "PA"));
     EXPECT_EQ(FileSize("LOG.bin"), 81u);
@@ -226,15 +226,16 @@ TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
 TEST_F(CoreTest, DeletingTheEndsKeepsFileAndListInStep) {
     OpenWith({MakeQso("W1AA", "CT"), MakeQso("W2BB", "NY"), MakeQso("W3CC", "PA")});
     DeleteFirstQso();
-    EXPECT_EQ(LogFiles().Qsos.Count, 2u);
-    EXPECT_EQ(LogFiles().Qsos.First()->TrimmedCall, "W2BB");
+    EXPECT_EQ(LogFiles().Qsos.Count(), 2u);
+    EXPECT_EQ(TrimmedCall(LogFiles().Qsos[0].Record), "W2BB");
     EXPECT_EQ(FileSize("LOG.bin"), 54u);
     DeleteLastQso(1);
-    EXPECT_EQ(LogFiles().Qsos.Count, 1u);
-    EXPECT_EQ(LogFiles().Qsos.Tail->TrimmedCall, "W2BB");
+    EXPECT_EQ(LogFiles().Qsos.Count(), 1u);
+    EXPECT_EQ(TrimmedCall(LogFiles().Qsos[0].Record), "W2BB");
     EXPECT_EQ(FileSize("LOG.bin"), 27u);
     AddToQsoList(MakeQso("W4DD", "FL"));
-    EXPECT_EQ(LogFiles().Qsos.Tail->TrimmedCall, "W4DD");
+    ASSERT_EQ(LogFiles().Qsos.Count(), 2u);
+    EXPECT_EQ(TrimmedCall(LogFiles().Qsos[1].Record), "W4DD");
 }
 
 TEST_F(CoreTest, FailedWriteEndsWithTheIoReport) {

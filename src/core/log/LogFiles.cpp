@@ -1,14 +1,14 @@
 // The binary log and its rotation, the memo file, the in-memory QsoList and the backups.
-#include "core/LogFiles.h"
+#include "core/log/LogFiles.h"
 
 #include <cerrno>
 #include <vector>
 
 #include "core/EntryHooks.h"
-#include "core/LogFrequencies.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/log/SideFiles.h"
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
 #include "platform/Exit.h"
@@ -19,18 +19,6 @@ namespace dak {
 
 namespace {
 constexpr int16_t MaxMemos = 32767;  // the range of a memo number
-
-void FreeList(QsoList& list) {
-    QsoNode* n = list.Head.Next;
-    while (n) {
-        QsoNode* next = n->Next;
-        delete n;
-        n = next;
-    }
-    list.Head.Next = nullptr;
-    list.Tail = &list.Head;
-    list.Count = 0;
-}
 
 void SavingPopup(std::string_view text, int left, int right) {
     OpenPopup(left, 7, right, 9, "", 4, 4);
@@ -57,9 +45,9 @@ void RemoveLeftoverTemp(const std::string& path) {
 
 std::string ListBytes() {
     std::string bytes;
-    bytes.reserve(LogFiles().Qsos.Count * QsoRecord::Size);
-    for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) {
-        auto b = n->Record.Encode();
+    bytes.reserve(LogFiles().Qsos.Count() * QsoRecord::Size);
+    for (const QsoNode& n : LogFiles().Qsos) {
+        auto b = n.Record.Encode();
         bytes.append(b.begin(), b.end());
     }
     return bytes;
@@ -126,7 +114,7 @@ void SetAsideTornTail(File& file, uint64_t recordSize) {
 
 void ResetLogFiles() {
     auto& lf = LogFiles();
-    FreeList(lf.Qsos);
+    lf.Qsos.Clear();
     if (lf.LogFile.IsOpen()) lf.LogFile.Close();
     lf.LogName.clear();
     lf.LogFileName.clear();
@@ -137,7 +125,7 @@ void ResetLogFiles() {
     lf.FlushCounter = 0;
     lf.Lock.Release();
     lf.StartNotice.clear();
-    ResetLogFrequencies();
+    ResetSideFiles();
 }
 
 std::string BaseName() {
@@ -208,7 +196,7 @@ void OpenLog() {
         WriteLine(SystemText(TextName::LogFileExists));
         SetAsideTornTail(lf.LogFile, QsoRecord::Size);
     }
-    OpenFrequencyFile();
+    OpenSideFiles();
     lf.LogFile.SeekEnd();
     Delay(800);
 }
@@ -240,21 +228,11 @@ QsoRecord ReadLogRecord(size_t index) {
     return QsoRecord::Decode(b.data());
 }
 
-void AddToQsoList(const QsoRecord& record, uint32_t hz) {
-    auto& list = LogFiles().Qsos;
-    auto* node = new QsoNode;
-    node->Record = record;
-    node->FrequencyHz = hz;
-    node->TrimmedCall = TrimmedCall(record);
-    node->BaseCall = BaseCall(node->TrimmedCall);
-    list.Tail->Next = node;
-    list.Tail = node;
-    ++list.Count;
-}
+void AddToQsoList(const QsoRecord& record, uint32_t hz) { LogFiles().Qsos.Append(record, hz); }
 
 void LoadQsoList() {
     auto& lf = LogFiles();
-    FreeList(lf.Qsos);
+    lf.Qsos.Clear();
     uint64_t size = lf.LogFile.Size();
     size_t n = static_cast<size_t>(size / QsoRecord::Size);
     if (n == 0) return;
@@ -263,8 +241,9 @@ void LoadQsoList() {
     lf.LogFile.Seek(0);
     if (lf.LogFile.Read(bytes.data(), bytes.size()) != bytes.size())
         FatalIoError("read", lf.LogFileName, EIO);
+    lf.Qsos.Reserve(n);
     for (size_t i = 0; i < n; ++i) AddToQsoList(QsoRecord::Decode(&bytes[i * QsoRecord::Size]));
-    LoadFrequencies();
+    LoadSideFiles();
     lf.LogFile.SeekEnd();
 }
 
@@ -300,7 +279,15 @@ void AppendQso(const QsoRecord& record, uint32_t hz) {
     }
     // The record first: a crash between the two leaves a side file that is short, never
     // one ahead of the log.
-    AppendFrequency(static_cast<size_t>(at / QsoRecord::Size), record, hz, flushed);
+    SideFilesAppended(static_cast<size_t>(at / QsoRecord::Size), QsoNode{record, hz}, flushed);
+}
+
+void WriteQsoAt(size_t position, const QsoRecord& record) {
+    auto& log = LogFiles().LogFile;
+    auto bytes = record.Encode();
+    log.Seek(static_cast<uint64_t>(position) * QsoRecord::Size);
+    log.Write(bytes.data(), bytes.size());
+    log.Sync();
 }
 
 void ShowRecentQsos() {
@@ -334,24 +321,25 @@ void ReplaceLog(bool keepBackup) {
     // The log as it stands must be whole on the disk before it can become the backup.
     NotingWhereTheQsosAre(oldLog, [&] { lf.LogFile.Sync(); });
     IoFailure failure;
-    // The side file takes each step right after the log; its own failures are told and
+    // The side files take each step right after the log; their own failures are told and
     // never stop the log's steps.
-    FrequencyRewrite frequencies;
+    SideFileRewrite sides;
     bool done = WriteTempFile(log, ListBytes(), failure);
-    if (done) frequencies.WriteTemp();
+    if (done) sides.WriteTemp();
+    if (done && keepBackup) sides.DropOldBackups();
     done = done && (!keepBackup || KeepAsBackup(log, BackupFileName(), failure));
-    if (done && keepBackup) frequencies.KeepBackup();
+    if (done && keepBackup) sides.KeepBackups();
     done = done && CommitTempFile(log, failure);
     if (!done) {
         DiscardTempFile(log);
-        // Once the new log stands, its frequencies go with it.
+        // Once the new log stands, its side files go with it.
         if (failure.AfterRename)
-            frequencies.Commit();
+            sides.Commit();
         else
-            frequencies.Discard();
+            sides.Discard();
         FatalIoError(failure, failure.AfterRename ? newLog : oldLog);
     }
-    frequencies.Commit();
+    sides.Commit();
     // The open descriptor still names the old file; the log is the new one from here.
     NotingWhereTheQsosAre(newLog, [&] {
         lf.LogFile.Close();
@@ -397,8 +385,7 @@ bool BackupCopy() {
     SavingPopup("Saving...", 33, 47);
     IoFailure failure;
     std::string copy = dir + FileNamePart(BaseName());
-    bool done = ReplaceFile(copy + ".bin", ListBytes(), failure) &&
-                (!FrequenciesKept() || ReplaceFile(copy + ".frq", FrequencyBytes(), failure)) &&
+    bool done = ReplaceFile(copy + ".bin", ListBytes(), failure) && CopySideFiles(copy, failure) &&
                 ReplaceFile(copy + ".mem", memo, failure);
     ClosePopup();
     if (!done) ShowBackupError(failure.Error);
@@ -409,7 +396,7 @@ bool BackupCopy() {
 void ResetMemos() {
     auto& lf = LogFiles();
     SavingPopup(" Reset memo...", 31, 50);
-    for (QsoNode* n = lf.Qsos.First(); n; n = n->Next) n->Record.MemoNo = 0;
+    for (QsoNode& n : lf.Qsos) n.Record.MemoNo = 0;
     ReplaceLog(true);
     // The log no longer points into the memo file, so emptying it second loses nothing.
     IoFailure failure;
@@ -476,14 +463,7 @@ void EditMemo(QsoRecord& record) {
 }
 
 void DeleteFirstQso() {
-    auto& lf = LogFiles();
-    QsoNode* first = lf.Qsos.Head.Next;
-    if (first) {
-        lf.Qsos.Head.Next = first->Next;
-        if (lf.Qsos.Tail == first) lf.Qsos.Tail = &lf.Qsos.Head;
-        delete first;
-        --lf.Qsos.Count;
-    }
+    LogFiles().Qsos.Erase(0);
     ReplaceLog(false);  // the rest written again as a whole; the backup keeps its meaning
 }
 
@@ -492,15 +472,8 @@ void DeleteLastQso(size_t lastIndex) {
     lf.LogFile.Seek(lastIndex * QsoRecord::Size);
     lf.LogFile.Truncate(lastIndex * QsoRecord::Size);
     lf.LogFile.Sync();
-    CutFrequencies(lastIndex);
-    QsoNode* reached = &lf.Qsos.Head;
-    for (size_t i = 0; i < lastIndex && reached->Next; ++i) reached = reached->Next;
-    if (reached->Next) {
-        delete reached->Next;
-        --lf.Qsos.Count;
-    }
-    reached->Next = nullptr;
-    lf.Qsos.Tail = reached;
+    CutSideFiles(lastIndex);
+    while (lf.Qsos.Count() > lastIndex) lf.Qsos.Erase(lf.Qsos.Count() - 1);
 }
 
 }  // namespace dak

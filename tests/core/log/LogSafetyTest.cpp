@@ -8,16 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <thread>
 
-#include "core/CoreFixture.h"
-#include "core/ExitProgram.h"
-#include "core/LogFrequencies.h"
-#include "formats/FrequencyFile.h"
+#include "core/log/LogSafetyFixture.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
@@ -25,52 +20,13 @@
 namespace dak {
 namespace {
 
-using test::CoreTest;
+using test::CallsIn;
+using test::LogSafetyTest;
 using test::MakeQso;
 using test::ReadFile;
+using test::Rewrite;
+using test::Rewrites;
 using test::WriteFile;
-
-std::vector<std::string> CallsIn(const std::string& bytes) {
-    std::vector<std::string> calls;
-    for (size_t at = 0; at + QsoRecord::Size <= bytes.size(); at += QsoRecord::Size)
-        calls.push_back(
-            TrimmedCall(QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bytes.data() + at))));
-    return calls;
-}
-
-class LogSafetyTest : public CoreTest {
-  protected:
-    const std::vector<std::string> Calls{"W1AA", "W2BB", "W3CC", "W4DD"};
-
-    // Three QSOs from an earlier run, one logged in this one.
-    void OpenLogOfFour() {
-        OpenWith({MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"), MakeQso(Calls[2], "PA")});
-        AppendQso(MakeQso(Calls[3], "FL"));
-        AddToQsoList(MakeQso(Calls[3], "FL"));
-    }
-    // The next start of the program on the same log: the calls it finds.
-    std::vector<std::string> CallsAtNextStart() {
-        ResetLogFiles();
-        OpenWith({});
-        std::vector<std::string> calls;
-        for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) calls.push_back(n->TrimmedCall);
-        return calls;
-    }
-};
-
-struct Rewrite {
-    const char* Name;
-    std::function<void()> Run;
-    int StatusWhenDone;  // -1: returns normally
-    bool DropsFirst;
-};
-
-const Rewrite Rewrites[] = {
-    {"save", [] { SaveLog(LogFiles().LastQso); }, -1, false},
-    {"exit", [] { ExitProgram(); }, ExitConfirmed, false},  // a pushed Space confirms
-    {"memo reset", [] { ResetMemos(); }, -1, false},
-    {"delete first", [] { DeleteFirstQso(); }, -1, true},
-};
 
 TEST_F(LogSafetyTest, AFailureAtEveryStepOfARewriteLeavesACompleteLog) {
     const std::set<std::string> rewriteSteps = {"create LOG.bin.tmp", "write LOG.bin.tmp",
@@ -157,200 +113,6 @@ TEST_F(LogSafetyTest, AFailureAtEveryStepOfARewriteLeavesACompleteLog) {
     }
 }
 
-// The same with a side file: three QSOs with their frequencies from an earlier run, one
-// logged now with its own, and a failure at every step, the side file's steps among them.
-// At the moment of the failure the directory holds the log's files and nothing else, and
-// no entry gives a QSO another's frequency; a failure on the log's own steps leaves the
-// side file in step with whichever log stands, a failure on the side file's is told and
-// the rewrite goes on.
-class SideFileSafety : public LogSafetyTest {
-  protected:
-    std::map<std::string, uint32_t> Truth{
-        {"W1AA", 3501000}, {"W2BB", 3502500}, {"W3CC", 3503250}, {"W4DD", 3504125}};
-
-    void OpenLogOfFourWithFrequencies() {
-        std::vector<QsoRecord> earlier = {MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"),
-                                          MakeQso(Calls[2], "PA")};
-        std::string side;
-        for (const auto& r : earlier) {
-            auto e = EncodeFrequency(r, Truth[TrimmedCall(r)]);
-            side.append(e.begin(), e.end());
-        }
-        test::WriteFile("LOG.frq", side);
-        OpenWith(earlier);
-        AppendQso(MakeQso(Calls[3], "FL"), Truth[Calls[3]]);
-        AddToQsoList(MakeQso(Calls[3], "FL"), Truth[Calls[3]]);
-    }
-
-    // The frequency every record of log gets from side, by the converter's own reading.
-    std::vector<std::pair<std::string, uint32_t>> Matched(const std::string& log,
-                                                          const std::string& side) {
-        std::vector<QsoRecord> records;
-        std::string bytes = ReadFile(log);
-        for (size_t at = 0; at + QsoRecord::Size <= bytes.size(); at += QsoRecord::Size)
-            records.push_back(
-                QsoRecord::Decode(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-        std::vector<uint32_t> hz = MatchFrequencies(records, ReadFile(side));
-        std::vector<std::pair<std::string, uint32_t>> out;
-        for (size_t i = 0; i < records.size(); ++i)
-            out.emplace_back(TrimmedCall(records[i]), hz[i]);
-        return out;
-    }
-};
-
-TEST_F(SideFileSafety, AFailureAtEveryStepOfARewriteLeavesLogAndSideFileConsistent) {
-    const Rewrite middleDelete = {"delete in the middle",
-                                  [] {
-                                      auto& list = LogFiles().Qsos;
-                                      QsoNode* gone = list.First()->Next;
-                                      list.First()->Next = gone->Next;
-                                      delete gone;
-                                      --list.Count;
-                                      ReplaceLog(false);
-                                  },
-                                  -1, false};
-    std::vector<Rewrite> rewrites(std::begin(Rewrites), std::end(Rewrites));
-    rewrites.push_back(middleDelete);
-    const std::set<std::string> sideSteps = {
-        "create LOG.frq.tmp", "write LOG.frq.tmp", "sync LOG.frq.tmp",  "close LOG.frq.tmp",
-        "rename LOG.frq.tmp", "link LOG.frq",      "delete LOG.frq.bak"};
-    const std::set<std::string> logFiles = {"LOG.bin", "LOG.frq", "LOG.mem", "LOG.lock"};
-    for (const Rewrite& rewrite : rewrites) {
-        SCOPED_TRACE(rewrite.Name);
-        bool keepsBackup = !rewrite.DropsFirst && std::string(rewrite.Name) != middleDelete.Name;
-        std::set<std::string> failedSide;
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(nth);
-            OpenLogOfFourWithFrequencies();
-            Platform.Keys.Push(Key::Space);
-            std::vector<std::string> trace;
-            TraceFileOps(&trace);
-            InjectFileFault(nth, ENOSPC);
-            int status = -1;
-            std::string message;
-            try {
-                rewrite.Run();
-            } catch (const ProgramExit& e) {
-                status = e.Status;
-                message = e.Message;
-            }
-            TraceFileOps(nullptr);
-            InjectFileFault(0, 0);
-            Platform.Keys.Clear();
-            while (PopupDepth() > 0) ClosePopup();
-            if (trace.size() < static_cast<size_t>(nth)) {  // no step left to fail
-                EXPECT_EQ(message, "");
-                ASSERT_EQ(status, rewrite.StatusWhenDone);
-                ResetLogFiles();
-                break;
-            }
-            const std::string failed = trace[static_cast<size_t>(nth - 1)];
-            // A directory sync is the side file's when it follows the side file's rename.
-            bool sideStep = sideSteps.count(failed) ||
-                            (failed == "sync ." && nth > 1 &&
-                             trace[static_cast<size_t>(nth - 2)] == "rename LOG.frq.tmp");
-
-            // The directory at the moment of the failure.
-            std::set<std::string> files;
-            for (const auto& entry : std::filesystem::directory_iterator("."))
-                files.insert(entry.path().filename().string());
-            for (const std::string& f : logFiles) EXPECT_TRUE(files.count(f)) << f;
-            for (const std::string& f : files)
-                EXPECT_TRUE(logFiles.count(f) || f == "LOG.bak" || f == "LOG.frq.bak")
-                    << f << " after a failed " << failed;
-            if (files.count("LOG.frq.bak")) {
-                EXPECT_TRUE(files.count("LOG.bak"));
-            }
-
-            // No entry gives a QSO a frequency but its own, in the log and in the backup.
-            auto now = Matched("LOG.bin", "LOG.frq");
-            for (const auto& [call, hz] : now)
-                if (hz != 0) {
-                    EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed;
-                }
-            if (files.count("LOG.frq.bak")) {
-                for (const auto& [call, hz] : Matched("LOG.bak", "LOG.frq.bak"))
-                    if (hz != 0) {
-                        EXPECT_EQ(hz, Truth[call]) << call << " in the backup";
-                    }
-            }
-            if (sideStep) {
-                failedSide.insert(failed);
-                EXPECT_EQ(status, rewrite.StatusWhenDone) << "a side file's failure ended it";
-                // Leaving dak, the operator reads it once the terminal is back.
-                if (status == ExitConfirmed) {
-                    EXPECT_EQ(message, "dak: " + LogFrequencies().Notice);
-                }
-                EXPECT_NE(LogFrequencies().Notice.find(failed.substr(0, failed.find(' '))),
-                          std::string::npos)
-                    << LogFrequencies().Notice;
-                // QsoList still has every frequency, for the next rewrite to write.
-                for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next)
-                    EXPECT_EQ(n->FrequencyHz, Truth[n->TrimmedCall]);
-            } else {
-                // The side file stands with whichever log stands: every QSO has its frequency.
-                EXPECT_EQ(FileSize("LOG.frq"), now.size() * FrequencyEntrySize) << failed;
-                for (const auto& [call, hz] : now)
-                    EXPECT_EQ(hz, Truth[call]) << call << " after a failed " << failed;
-            }
-            ResetLogFiles();
-            for (const std::string& f : files)
-                if (f != "LOG.lock") ::unlink(f.c_str());
-        }
-        for (const std::string& step : sideSteps) {
-            if (!keepsBackup && (step == "link LOG.frq" || step == "delete LOG.frq.bak")) continue;
-            EXPECT_TRUE(failedSide.count(step)) << step;
-        }
-    }
-}
-
-// A failure at every step of the side file's part of an append: the QSO is in the log, the
-// operator is told, and the next QSO fills in the entry that was missed.
-TEST_F(SideFileSafety, AFailedEntryIsFilledInWithTheNextQso) {
-    const QsoRecord w5ee = MakeQso("W5EE", "TX"), w6ff = MakeQso("W6FF", "CA");
-    Truth["W5EE"] = 3505000;
-    Truth["W6FF"] = 3506000;
-    auto cleanUp = [] {
-        ResetLogFiles();
-        for (const char* f : {"LOG.bin", "LOG.frq", "LOG.mem"}) ::unlink(f);
-    };
-    // Where the side file's steps start: after the log's write and flush.
-    std::vector<std::string> trace;
-    OpenLogOfFourWithFrequencies();
-    TraceFileOps(&trace);
-    AppendQso(w5ee, Truth["W5EE"]);
-    TraceFileOps(nullptr);
-    cleanUp();
-    auto first = std::find_if(trace.begin(), trace.end(), [](const std::string& op) {
-        return op.find("LOG.frq") != std::string::npos;
-    });
-    ASSERT_NE(first, trace.end());
-    const int logSteps = static_cast<int>(first - trace.begin());
-    const int sideSteps = static_cast<int>(trace.end() - first);
-    EXPECT_GE(sideSteps, 4);  // open, write, sync and close at least
-    for (int nth = 1; nth <= sideSteps; ++nth) {
-        SCOPED_TRACE(trace[static_cast<size_t>(logSteps + nth - 1)]);
-        OpenLogOfFourWithFrequencies();
-        InjectFileFault(logSteps + nth, ENOSPC);
-        AppendQso(w5ee, Truth["W5EE"]);  // returns: a side file's failure ends nothing
-        InjectFileFault(0, 0);
-        AddToQsoList(w5ee, Truth["W5EE"]);
-        EXPECT_EQ(FileSize("LOG.bin"), 5 * QsoRecord::Size);
-        EXPECT_NE(LogFrequencies().Notice.find("LOG.frq"), std::string::npos);
-        for (const auto& [call, hz] : Matched("LOG.bin", "LOG.frq"))
-            if (hz != 0) {
-                EXPECT_EQ(hz, Truth[call]) << call;
-            }
-        AppendQso(w6ff, Truth["W6FF"]);
-        AddToQsoList(w6ff, Truth["W6FF"]);
-        auto now = Matched("LOG.bin", "LOG.frq");
-        ASSERT_EQ(now.size(), 6u);
-        for (const auto& [call, hz] : now) EXPECT_EQ(hz, Truth[call]) << call;
-        EXPECT_EQ(FileSize("LOG.frq"), 6 * FrequencyEntrySize);
-        cleanUp();
-    }
-}
-
 TEST_F(LogSafetyTest, NewLogIsSyncedBeforeItReplacesTheOldAndTheOldBecomesTheBackup) {
     OpenLogOfFour();
     std::string before = ReadFile("LOG.bin");
@@ -387,7 +149,7 @@ TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
     OpenWith({});
     EXPECT_FALSE(FileExists("LOG.bin.tmp"));
     EXPECT_FALSE(FileExists("LOG.mem.tmp"));
-    EXPECT_EQ(LogFiles().Qsos.Count, 1u);
+    EXPECT_EQ(LogFiles().Qsos.Count(), 1u);
     EXPECT_EQ(FileSize("LOG.mem"), 256u);
     EXPECT_EQ(ReadFile("LOG.mem.partial"), "torn");
     EXPECT_EQ(LogFiles().MemoCount, 1);
@@ -401,77 +163,6 @@ TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
     EditMemo(r);
     EXPECT_EQ(r.MemoNo, 2);
     EXPECT_EQ(FileSize("LOG.mem"), 512u);
-}
-
-// At start the side file gets the log's rules: a leftover of a rewrite goes, a torn tail is
-// set aside, entries past the log's end are cut; a short one is read for what it has, and
-// the next QSO lands at its own record's place.
-TEST_F(SideFileSafety, StartTakesTheSideFileAsTheLogIsTaken) {
-    std::vector<QsoRecord> log = {MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"),
-                                  MakeQso(Calls[2], "PA")};
-    auto entry = [&](size_t i) {
-        auto e = EncodeFrequency(log[i], Truth[TrimmedCall(log[i])]);
-        return std::string(e.begin(), e.end());
-    };
-    struct Case {
-        const char* What;
-        std::string Side;
-        std::vector<uint32_t> Loaded;
-        uint64_t SizeAtStart;
-        std::string Partial;
-    } cases[] = {
-        {"in step", entry(0) + entry(1) + entry(2), {3501000, 3502500, 3503250}, 24, ""},
-        {"torn", entry(0) + entry(1) + "tor", {3501000, 3502500, 0}, 16, "tor"},
-        {"longer", entry(0) + entry(1) + entry(2) + entry(0), {3501000, 3502500, 3503250}, 24, ""},
-        {"short", entry(0), {3501000, 0, 0}, 8, ""},
-        {"foreign", entry(1) + entry(2) + entry(0), {0, 0, 0}, 24, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        test::WriteFile("LOG.frq", c.Side);
-        test::WriteFile("LOG.frq.tmp", "half a rewrite");
-        OpenWith(log);
-        EXPECT_FALSE(FileExists("LOG.frq.tmp"));
-        EXPECT_NE(LogFiles().StartNotice.find("LOG.frq.tmp: removed"), std::string::npos);
-        EXPECT_EQ(FileSize("LOG.frq"), c.SizeAtStart);
-        EXPECT_EQ(FileExists("LOG.frq.partial") ? ReadFile("LOG.frq.partial") : "", c.Partial);
-        std::vector<uint32_t> loaded;
-        for (QsoNode* n = LogFiles().Qsos.First(); n; n = n->Next) loaded.push_back(n->FrequencyHz);
-        EXPECT_EQ(loaded, c.Loaded);
-        // The next QSO: its entry at its own place, the gap filled in from QsoList.
-        AppendQso(MakeQso(Calls[3], "FL"), Truth[Calls[3]]);
-        AddToQsoList(MakeQso(Calls[3], "FL"), Truth[Calls[3]]);
-        auto now = Matched("LOG.bin", "LOG.frq");
-        ASSERT_EQ(now.size(), 4u);
-        EXPECT_EQ(now[3].second, Truth[Calls[3]]);
-        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(now[i].second, c.Loaded[i]);
-        EXPECT_EQ(FileSize("LOG.frq"), 4 * FrequencyEntrySize);
-        ResetLogFiles();
-        for (const char* f : {"LOG.bin", "LOG.frq", "LOG.frq.partial", "LOG.mem"}) ::unlink(f);
-    }
-}
-
-TEST_F(SideFileSafety, BackupCopiesAndTheLockTakeTheSideFileToo) {
-    ::mkdir("bk", 0755);
-    Settings().BackupDir = "bk/";
-    OpenLogOfFourWithFrequencies();
-    BackupCopy();
-    EXPECT_EQ(ReadFile("bk/LOG.frq"), ReadFile("LOG.frq"));
-    EXPECT_EQ(Matched("bk/LOG.bin", "bk/LOG.frq").back().second, Truth[Calls[3]]);
-    // While this program holds the log, a second one touches neither file.
-    std::string side = ReadFile("LOG.frq") + "torn";
-    test::WriteFile("LOG.frq", side);
-    FileLock second;
-    int error = 0;
-    EXPECT_FALSE(second.Acquire("LOG.lock", error));
-    ResetLogFiles();
-    FileLock first;
-    ASSERT_TRUE(first.Acquire("LOG.lock", error));
-    LogFiles().LogName = "LOG";
-    BindLogFile();
-    EXPECT_THROW(OpenLog(), ProgramExit);
-    EXPECT_EQ(ReadFile("LOG.frq"), side);
-    EXPECT_FALSE(FileExists("LOG.frq.partial"));
 }
 
 TEST_F(LogSafetyTest, MemoBeyondTheLastMemoNumberIsRefusedWithAMessage) {
