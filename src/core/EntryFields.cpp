@@ -8,6 +8,7 @@
 #include "core/BottomNote.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
+#include "core/ExchangePrediction.h"
 #include "core/ExitProgram.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
@@ -298,7 +299,10 @@ void MapPagesCmd(FieldRun&) { ShowStateMapPages(); }
 void HelpCmd(FieldRun&) { HelpPages(Screen().EditMode); }
 void TextPageCmd(FieldRun&) { ShowTextPage(Settings().SubFileName); }
 void ScratchCmd(FieldRun& run) {
+    QsoRecord before = run.Record;
     ScratchSheet(run.Record);
+    // A note taken into the entry line: its exchange is the operator's.
+    if (!(before == run.Record)) ForgetPrediction();
     ShowCall(run.Record);
     ShowExchange(run.Record);
 }
@@ -349,8 +353,9 @@ enum : uint8_t {
     Both = 0,
     CallOnly = 1,
     ExchangeOnly = 2,
-    Refresh = 4,    // refreshes a pending answer first (callsign field)
-    NotInEdit = 8,  // does nothing in edit mode
+    Refresh = 4,      // refreshes a pending answer first (callsign field)
+    NotInEdit = 8,    // does nothing in edit mode
+    EditsField = 16,  // changes the field's text: a prediction there becomes the operator's
 };
 
 using Command = void (*)(FieldRun&);
@@ -363,11 +368,11 @@ struct Binding {
 
 const Binding KeyTable[] = {
     {{Key::Esc}, Both, Escape},
-    {{0x0E08, 0x2308}, Both, DeleteLeft},
-    {{0x5300, 0x53E0, 0x2004}, Both, DeleteAtCursor},
-    {{0x2E03, 0x2E63}, Both, DeleteToEnd},
-    {{0x2064}, Both, BlankAtCursor},
-    {{0x1117, 0x1177}, Both, ClearFieldCmd},
+    {{0x0E08, 0x2308}, Both | EditsField, DeleteLeft},
+    {{0x5300, 0x53E0, 0x2004}, Both | EditsField, DeleteAtCursor},
+    {{0x2E03, 0x2E63}, Both | EditsField, DeleteToEnd},
+    {{0x2064}, Both | EditsField, BlankAtCursor},
+    {{0x1117, 0x1177}, Both | EditsField, ClearFieldCmd},
     {{0x250B, 0x256B}, Both, ClearQso},
     {{0x1E01, 0x1E61}, Both, CursorStart},
     {{0x1205, 0x1265}, Both, CursorEnd},
@@ -521,6 +526,7 @@ void RunField(QsoRecord& record, EntryField field) {
         if (field == EntryField::Call) {
             CwCallEdited(record);
             ShowCall(record);
+            PredictExchange(record);
             if (SuperCheck2Open()) RefreshSuperCheck2(record);
         }
     }
@@ -535,14 +541,22 @@ bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key) {
         return true;
     }
     FieldRun run{record, field};
+    bool exchange = field == EntryField::Exchange;
     // Cursor-block and function keys carry 0xE0 or 0x00 and are never data.
     if (c != 0xE0 && IsDataChar(field, c)) {
+        // What the operator types replaces a prediction whole, and is never taken for one.
+        if (exchange && ExchangePredicted(record)) {
+            record.SetExchange("");
+            Run().ExchPos = 1;
+        }
+        if (exchange) ForgetPrediction();
         TypeChar(run, static_cast<char>(c));
         return false;
     }
     const Binding* b = FindBinding(key, field);
     if (!b) return false;
     if ((b->Flags & NotInEdit) && Screen().EditMode) return false;
+    if (exchange && (b->Flags & EditsField)) ForgetPrediction();
     if ((b->Flags & Refresh) && field == EntryField::Call) CwRefreshAnswer(record);
     b->Run(run);
     return run.Leave;
@@ -562,7 +576,13 @@ void EnterQso(QsoRecord& record) {
         if (r.QsoDone && LookupState(record) != 0) {
             // Another position's QSO logged while this one was typed may be the same
             // station on the same band: then this one is the dupe, and is refused.
-            if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) return;
+            if (LogFiles().Qsos.Count == checkedWith || !EntryDupeCheck(record)) {
+                // Logged as shown: a prediction is the operator's exchange from here on,
+                // and the line scrolls into the log in the log's colours.
+                ForgetPrediction();
+                ShowExchange(record);
+                return;
+            }
             EntryRefuseDupe(record);
             r.QsoDone = false;
         } else if (r.QsoDone) {
@@ -579,8 +599,9 @@ void EnterQso(QsoRecord& record) {
             CallField(record);
         }
         checkedWith = LogFiles().Qsos.Count;
-        // A QSO's time is the moment its callsign field is first left with no exchange.
-        if (!Screen().EditMode && record.Exchange[0] == ' ') {
+        // A QSO's time is the moment its callsign field is first left with no exchange of
+        // the operator's (a prediction is none yet).
+        if (!Screen().EditMode && (record.Exchange[0] == ' ' || ExchangePredicted(record))) {
             TimeStamp(record);
             ShowTime(record);
         }

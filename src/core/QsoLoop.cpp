@@ -4,6 +4,7 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
+#include "core/ExchangePrediction.h"
 #include "core/LogFiles.h"
 #include "core/LogFrequencies.h"
 #include "core/LogLine.h"
@@ -117,6 +118,8 @@ int RunDak(const std::vector<std::string>& args) {
     if (std::string voice = CwVoiceKeyerNotice(); !voice.empty())
         notices += (notices.empty() ? "" : "\n") + voice;
     LoadSpcList();
+    if (std::string history = LoadCallHistory(); !history.empty())
+        notices += (notices.empty() ? "" : "\n") + history;
     // The keyer's clock and the paddle's watcher have their real-time priority by now.
     if (Platform().RealTimeSet) Platform().RealTimeSet();
 

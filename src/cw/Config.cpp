@@ -321,6 +321,17 @@ void ApplyLinkKey(const std::string&, const KeywordValue& v) {
     Settings().LinkKey = TrimRight(v.Raw);
 }
 
+// HISTORY names a file: its case is kept.
+void ApplyHistory(const std::string&, const KeywordValue& v) {
+    Settings().HistoryFileName = Cut(TrimRight(v.Raw), 255);
+}
+
+// SPOTAGE: 1 minute to a day.
+void ApplySpotAge(const std::string&, const KeywordValue& v) {
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 1440)
+        Settings().SpotAgeMinutes = static_cast<int>(*n);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -328,16 +339,17 @@ struct KeywordHandler {
 
 // Every keyword of dak.cfg but the message lines (F1_A.., VF1_A..), which are read by pattern.
 constexpr KeywordHandler Keywords[] = {
-    {"MYCALL", ApplyMyCall},  {"PROV", ApplyQth},          {"ZONE", ApplyQth},
-    {"CWPORT", ApplyCwPort},  {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
-    {"TONE", ApplyTone},      {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
-    {"ZERO", ApplyCutLetter}, {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
-    {"LOOP", ApplyLoop},      {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
-    {"CQ2", ApplyCqText},     {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
-    {"PADDLE", ApplyPaddle},  {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
-    {"BAUD", ApplyBaud},      {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
-    {"BAK", ApplyBackupDir},  {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
-    {"LINK", ApplyLink},      {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
+    {"MYCALL", ApplyMyCall},   {"PROV", ApplyQth},          {"ZONE", ApplyQth},
+    {"CWPORT", ApplyCwPort},   {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
+    {"TONE", ApplyTone},       {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
+    {"ZERO", ApplyCutLetter},  {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
+    {"LOOP", ApplyLoop},       {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
+    {"CQ2", ApplyCqText},      {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
+    {"PADDLE", ApplyPaddle},   {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
+    {"BAUD", ApplyBaud},       {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
+    {"BAK", ApplyBackupDir},   {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
+    {"LINK", ApplyLink},       {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
+    {"HISTORY", ApplyHistory}, {"SPOTAGE", ApplySpotAge},
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -427,6 +439,8 @@ void Defaults() {
     s.LinkAddress.clear();
     s.LinkKey.clear();
     s.StartPower.fill(SettingsRecord::NoStartPower);
+    s.HistoryFileName.clear();
+    s.SpotAgeMinutes = SettingsRecord::DefaultSpotAge;
 }
 
 }  // namespace
