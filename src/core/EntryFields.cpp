@@ -17,6 +17,8 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/bandmap/BandMap.h"
+#include "core/bandmap/SpotMarks.h"
 #include "core/station/StationLink.h"
 #include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
@@ -316,7 +318,14 @@ void BackupCmd(FieldRun&) { SayBackupCopied(BackupCopy()); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
-void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record, RigFrequencyKhz()); }
+void PacketMenuCmd(FieldRun& run) {
+    std::string picked = PacketMenu(run.Record, RigFrequencyKhz());
+    if (!picked.empty()) PickSpotLine(run.Record, picked);
+}
+void BandMapCmd(FieldRun& run) { ToggleBandMap(run.Record); }
+void SpotUpCmd(FieldRun& run) { NextSpot(run.Record, +1); }
+void SpotDownCmd(FieldRun& run) { NextSpot(run.Record, -1); }
+void BrowseMapCmd(FieldRun& run) { BrowseBandMap(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 void TextMessageCmd(FieldRun&) { TextMessageBox(); }
@@ -333,6 +342,7 @@ void EditModeCmd(FieldRun& run) {
     r.CallPos = 1;
     r.ExchPos = 1;
     RunEditMode(run.Record);
+    RemarkSpots();  // an edit may have made a spotted station worked, or unworked
     if (SuperCheck2Open()) {
         SetTextWindow(2, 3, 31, 23);
         ShowRecentQsos();
@@ -443,6 +453,10 @@ const Binding KeyTable[] = {
     {{0x1E00}, Both, AnnouncementsCmd},
     {{0x1F13}, Both, DxInfoCmd},
     {{0x2200}, Both, TextMessageCmd},
+    {{0x2000}, Both | NotInEdit, BandMapCmd},
+    {{0x8DE0, 0x2B5D}, Both | NotInEdit, SpotUpCmd},
+    {{0x91E0, 0x1B5B}, Both | NotInEdit, SpotDownCmd},
+    {{0x2400}, Both | NotInEdit, BrowseMapCmd},
 };
 
 const Binding* FindBinding(KeyCode key, EntryField field) {
@@ -484,6 +498,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
         CwShowKeyerStatus(Entry().PaddleInput);
+        worked = BandMapPass(record) || worked;
         PresentScreen();
         if (KeyReady()) {
             KeyCode key = ReadKeyCode();

@@ -21,6 +21,7 @@
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "packet/SpotTable.h"
 #include "platform/KeyLines.h"
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
@@ -80,6 +81,10 @@ void StartPacketLink() {
     setup.LoginCall = s.MyCall;
     setup.LocalClockShown = Run().LocalClockShown;
     setup.LinkSink = AppendLinkBuffer;
+    SpotTable().AgeMinutes = s.SpotAgeMinutes;
+    setup.SpotSink = [](std::string_view line) {
+        TakeSpotLine(line, Platform().Time ? Platform().Time->MonotonicMs() : 0);
+    };
     if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
     PacketInit(setup);
     // Told once, where link and log notices go; the terminal repeats it when opened. A link

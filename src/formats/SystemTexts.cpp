@@ -235,8 +235,8 @@ constexpr NamedText Table[] = {
     // columns (kHz, call, state or province, age in minutes, spotters, mark), the keys on
     // the bottom edge, the marks of eight cells
     {BandMapTitle, "バンドマップ", "Band map", 12, false},
-    {BandMapHeader, "    kHz  コール       州   分 報告 ", "    kHz  call         S/P age  n  mark",
-     46, false},
+    {BandMapHeader, "    kHz  コール       州    分 局  印",
+     "    kHz  call         S/P  age  n  mark", 46, false},
     {BandMapNoSpots, "このバンドのスポットはありません", "No spots on this band", 46, false},
     {BandMapKeys, "Alt-D 閉じる  Ctrl-Up/Down 次局  Alt-J 選択",
      "Alt-D close  Ctrl-Up/Down next  Alt-J pick", 44, false},
