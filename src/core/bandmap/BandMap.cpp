@@ -327,10 +327,15 @@ bool BandMapPass(const QsoRecord& record) {
     uint64_t now = NowMs();
     AgeSpots(now);
     auto& m = BandMap();
-    // Edit mode draws its own windows and has its own dupe check: the map waits for it.
-    if (!m.Shown || Screen().EditMode) return false;
-    FollowRadio(m);
+    if (!m.Shown) return false;
     bool damaged = TakeDamage(m);
+    // Edit mode has its own dupe check: the map keeps what it showed until edit mode ends,
+    // over whatever the windows beneath draw meanwhile.
+    if (Screen().EditMode) {
+        if (damaged) PutOnScreen(m.Drawn);
+        return damaged;
+    }
+    FollowRadio(m);
     if (!damaged && MapView(m, record, now) == m.LastView) return false;
     Draw(m, record, now);
     return true;

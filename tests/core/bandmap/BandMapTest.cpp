@@ -306,6 +306,13 @@ TEST_F(BandMapTest, TheWindowsBeneathComeBackAsTheyStandNow) {
     EXPECT_TRUE(BandMapPass(Qso));
     EXPECT_NE(ScreenText(MapTop).find("Band map 14MHz CW"), std::string::npos);
     EXPECT_FALSE(BandMapPass(Qso));
+    // In edit mode the map stands as it was drawn, over what the windows draw beneath.
+    std::string map = ScreenRect(MapLeft, MapTop, MapRight, MapBottom);
+    Screen().EditMode = true;
+    EntryShowMultWindow(Qso);
+    EXPECT_TRUE(BandMapPass(Qso));
+    Screen().EditMode = false;
+    EXPECT_EQ(ScreenRect(MapLeft, MapTop, MapRight, MapBottom), map);
     // Hidden: the Zones window as it now stands, the windows below as they were.
     ToggleBandMap(Qso);
     std::string restored = ScreenRect(MapLeft, MapTop, MapRight, 13);
