@@ -322,12 +322,12 @@ void ApplyLinkKey(const std::string&, const KeywordValue& v) {
 }
 
 // HISTORY names a file: its case is kept.
-void ApplyHistory(const std::string&, const KeywordValue& v) {
+void ApplyHist(const std::string&, const KeywordValue& v) {
     Settings().HistoryFileName = Cut(TrimRight(v.Raw), 255);
 }
 
 // SPOTAGE: 1 minute to a day.
-void ApplySpotAge(const std::string&, const KeywordValue& v) {
+void ApplyAge(const std::string&, const KeywordValue& v) {
     if (auto n = v.Number(); n && *n >= 1 && *n <= 1440)
         Settings().SpotAgeMinutes = static_cast<int>(*n);
 }
@@ -339,17 +339,18 @@ struct KeywordHandler {
 
 // Every keyword of dak.cfg but the message lines (F1_A.., VF1_A..), which are read by pattern.
 constexpr KeywordHandler Keywords[] = {
-    {"MYCALL", ApplyMyCall},   {"PROV", ApplyQth},          {"ZONE", ApplyQth},
-    {"CWPORT", ApplyCwPort},   {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
-    {"TONE", ApplyTone},       {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
-    {"ZERO", ApplyCutLetter},  {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
-    {"LOOP", ApplyLoop},       {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
-    {"CQ2", ApplyCqText},      {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
-    {"PADDLE", ApplyPaddle},   {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
-    {"BAUD", ApplyBaud},       {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
-    {"BAK", ApplyBackupDir},   {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
-    {"LINK", ApplyLink},       {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
-    {"HISTORY", ApplyHistory}, {"SPOTAGE", ApplySpotAge},
+    {"MYCALL", ApplyMyCall},  {"PROV", ApplyQth},          {"ZONE", ApplyQth},
+    {"CWPORT", ApplyCwPort},  {"WPM", ApplyWpm},           {"WEIGHT", ApplyWeight},
+    {"TONE", ApplyTone},      {"PTTDELAY", ApplyPttDelay}, {"PTTHOLD", ApplyPttHold},
+    {"ZERO", ApplyCutLetter}, {"ONE", ApplyCutLetter},     {"NINE", ApplyCutLetter},
+    {"LOOP", ApplyLoop},      {"VLOOP", ApplyLoop},        {"CQMAX", ApplyCqMax},
+    {"CQ2", ApplyCqText},     {"CQ3", ApplyCqText},        {"SOUND", ApplySound},
+    {"PADDLE", ApplyPaddle},  {"REVERSE", ApplyReverse},   {"TNC", ApplyTnc},
+    {"BAUD", ApplyBaud},      {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
+    {"BAK", ApplyBackupDir},  {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
+    {"LINK", ApplyLink},      {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
+    {"HISTORY", ApplyHist},  // the call history
+    {"SPOTAGE", ApplyAge},   // the band map
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {

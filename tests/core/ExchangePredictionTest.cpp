@@ -155,6 +155,17 @@ TEST_F(PredictionTest, TypingReplacesThePredictionWhole) {
     EXPECT_EQ(seen[6], (Field{"C  ", false}));
     EXPECT_EQ(std::string(Qso.ExchangeText()), "CT  ");
 
+    // Typed the same as predicted, it is the operator's all the same.
+    Qso.Clear();
+    ShowExchange(Qso);
+    dak::Run().CallPos = 1;
+    dak::Run().ExchPos = 1;
+    seen = Enter(Typed("K1AR") + std::vector<KeyCode>{Key::Space} + Typed("MA") +
+                 std::vector<KeyCode>{Key::Enter});
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen[5], (Field{"MA ", true}));
+    EXPECT_EQ(seen[7], (Field{"MA ", false}));
+
     // An editing key takes the prediction as the operator's text to edit.
     Qso.Clear();
     ShowExchange(Qso);
