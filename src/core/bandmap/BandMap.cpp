@@ -26,9 +26,12 @@ namespace dak {
 
 namespace {
 
-// The map's colours: its inside on blue, so that nothing the windows beneath draw (on
-// black) is ever taken for the map's own cells.
+// The map's colours: its inside, its title and its keys on blue, so that nothing the windows
+// beneath draw (on black) is ever taken for the map's own cells, not even their titles where
+// the map's stands over them ("Zones 21MHz" under "Band map 21MHz CW"). Only the frame lines
+// are drawn as those windows draw theirs, and those never change.
 constexpr uint8_t BlankAttribute = 0x1F;
+constexpr uint8_t TitleAttribute = 0x1F;
 constexpr uint8_t HeaderAttribute = 0x1B;
 constexpr uint8_t NewQsoAttribute = 0x1F;
 constexpr uint8_t NewMultAttribute = 0x1E;
@@ -37,7 +40,7 @@ constexpr uint8_t MarkerAttribute = 0x1A;
 constexpr uint8_t ReachedAttribute = 0x3F;  // the spot last reached, without a radio
 constexpr uint8_t SelectedAttribute = 0x70;
 constexpr uint8_t SelectedDupeAttribute = 0x78;
-constexpr uint8_t KeysAttribute = 14;
+constexpr uint8_t KeysAttribute = 0x1E;
 constexpr int InsideWidth = MapWidth - 2;
 // Ages are shown in minutes; the map looks at them this often.
 constexpr uint64_t AgeLookMs = 10000;
@@ -221,11 +224,11 @@ MapCells Render(const BandMapState& m, const QsoRecord& record, uint64_t now) {
     cells.Fill(2, MapHeight, MapWidth - 2, frameAttribute, frame[6]);
     cells.Put(MapWidth, MapHeight, frameAttribute, std::string(1, static_cast<char>(frame[7])));
     static constexpr const char* BandNames[BandCount] = {"1.9", "3.5", "7", "14", "21", "28"};
-    std::string title = SystemText(TextName::BandMapTitle) + " " + BandNames[band] + "MHz " +
-                        (LogMode() == SpotMode::Cw ? "CW" : "PH");
-    cells.Put((MapWidth - static_cast<int>(title.size())) / 2 + 1, 1, frameAttribute, title);
-    const std::string& keys =
-        SystemText(m.Browsing ? TextName::BandMapBrowseKeys : TextName::BandMapKeys);
+    std::string title = " " + SystemText(TextName::BandMapTitle) + " " + BandNames[band] + "MHz " +
+                        (LogMode() == SpotMode::Cw ? "CW" : "PH") + " ";
+    cells.Put((MapWidth - static_cast<int>(title.size())) / 2 + 1, 1, TitleAttribute, title);
+    std::string keys =
+        " " + SystemText(m.Browsing ? TextName::BandMapBrowseKeys : TextName::BandMapKeys) + " ";
     cells.Put((MapWidth - static_cast<int>(keys.size())) / 2 + 1, MapHeight, KeysAttribute, keys);
     cells.Put(2, 2, HeaderAttribute, SystemText(TextName::BandMapHeader));
 

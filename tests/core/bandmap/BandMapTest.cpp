@@ -291,6 +291,12 @@ TEST_F(BandMapTest, TheMapFollowsTheRadioWithItsFrequencyAmongTheSpotsNearest) {
     EXPECT_NE(ScreenText(MapTop).find("Band map 14MHz CW"), std::string::npos);
     EXPECT_NE(MapLine("W2XX"), "");
     EXPECT_FALSE(BandMapPass(Qso));  // nothing changed: nothing drawn
+    // The entry line follows, its Zones window drawn beneath with the title the map's covers:
+    // once the map goes, that window shows its band.
+    SetEntryBand(Qso, Band14);
+    BandMapPass(Qso);
+    ToggleBandMap(Qso);
+    EXPECT_NE(ScreenText(MapTop).find("Zones 14MHz"), std::string::npos) << ScreenText(MapTop);
 }
 
 TEST_F(BandMapTest, TheWindowsBeneathComeBackAsTheyStandNow) {
