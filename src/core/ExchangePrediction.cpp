@@ -57,7 +57,9 @@ std::string LoadCallHistory() {
     CallHistoryReader history;
     std::string line;
     try {
-        while (reader.ReadLine(line, HistoryLineLimit)) history.Take(line);
+        // A device or a pipe has no size and may never end: only a file is read.
+        if (FileSize(name) > 0)
+            while (reader.ReadLine(line, HistoryLineLimit)) history.Take(line);
         reader.Close();
     } catch (const ProgramExit&) {
         // A folder, or a file the system will not read: the logger runs on without it.

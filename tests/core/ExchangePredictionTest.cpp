@@ -219,6 +219,9 @@ TEST_F(PredictionTest, TheStartNoticesCountTheCallsAndNameTheBadLines) {
     Settings().HistoryFileName = "missing.csv";
     EXPECT_EQ(LoadCallHistory(), "The call history cannot be read: missing.csv");
     EXPECT_EQ(Prediction().History.Size(), 0u);
+    // A device that never ends is no file to read.
+    Settings().HistoryFileName = "/dev/zero";
+    EXPECT_EQ(LoadCallHistory(), "    0 calls read from the call history");
     Settings().HistoryFileName.clear();
     EXPECT_EQ(LoadCallHistory(), "");
 }
