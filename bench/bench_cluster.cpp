@@ -6,6 +6,8 @@
 //   skimmer at its peak); the time from the first byte sent to the newest spot standing in
 //   the spots list. Target: 10,000 lines in half a second, 20,000 lines a second (counter
 //   "lines_per_second"); counter "lost" counts bytes that never reached the terminal ring.
+// - BM_ClusterBurstWithBandMap10000_Target500ms: the same burst with the band map shown,
+//   every spot taken into its table and the map kept drawn while the burst comes in.
 // - BM_KeyEchoDuringBurst_Target20ms: a key typed every 5 ms during that burst, from its
 //   bytes written to the terminal to the key drawn on the screen; the time is the worst
 //   (p99) echo, counter "p50_us" the median.
@@ -24,8 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/bandmap/BandMap.h"
+#include "core/bandmap/SpotMarks.h"
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
+#include "packet/SpotTable.h"
 #include "platform/Idle.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
@@ -75,7 +80,12 @@ struct ClusterLogger {
     std::atomic<bool> Stop{false};
     std::thread Reader;  // reads what the logger draws, so its terminal never fills up
 
-    ClusterLogger() {
+    // With the band map: spot lines go to its table, and the map stands on 14 MHz, where the
+    // burst's spots are.
+    dak::QsoRecord Entry;
+    bool WithMap = false;
+
+    explicit ClusterLogger(bool withMap = false) : WithMap(withMap) {
         setenv("TERM", "xterm-256color", 1);
         struct winsize ws {};
         ws.ws_row = 25;
@@ -100,6 +110,17 @@ struct ClusterLogger {
         dak::PacketLinkSetup setup;
         setup.Device = "127.0.0.1:" + std::to_string(Cluster.Port);
         setup.LoginCall = "JA1ZZZ";
+        if (withMap) {
+            dak::ResetSpotTable();
+            dak::ResetSpotMarks();
+            dak::ResetBandMap();
+            setup.SpotSink = [](std::string_view line) {
+                dak::TakeSpotLine(line, dak::Platform().Time->MonotonicMs());
+            };
+            Entry.Clear();
+            Entry.Band = 3;
+            Entry.Mode = 1;
+        }
         dak::PacketInit(setup);
         dak::InstallIdleHook();
         if (!dak::PacketLink().Started) {
@@ -110,9 +131,13 @@ struct ClusterLogger {
             Error = "the cluster line never connected";
             return;
         }
+        if (withMap) dak::ToggleBandMap(Entry);
         Ok = true;
     }
     ~ClusterLogger() {
+        dak::ResetBandMap();
+        dak::ResetSpotTable();
+        dak::ResetSpotMarks();
         dak::ResetPacketLink();
         dak::SerialPortFactory() = nullptr;
         dak::StopTerminal();
@@ -172,6 +197,7 @@ double OneBurst(ClusterLogger& logger, int round, std::vector<double>& echoes) {
             continue;
         }
         bool worked = dak::RunIdleHandlers();
+        if (logger.WithMap) worked = dak::BandMapPass(logger.Entry) || worked;
         dak::PresentScreen();
         if (!worked) dak::IdleWait(5);
     }
@@ -184,8 +210,8 @@ double OneBurst(ClusterLogger& logger, int round, std::vector<double>& echoes) {
     return took;
 }
 
-void BM_ClusterBurst10000_Target500ms(benchmark::State& state) {
-    ClusterLogger logger;
+void TakeBursts(benchmark::State& state, bool withMap) {
+    ClusterLogger logger(withMap);
     if (!logger.Ok) return state.SkipWithError(logger.Error.c_str());
     const size_t burstBytes = Burst(0).size();
     std::vector<double> echoes;
@@ -211,8 +237,19 @@ void BM_ClusterBurst10000_Target500ms(benchmark::State& state) {
             ? static_cast<double>(BurstLines) * static_cast<double>(state.iterations()) / total
             : 0;
     state.counters["lost"] = static_cast<double>(lost + dak::SerialDriver().Ports[1].Dropped);
+    if (withMap) state.counters["spots"] = static_cast<double>(dak::SpotTable().Spots.size());
 }
+
+void BM_ClusterBurst10000_Target500ms(benchmark::State& state) { TakeBursts(state, false); }
 BENCHMARK(BM_ClusterBurst10000_Target500ms)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ClusterBurstWithBandMap10000_Target500ms(benchmark::State& state) {
+    TakeBursts(state, true);
+}
+BENCHMARK(BM_ClusterBurstWithBandMap10000_Target500ms)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

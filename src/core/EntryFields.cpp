@@ -8,6 +8,7 @@
 #include "core/BottomNote.h"
 #include "core/EditMode.h"
 #include "core/EntryHooks.h"
+#include "core/ExchangePrediction.h"
 #include "core/ExitProgram.h"
 #include "core/LogLine.h"
 #include "core/OperationMenu.h"
@@ -15,6 +16,8 @@
 #include "core/RigLink.h"
 #include "core/RunState.h"
 #include "core/SuperCheck.h"
+#include "core/bandmap/BandMap.h"
+#include "core/bandmap/SpotMarks.h"
 #include "core/log/LogCommit.h"
 #include "core/log/LogFiles.h"
 #include "core/station/StationLink.h"
@@ -299,7 +302,10 @@ void MapPagesCmd(FieldRun&) { ShowStateMapPages(); }
 void HelpCmd(FieldRun&) { HelpPages(Screen().EditMode); }
 void TextPageCmd(FieldRun&) { ShowTextPage(Settings().SubFileName); }
 void ScratchCmd(FieldRun& run) {
+    QsoRecord before = run.Record;
     ScratchSheet(run.Record);
+    // A note taken into the entry line: its exchange is the operator's.
+    if (!(before == run.Record)) ForgetPrediction();
     ShowCall(run.Record);
     ShowExchange(run.Record);
 }
@@ -313,7 +319,14 @@ void BackupCmd(FieldRun&) { SayBackupCopied(BackupCopy()); }
 void MenuCmd(FieldRun& run) { OperationMenu(run.Record); }
 void ExitCmd(FieldRun&) { ExitProgram(); }
 void TerminalCmd(FieldRun&) { TerminalSession(); }
-void PacketMenuCmd(FieldRun& run) { PacketMenu(run.Record, RigFrequencyKhz()); }
+void PacketMenuCmd(FieldRun& run) {
+    std::string picked = PacketMenu(run.Record, RigFrequencyKhz());
+    if (!picked.empty()) PickSpotLine(run.Record, picked);
+}
+void BandMapCmd(FieldRun& run) { ToggleBandMap(run.Record); }
+void SpotUpCmd(FieldRun& run) { NextSpot(run.Record, +1); }
+void SpotDownCmd(FieldRun& run) { NextSpot(run.Record, -1); }
+void BrowseMapCmd(FieldRun& run) { BrowseBandMap(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 void TextMessageCmd(FieldRun&) { TextMessageBox(); }
@@ -330,6 +343,7 @@ void EditModeCmd(FieldRun& run) {
     r.CallPos = 1;
     r.ExchPos = 1;
     RunEditMode(run.Record);
+    RemarkSpots();  // an edit may have made a spotted station worked, or unworked
     if (SuperCheck2Open()) {
         SetTextWindow(2, 3, 31, 23);
         ShowRecentQsos();
@@ -350,8 +364,9 @@ enum : uint8_t {
     Both = 0,
     CallOnly = 1,
     ExchangeOnly = 2,
-    Refresh = 4,    // refreshes a pending answer first (callsign field)
-    NotInEdit = 8,  // does nothing in edit mode
+    Refresh = 4,      // refreshes a pending answer first (callsign field)
+    NotInEdit = 8,    // does nothing in edit mode
+    EditsField = 16,  // changes the field's text: a prediction there becomes the operator's
 };
 
 using Command = void (*)(FieldRun&);
@@ -364,11 +379,11 @@ struct Binding {
 
 const Binding KeyTable[] = {
     {{Key::Esc}, Both, Escape},
-    {{0x0E08, 0x2308}, Both, DeleteLeft},
-    {{0x5300, 0x53E0, 0x2004}, Both, DeleteAtCursor},
-    {{0x2E03, 0x2E63}, Both, DeleteToEnd},
-    {{0x2064}, Both, BlankAtCursor},
-    {{0x1117, 0x1177}, Both, ClearFieldCmd},
+    {{0x0E08, 0x2308}, Both | EditsField, DeleteLeft},
+    {{0x5300, 0x53E0, 0x2004}, Both | EditsField, DeleteAtCursor},
+    {{0x2E03, 0x2E63}, Both | EditsField, DeleteToEnd},
+    {{0x2064}, Both | EditsField, BlankAtCursor},
+    {{0x1117, 0x1177}, Both | EditsField, ClearFieldCmd},
     {{0x250B, 0x256B}, Both, ClearQso},
     {{0x1E01, 0x1E61}, Both, CursorStart},
     {{0x1205, 0x1265}, Both, CursorEnd},
@@ -439,6 +454,10 @@ const Binding KeyTable[] = {
     {{0x1E00}, Both, AnnouncementsCmd},
     {{0x1F13}, Both, DxInfoCmd},
     {{0x2200}, Both, TextMessageCmd},
+    {{0x2000}, Both | NotInEdit, BandMapCmd},
+    {{0x8DE0, 0x2B5D}, Both | NotInEdit, SpotUpCmd},
+    {{0x91E0, 0x1B5B}, Both | NotInEdit, SpotDownCmd},
+    {{0x2400}, Both | NotInEdit, BrowseMapCmd},
 };
 
 const Binding* FindBinding(KeyCode key, EntryField field) {
@@ -480,6 +499,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
         CwShowKeyerStatus(Entry().PaddleInput);
+        worked = BandMapPass(record) || worked;
         PresentScreen();
         if (KeyReady()) {
             KeyCode key = ReadKeyCode();
@@ -522,6 +542,7 @@ void RunField(QsoRecord& record, EntryField field) {
         if (field == EntryField::Call) {
             CwCallEdited(record);
             ShowCall(record);
+            PredictExchange(record);
             if (SuperCheck2Open()) RefreshSuperCheck2(record);
         }
     }
@@ -536,14 +557,22 @@ bool HandleFieldKey(QsoRecord& record, EntryField field, KeyCode key) {
         return true;
     }
     FieldRun run{record, field};
+    bool exchange = field == EntryField::Exchange;
     // Cursor-block and function keys carry 0xE0 or 0x00 and are never data.
     if (c != 0xE0 && IsDataChar(field, c)) {
+        // What the operator types replaces a prediction whole, and is never taken for one.
+        if (exchange && ExchangePredicted(record)) {
+            record.SetExchange("");
+            Run().ExchPos = 1;
+        }
+        if (exchange) ForgetPrediction();
         TypeChar(run, static_cast<char>(c));
         return false;
     }
     const Binding* b = FindBinding(key, field);
     if (!b) return false;
     if ((b->Flags & NotInEdit) && Screen().EditMode) return false;
+    if (exchange && (b->Flags & EditsField)) ForgetPrediction();
     if ((b->Flags & Refresh) && field == EntryField::Call) CwRefreshAnswer(record);
     b->Run(run);
     return run.Leave;
@@ -563,7 +592,13 @@ void EnterQso(QsoRecord& record) {
         if (r.QsoDone && LookupState(record) != 0) {
             // Another position's QSO logged while this one was typed may be the same
             // station on the same band: then this one is the dupe, and is refused.
-            if (LogCommits().Generation == checkedWith || !EntryDupeCheck(record)) return;
+            if (LogCommits().Generation == checkedWith || !EntryDupeCheck(record)) {
+                // Logged as shown: a prediction is the operator's exchange from here on,
+                // and the line scrolls into the log in the log's colours.
+                ForgetPrediction();
+                ShowExchange(record);
+                return;
+            }
             EntryRefuseDupe(record);
             r.QsoDone = false;
         } else if (r.QsoDone) {
@@ -580,8 +615,9 @@ void EnterQso(QsoRecord& record) {
             CallField(record);
         }
         checkedWith = LogCommits().Generation;
-        // A QSO's time is the moment its callsign field is first left with no exchange.
-        if (!Screen().EditMode && record.Exchange[0] == ' ') {
+        // A QSO's time is the moment its callsign field is first left with no exchange of
+        // the operator's (a prediction is none yet).
+        if (!Screen().EditMode && (record.Exchange[0] == ' ' || ExchangePredicted(record))) {
             TimeStamp(record);
             ShowTime(record);
         }

@@ -3,6 +3,7 @@
 #include "core/EntryHooks.h"
 
 #include "core/Dupe.h"
+#include "core/ExchangePrediction.h"
 #include "core/Rates.h"
 #include "core/Score.h"
 #include "core/station/LinkMessages.h"
@@ -14,7 +15,13 @@ bool EntryDupeCheck(QsoRecord& record) { return DupeCheck(record); }
 void EntryRefuseDupe(QsoRecord& record) { RefuseDupe(record); }
 
 void EntryFillExchange(QsoRecord& record) {
-    if (Dupes().WorkedOtherBand) FillExchange(record);
+    if (Dupes().WorkedOtherBand) {
+        // The log's word on the station beats the history's, and it needs no confirming.
+        ForgetPrediction();
+        FillExchange(record);
+    } else {
+        PredictExchange(record);
+    }
 }
 
 bool EntryLinkPass() {

@@ -11,7 +11,7 @@ bool EntryDupeCheck(QsoRecord& record);
 // The dupe shown, then the entry line emptied for the next callsign.
 void EntryRefuseDupe(QsoRecord& record);
 // Copies the exchange of the same station worked on another band, when the last dupe check
-// found one.
+// found one; else the call history's prediction stands.
 void EntryFillExchange(QsoRecord& record);
 // One waiting link message is processed, if there is one; true while more are waiting.
 bool EntryLinkPass();

@@ -1,5 +1,6 @@
 #include "core/LogLine.h"
 
+#include "core/ExchangePrediction.h"
 #include "core/RunState.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -53,7 +54,8 @@ void ShowCall(const QsoRecord& record) {
 }
 
 void ShowExchange(const QsoRecord& record) {
-    WriteAt(21, EntryScreenRow(), EntryAttr(15), std::string(record.ExchangeText().substr(0, 3)));
+    uint8_t attribute = ExchangePredicted(record) ? PredictedAttribute : EntryAttr(15);
+    WriteAt(21, EntryScreenRow(), attribute, std::string(record.ExchangeText().substr(0, 3)));
 }
 
 void ShowReport(const QsoRecord& record) {

@@ -4,6 +4,7 @@
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
 #include "core/EntryHooks.h"
+#include "core/ExchangePrediction.h"
 #include "core/LogLine.h"
 #include "core/MainScreen.h"
 #include "core/RigLink.h"
@@ -21,6 +22,7 @@
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "packet/SpotTable.h"
 #include "platform/KeyLines.h"
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
@@ -73,6 +75,10 @@ void StartPacketLink() {
     setup.LoginCall = s.MyCall;
     setup.LocalClockShown = Run().LocalClockShown;
     setup.LinkSink = AppendLinkBuffer;
+    SpotTable().AgeMinutes = s.SpotAgeMinutes;
+    setup.SpotSink = [](std::string_view line) {
+        TakeSpotLine(line, Platform().Time ? Platform().Time->MonotonicMs() : 0);
+    };
     if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
     PacketInit(setup);
     // Told once, where link and log notices go; the terminal repeats it when opened. A link
@@ -111,6 +117,8 @@ int RunDak(const std::vector<std::string>& args) {
     if (std::string voice = CwVoiceKeyerNotice(); !voice.empty())
         notices += (notices.empty() ? "" : "\n") + voice;
     LoadSpcList();
+    if (std::string history = LoadCallHistory(); !history.empty())
+        notices += (notices.empty() ? "" : "\n") + history;
     // The keyer's clock and the paddle's watcher have their real-time priority by now.
     if (Platform().RealTimeSet) Platform().RealTimeSet();
 

@@ -247,13 +247,30 @@ void RigBandChosen(int band, int mode) {
     if (!l.Configured || band < 0 || band > 5) return;
     double hz = l.Poller->LastOnBand(band);
     if (hz <= 0) hz = UsualFrequency(band, mode);
+    RigTuneTo(hz);
+}
+
+bool RigTuneTo(double hz) {
+    auto& l = RigLink();
+    if (!l.Configured || !UsableFrequency(hz)) return false;
     {
         std::lock_guard lock(l.WaitMutex);
         l.Generation = l.Poller->Request(hz);
     }
     l.Wake.notify_one();
-    l.LastRadioBand = band;
+    // The entry line is sent to the band by whoever tuned; the reading must not pull it.
+    l.LastRadioBand = ContestBandOf(hz);
     l.PendingBand = -1;
+    return true;
+}
+
+bool RigTunedHz(double& hz) {
+    auto& l = RigLink();
+    if (!l.Configured) return false;
+    RigReading r = l.Poller->Read();
+    if (!r.Answering || !r.HaveFrequency || r.Generation != l.Generation) return false;
+    hz = r.Hz;
+    return true;
 }
 
 }  // namespace dak

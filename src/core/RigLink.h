@@ -95,6 +95,11 @@ int RigFollowPass(int entryBand, bool exchangeBusy, bool editMode);
 // usual segment for the mode.
 void RigBandChosen(int band, int mode);
 
+// The radio sent to a frequency (a spot picked from the band map); false without a radio.
+bool RigTuneTo(double hz);
+// The radio's frequency when it answers, with the operator's last change carried out.
+bool RigTunedHz(double& hz);
+
 // The radio's frequency in hertz when it answers and stands on band (0..5), with the
 // operator's last band change carried out; 0 otherwise. What a QSO logged now was made on.
 uint32_t RigFrequencyOnBand(int band);

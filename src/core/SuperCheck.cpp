@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ExchangePrediction.h"
 #include "core/PartialCheck.h"
 #include "core/SpcList.h"
 #include "screen/Popups.h"
@@ -20,9 +21,25 @@ bool SuperCheck2Open() { return SuperChecks().SuperCheck2Open; }
 
 namespace {
 
+// The state or province beside a call of the list stands out from the calls.
+constexpr uint8_t KnownAttribute = 11;
+// A popup column is 15 cells; the code takes the last three, after a blank.
+constexpr int GroupWidth = 15, CodeWidth = 3;
+
+// The state or province the log or the call history knows for an entry, empty when none.
+std::string KnownFor(const SpcEntry& entry) {
+    std::string_view call = entry.View();
+    call = call.substr(0, call.find(' '));
+    return call.empty() ? std::string() : KnownExchange(call);
+}
+
 void PutEntry(int column, int row, const SpcEntry& entry) {
     MoveCursor(column, row);
     PutWindowText(entry.View());
+    std::string code = KnownFor(entry);
+    if (code.empty() || entry.Length + 1 + CodeWidth >= GroupWidth) return;
+    const auto& w = Screen().Window;
+    WriteAt(w.Left + column + GroupWidth - CodeWidth - 1, w.Top + row, KnownAttribute, code);
 }
 
 int GroupColumn(int group) { return 15 * group - 13; }
@@ -106,6 +123,8 @@ void RefreshSuperCheck2(const QsoRecord& record) {
         const SpcEntry* entry = search.Next();
         if (!entry) break;
         WriteAt(5, count + 3, 15, entry->View());
+        std::string code = KnownFor(*entry);
+        if (!code.empty()) WriteAt(22, count + 3, KnownAttribute, code);
     }
 }
 

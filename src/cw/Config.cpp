@@ -321,6 +321,17 @@ void ApplyLinkKey(const std::string&, const KeywordValue& v) {
     Settings().LinkKey = TrimRight(v.Raw);
 }
 
+// HISTORY names a file: its case is kept.
+void ApplyHist(const std::string&, const KeywordValue& v) {
+    Settings().HistoryFileName = Cut(TrimRight(v.Raw), 255);
+}
+
+// SPOTAGE: 1 minute to a day.
+void ApplyAge(const std::string&, const KeywordValue& v) {
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 1440)
+        Settings().SpotAgeMinutes = static_cast<int>(*n);
+}
+
 struct KeywordHandler {
     std::string_view Name;
     void (*Apply)(const std::string& key, const KeywordValue& value);
@@ -338,6 +349,8 @@ constexpr KeywordHandler Keywords[] = {
     {"BAUD", ApplyBaud},      {"RIG", ApplyRigLine},       {"TIMELAG", ApplyTimeLag},
     {"BAK", ApplyBackupDir},  {"SAVE", ApplySave},         {"LANGUAGE", ApplyLanguage},
     {"LINK", ApplyLink},      {"LINKKEY", ApplyLinkKey},   {"POWER", ApplyPower},
+    {"HISTORY", ApplyHist},  // the call history
+    {"SPOTAGE", ApplyAge},   // the band map
 };
 
 void ApplyKeyword(const std::string& key, const std::string& rawValue) {
@@ -427,6 +440,8 @@ void Defaults() {
     s.LinkAddress.clear();
     s.LinkKey.clear();
     s.StartPower.fill(SettingsRecord::NoStartPower);
+    s.HistoryFileName.clear();
+    s.SpotAgeMinutes = SettingsRecord::DefaultSpotAge;
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ struct SettingsRecord {
     // no POWER line names the band (it starts on 500 W, or the last QSO's power).
     static constexpr uint8_t NoStartPower = 0xFF;
     std::array<uint8_t, 6> StartPower{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    // The call history (HISTORY): the file the exchange is predicted from, empty for none.
+    std::string HistoryFileName;
+    // SPOTAGE: the minutes a spot stays on the band map after its last report.
+    static constexpr int DefaultSpotAge = 30;
+    int SpotAgeMinutes = DefaultSpotAge;
 };
 
 SettingsRecord& Settings();

@@ -220,6 +220,33 @@ constexpr NamedText Table[] = {
     {QuentarOverwrite, " が存在します。上書きしてよろしいですか？ ",
      " exists. May it be overwritten? ", 79, false},
     {QuentarNotFound, " がみつかりません", " cannot be found", 79, false},
+
+    // The call history: start-up notices (a count of five columns or a file name before
+    // or after them) and the converter's line after the count of calls
+    {HistoryCallsRead, " 局をコールヒストリーから読みました", " calls read from the call history",
+     74, false},
+    {HistoryUnreadable, "コールヒストリーが読めません: ", "The call history cannot be read: ", 40,
+     false},
+    {HistoryBadLines, "コールヒストリーの読めない行: ", "Call history lines not read: ", 40, false},
+    {HistoryWritten,
+     " 局をコールヒストリーに書きました: ", " calls written to the call history: ", 40, false},
+
+    // The band map: the title before the band and mode, the column heads over the spots'
+    // columns (kHz, call, state or province, age in minutes, spotters, mark), the keys on
+    // the bottom edge, the marks of eight cells
+    {BandMapTitle, "バンドマップ", "Band map", 12, false},
+    {BandMapHeader, "    kHz  コール       州    分 局  印",
+     "    kHz  call         S/P  age  n  mark", 46, false},
+    {BandMapNoSpots, "このバンドのスポットはありません", "No spots on this band", 46, false},
+    {BandMapKeys, "Alt-D 閉じる  Ctrl-Up/Down 次局  Alt-J 選択",
+     "Alt-D close  Ctrl-Up/Down next  Alt-J pick", 44, false},
+    {BandMapBrowseKeys, "Up/Down 選択  Enter 同調  Esc 戻る",
+     "Up/Down choose  Enter tune  Esc back", 44, false},
+    {SpotMarkDupe, "交信済", "dupe", 8, false},
+    {SpotMarkNew, "ニュー", "new", 8, false},
+    {SpotMarkMult, "マルチ", "mult", 8, false},
+    {SpotsWindowKeys, "Up/Down 選択  Enter 同調  他のキー 閉じる",
+     "Up/Down choose  Enter tune  other keys close", 76, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

@@ -74,6 +74,21 @@ enum class TextName : uint16_t {
     QuentarExtension,
     QuentarOverwrite,
     QuentarNotFound,
+    // The call history: the start notices, and the converter's line for the file it writes
+    HistoryCallsRead,
+    HistoryUnreadable,
+    HistoryBadLines,
+    HistoryWritten,
+    // The band map: its frame, its column heads and marks, and the keys of the spots window
+    BandMapTitle,
+    BandMapHeader,
+    BandMapNoSpots,
+    BandMapKeys,
+    BandMapBrowseKeys,
+    SpotMarkDupe,
+    SpotMarkNew,
+    SpotMarkMult,
+    SpotsWindowKeys,
 
     Count  // not a text
 };

@@ -17,7 +17,10 @@ void KeepUnlessRepeat(LineList& list) {
 }
 
 void LineEnd(LineCaptureState& s) {
-    if (s.Spots.CurrentSlot().find(SpotMark) != std::string::npos) KeepUnlessRepeat(s.Spots);
+    if (s.Spots.CurrentSlot().find(SpotMark) != std::string::npos) {
+        if (s.SpotSink) s.SpotSink(s.Spots.CurrentSlot());
+        KeepUnlessRepeat(s.Spots);
+    }
     std::string& announcement = s.Announcements.CurrentSlot();
     if (size_t at = announcement.find(AnnouncementMark); at != std::string::npos) {
         announcement.erase(0, at);

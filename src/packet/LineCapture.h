@@ -29,6 +29,9 @@ struct LineCaptureState {
     LineList Spots, Announcements, Links;
     // Where a link message goes, from its three backslashes on.
     std::function<void(std::string_view)> LinkSink;
+    // Where every spot line goes as it ends, a repeat included (the band map counts its
+    // reports itself).
+    std::function<void(std::string_view)> SpotSink;
 };
 
 void ResetLineCapture(LineCaptureState& state);  // every slot empty, current slots 1

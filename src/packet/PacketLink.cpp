@@ -60,6 +60,7 @@ void PacketInit(const PacketLinkSetup& setup) {
     s.ReceivedBytes = 0;
     ResetLineCapture(s.Lines);
     s.Lines.LinkSink = setup.LinkSink;
+    s.Lines.SpotSink = setup.SpotSink;
     s.Port = setup.Port == 2 ? 2 : 1;
     s.BaudCode = setup.BaudCode;
     s.LocalClockShown = setup.LocalClockShown;

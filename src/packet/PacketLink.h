@@ -54,6 +54,8 @@ struct PacketLinkSetup {
     std::string LoginCall;
     bool LocalClockShown = false;
     std::function<void(std::string_view)> LinkSink;
+    // Where spot lines go besides the spots list (the band map's table).
+    std::function<void(std::string_view)> SpotSink;
     // The serial device that keys the transmitter, if any: the TNC link never opens it,
     // since opening a serial device raises its DTR line, which would key the transmitter.
     std::string KeyingDevice;

@@ -17,6 +17,7 @@
 #include "quentar/ConfigCall.h"
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
+#include "quentar/HistoryExport.h"
 #include "quentar/OutputFile.h"
 #include "quentar/QuentarConsole.h"
 #include "quentar/QuentarOptions.h"
@@ -56,6 +57,7 @@ void ShowUsage() {
         "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
         "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
         "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
+        "         QUENTAR --history OUT NAME...       writes the call history OUT from logs\n"
         "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
         "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
         "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
@@ -122,6 +124,8 @@ MemoStore OpenMemos(const std::string& base, bool lowerCase) {
     return store;
 }
 
+}  // namespace
+
 bool MayWrite(const std::string& path) {
     File probe;
     if (probe.OpenRead(path) != OpenResult::Ok) return true;
@@ -133,6 +137,8 @@ bool MayWrite(const std::string& path) {
     int key = ReadOneKey();
     return key == 'Y' || key == 'y';
 }
+
+namespace {
 
 // Every whole record of the log, from its start; leftover gets the bytes of a record cut
 // short at the end.
@@ -272,6 +278,7 @@ int Run(const QuentarOptions& options) {
     }
     if (!options.Error.empty()) return Refuse(options.Error);
     ShowBanner();
+    if (!options.HistoryOut.empty()) return WriteCallHistory(options);
     std::string base = StripExtension(options.Name);
     File bin;
     bool lowerCase = false;

@@ -19,4 +19,8 @@ int RunQuentar(const std::vector<std::string>& args, Console& console);
 // The base name: a "." in the file name and the 3 characters after it are taken out.
 std::string StripExtension(const std::string& name);
 
+// True when path may be written: it does not exist, or the operator answers Y to the
+// question whether it may be overwritten.
+bool MayWrite(const std::string& path);
+
 }  // namespace dak

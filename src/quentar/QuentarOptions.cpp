@@ -20,6 +20,7 @@ constexpr ValueOption ValueOptions[] = {
     {"lang", ""},
     {"mode", ""},
     {"call", ""},
+    {"history", ""},
     {"category-operator", "OPERATOR"},
     {"category-assisted", "ASSISTED"},
     {"category-band", "BAND"},
@@ -62,6 +63,12 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
             o.Error = flag + " takes CW or SSB";
             return false;
         }
+    } else if (opt.Name == "history") {
+        if (value.empty() || value[0] == '-') {
+            o.Error = flag + " needs the name of the file to write";
+            return false;
+        }
+        o.HistoryOut = value;
     } else if (opt.Name == "call") {
         std::string call = Upper(value);
         if (!IsCallsign(call)) {
@@ -138,6 +145,16 @@ QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
         return o;
     }
     o.Name = args[i];
+    if (!o.HistoryOut.empty()) {
+        for (; i < args.size(); ++i) {
+            if (args[i].find('-') != std::string::npos) {
+                o.Usage = true;
+                return o;
+            }
+            o.HistoryLogs.push_back(args[i]);
+        }
+        return o;
+    }
     if (!o.Cabrillo && !o.Adif && !o.Adx) o.Text = true;
     return o;
 }

@@ -25,6 +25,9 @@ struct QuentarOptions {
     CabrilloCategories Categories;
     std::vector<std::string> CategoriesGiven;  // the tags the options set (they beat dak.cfg)
     std::optional<Language> Lang;              // --lang: over LANGUAGE of dak.cfg
+    // --history OUT LOG1 LOG2 ...: a call-history file from the logs, the later ones winning.
+    std::string HistoryOut;
+    std::vector<std::string> HistoryLogs;
 };
 
 // args without the program name. Options come before the name; the first other argument

@@ -118,6 +118,26 @@ TEST_F(Config, PowerSetsEveryBandOrOneBand) {
     }
 }
 
+TEST_F(Config, CallHistoryFileAndSpotAge) {
+    struct Case {
+        const char* Lines;
+        const char* History;
+        int SpotAge;
+    } cases[] = {
+        {"HISTORY Last Year.csv  \nSPOTAGE 10\n", "Last Year.csv", 10},  // its case kept
+        {"history hist.csv\nspotage 1440\n", "hist.csv", 1440},
+        {"SPOTAGE 0\n", "", 30},
+        {"SPOTAGE 1441\n", "", 30},
+        {"SPOTAGE ten\n", "", 30},
+        {"", "", 30},
+    };
+    for (const auto& c : cases) {
+        Configure(c.Lines);
+        EXPECT_EQ(Settings().HistoryFileName, c.History) << c.Lines;
+        EXPECT_EQ(Settings().SpotAgeMinutes, c.SpotAge) << c.Lines;
+    }
+}
+
 TEST_F(Config, ToneNeedsExactlyOff) {
     Configure("TONE OFF \n");  // trailing blank
     EXPECT_TRUE(Settings().Tone);

@@ -1,6 +1,8 @@
 // A small telnet cluster for the end-to-end tests: it listens on 127.0.0.1, asks each
 // position for its call, sends every logged-in position a DX spot and an announcement once
-// two are in, and relays what one position sends to the other.
+// two are in, and relays what one position sends to the other. With a file of lines after
+// the port file, each position gets those lines as soon as it has logged in, as a skimmer
+// feed sends its spots.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,13 @@ void SendTo(const Position& p, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cluster_relay PORTFILE\n");
+        std::fprintf(stderr, "usage: cluster_relay PORTFILE [LINESFILE]\n");
         return 2;
+    }
+    std::string feed;
+    if (argc >= 3) {
+        std::ifstream in(argv[2]);
+        for (std::string line; std::getline(in, line);) feed += line + "\r\n";
     }
     int listener = ListenOnLoopback(argv[1], 4);
     if (listener < 0) return 1;
@@ -70,6 +78,10 @@ int main(int argc, char** argv) {
                             p.Call = p.Pending;
                             SendTo(p, "Hello " + p.Call + "\r\n" + p.Call + " de TEST >\r\n");
                             std::fprintf(stderr, "login %s\n", p.Call.c_str());
+                            if (!feed.empty()) {
+                                SendTo(p, feed);
+                                std::fprintf(stderr, "feed sent\n");
+                            }
                         }
                     } else if (c >= ' ' && c < 0x7F) {
                         p.Pending += c;

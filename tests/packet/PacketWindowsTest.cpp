@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PacketFixture.h"
+#include "formats/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketTerminal.h"
 #include "platform/KeyTranslator.h"
@@ -16,6 +17,7 @@ namespace {
 
 using Key::Alt;
 using Key::Ctrl;
+using test::AttrText;
 using test::PacketTest;
 using test::ScreenText;
 
@@ -130,6 +132,43 @@ TEST_F(PacketTest, TheSpotWindowShowsTheKeptSpotsOldestFirstCutTo75) {
     EXPECT_EQ(rows[0].substr(70), "1002Z");  // "<<<" is beyond the 75
     EXPECT_EQ(rows[16].substr(70), "1018Z");
     EXPECT_EQ(rows[17], "");
+}
+
+TEST_F(PacketTest, EnterOnASpotLineTakesItAndAnyOtherKeyClosesTheWindow) {
+    const std::string spots[] = {"DX de K1TTT:  14025.0  W1AW   CW  1234Z",
+                                 "DX de W3LPL:  21030.0  K1ABC  CW  1235Z",
+                                 "DX de N4AF:   7025.0  K2XX   CW  1236Z"};
+    for (const auto& s : spots) Receive(s + "\r");
+    Texts().Lang = Language::English;
+    std::vector<std::string> chosen;
+    std::string bottom;
+    auto lookAtChosen = [&] {
+        bottom = ScreenText(23);
+        for (int r = 1; r <= 3; ++r)
+            if (AttrText(r + 3, 2, 2) == "70") chosen.push_back(Trimmed(TerminalRow(r)));
+    };
+    // The newest is picked out first; Up moves to the one before, Down back.
+    std::vector<KeyCode> keys = {Key::Up, Key::Up, Key::Up, Key::Down, Key::Enter};
+    size_t next = 0;
+    P.Keys.OnEmpty = [&] {
+        lookAtChosen();
+        if (next < keys.size()) P.Keys.Push(keys[next++]);
+    };
+    EXPECT_EQ(ShowDxSpots(), spots[1]);
+    P.Keys.OnEmpty = nullptr;
+    EXPECT_EQ(chosen, (std::vector<std::string>{spots[2], spots[1], spots[0], spots[0], spots[1]}));
+    EXPECT_NE(bottom.find("Up/Down choose  Enter tune  other keys close"), std::string::npos)
+        << bottom;
+    EXPECT_EQ(PopupDepth(), 0);
+    P.Keys.Push(KeyCodeForChar('x'));
+    EXPECT_EQ(ShowDxSpots(), "");
+    EXPECT_EQ(PopupDepth(), 0);
+    // Through the packet menu the line taken comes back to the caller.
+    QsoRecord record{};
+    record.Clear();
+    P.Keys.Push({Key::Down, Key::Enter, Key::Enter});
+    EXPECT_EQ(PacketMenu(record), spots[2]);
+    ResetTexts();
 }
 
 TEST_F(PacketTest, TheMenuOpensTheAnnouncementsWindow) {

@@ -140,6 +140,8 @@ TEST(KeyTranslator, SingleSequencesGiveTheirKeyCode) {
         {"\x1b[a", 0x48E0, true},
         {"\x1b[1;5A", 0x8DE0},
         {"\x1bOa", 0x8DE0},
+        {"\x1b[1;5B", 0x91E0},  // Ctrl+Down, the band map's next spot down
+        {"\x1bOb", 0x91E0},
         {"\x1b[6;3~", 0xA100},
         {"\x1b\x1b[6~", 0xA100},
         // Keypad, Shift+Enter, Shift+Tab.
