@@ -448,7 +448,7 @@ TEST_F(PaddlePorts, ThePaddleSharesTheKeyingPortOrOpensItsOwn) {
     ReadConfig();
     ASSERT_EQ(Opened.size(), 2u);
     EXPECT_EQ(Opened[1].first.Device, "/dev/ttyUSB0");
-    EXPECT_EQ(Opened[1].first.Kind, 11);
+    EXPECT_EQ(Opened[1].first.Kind, PcPort::Com1);
     // A port of its own feeds the paddle's common from DTR and RTS.
     EXPECT_EQ(Opened[1].second->Keying, 0x03);
 
@@ -464,15 +464,15 @@ TEST_F(PaddlePorts, ThePaddleSharesTheKeyingPortOrOpensItsOwn) {
 TEST(PaddleConfig, PortNames) {
     struct Case {
         const char* Line;
-        int16_t Kind;
+        PcPort Kind;
         const char* Device;
     } cases[] = {
-        {"PADDLE LPT2", 2, ""},
-        {"PADDLE com3", 13, ""},
-        {"PADDLE COM5", 0, ""},
-        {"PADDLE LPT", 0, ""},
-        {"PADDLE /dev/ttyACM0", 11, "/dev/ttyACM0"},
-        {"PADDLE /dev/parport0", 1, "/dev/parport0"},
+        {"PADDLE LPT2", PcPort::Lpt2, ""},
+        {"PADDLE com3", PcPort::Com3, ""},
+        {"PADDLE COM5", PcPort::None, ""},
+        {"PADDLE LPT", PcPort::None, ""},
+        {"PADDLE /dev/ttyACM0", PcPort::Com1, "/dev/ttyACM0"},
+        {"PADDLE /dev/parport0", PcPort::Lpt1, "/dev/parport0"},
     };
     for (const auto& c : cases) {
         ResetSettings();

@@ -321,16 +321,18 @@ TEST_F(RigKeyerTest, ARadioWithoutAKeyerSaysSoOnTheMark) {
 TEST(TextKeyerConfig, CwportNamesTheKeyer) {
     struct Case {
         const char* Lines;
-        int Kind;
+        TextKeyerType Kind;
         const char* Device;
     } cases[] = {
-        {"CWPORT WINKEYER /dev/ttyUSB1", 1, "/dev/ttyUSB1"},
-        {"cwport winkeyer /dev/serial/by-id/Usb-K1", 1, "/dev/serial/by-id/Usb-K1"},
-        {"CWPORT WINKEYER", 1, "/dev/ttyUSB0"},
-        {"CWPORT RIG", 2, ""},
-        {"CWPORT RIG\nCWPORT COM1", 0, ""},
-        {"CWPORT RIG\nCWPORT COM9", 2, ""},  // a port that does not read leaves the keyer
-        {"CWPORT RIGS", 0, ""},
+        {"CWPORT WINKEYER /dev/ttyUSB1", TextKeyerType::WinKeyer, "/dev/ttyUSB1"},
+        {"cwport winkeyer /dev/serial/by-id/Usb-K1", TextKeyerType::WinKeyer,
+         "/dev/serial/by-id/Usb-K1"},
+        {"CWPORT WINKEYER", TextKeyerType::WinKeyer, "/dev/ttyUSB0"},
+        {"CWPORT RIG", TextKeyerType::Radio, ""},
+        {"CWPORT RIG\nCWPORT COM1", TextKeyerType::None, ""},
+        // A port that does not read leaves the keyer.
+        {"CWPORT RIG\nCWPORT COM9", TextKeyerType::Radio, ""},
+        {"CWPORT RIGS", TextKeyerType::None, ""},
     };
     for (const auto& c : cases) {
         ResetSettings();
@@ -345,8 +347,8 @@ TEST(TextKeyerConfig, CwportNamesTheKeyer) {
         }
         EXPECT_EQ(Settings().TextKeyerKind, c.Kind) << c.Lines;
         EXPECT_EQ(Settings().TextKeyerDevice, c.Device) << c.Lines;
-        if (c.Kind != 0) {
-            EXPECT_EQ(Settings().PortKind, 0) << c.Lines;
+        if (c.Kind != TextKeyerType::None) {
+            EXPECT_EQ(Settings().PortKind, PcPort::None) << c.Lines;
         }
     }
 }
