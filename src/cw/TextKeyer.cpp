@@ -136,7 +136,7 @@ void DropWhileAway(KeyerState& k, TextKeyerState& t, KeyerAway away) {
     KeyerNote note{KeyerNoteKind::NotSent, k.Origin, t.Sink->Type()};
     if (away == KeyerAway::CannotKey)
         note.Kind = KeyerNoteKind::CannotKey;
-    else if (k.SentAny || k.Origin.Kind == SendKind::CqLoop)
+    else if (k.SentAny)
         note.Kind = KeyerNoteKind::Stopped;
     if (k.Origin.Kind == SendKind::Keyboard) {
         if (SkipQueue(k)) PostKeyerNote(k, note);
