@@ -179,6 +179,16 @@ TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
 }
 
+// A message its keyer cannot send is told on the bottom row, as the entry line's own notes
+// are, and the row comes back with the next key.
+TEST_F(StartupTest, AMessageItsKeyerCannotSendIsToldOnTheBottomRow) {
+    test::WriteFile("dak.cfg", "CWPORT RIG\nLANGUAGE EN\nF1_A TEST\n");  // no RIG: no radio
+    auto rows = BottomRowAfter({"/cw", "K"}, {{Key::F(1)}, {Key::Ctrl('K')}});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].substr(1, 23), "radio gone: F1 not sent");
+    EXPECT_EQ(rows[2], rows[0]);
+}
+
 // One log, one contest: a log of one mode opened in the other ends with status 9 and says
 // how to start, before any file is written; a log of both modes (written before) opens.
 TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {

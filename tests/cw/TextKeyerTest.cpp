@@ -257,6 +257,15 @@ TEST_F(WinKeyerOnTicks, KeyboardModeRecoloursACharacterOnlyOnceTheKeyerEchoedIt)
     EXPECT_EQ(Emu.Opens(), 1);
 }
 
+// The keyer is handed the characters asked for, whatever cells dak.cod gives them: here T
+// is made a dit, as E is, and TEST still reaches the keyer as TEST.
+TEST_F(WinKeyerOnTicks, TheKeyerIsHandedTheCharactersNotTheCellsReadBack) {
+    Start("F1_A TEST\n");
+    ApplyMorseLine("T\t.");
+    FunctionKeyMessage(1, CwRecord("W1AW"));
+    ASSERT_TRUE(KeyedOnTicks("TEST")) << Emu.Keyed();
+}
+
 // Every setting the keyer holds reaches it when it alone changes (dak.cfg's values first).
 TEST_F(WinKeyerOnTicks, EachSettingChangedAloneReachesTheKeyer) {
     Start("WEIGHT 50\nPTTDELAY 50\nPTTHOLD 100\nTONE ON\n");
