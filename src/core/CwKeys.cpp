@@ -108,7 +108,10 @@ std::string CwReadConfig() {
     return KeyerNotice();
 }
 
-void CwRemoveKeyer() { RemoveKeyer(); }
+void CwRemoveKeyer() {
+    RemoveKeyer();
+    KeyerNotes().Shower = nullptr;
+}
 
 std::string CwVoiceKeyerNotice() {
     const auto& s = Settings();
