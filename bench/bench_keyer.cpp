@@ -1,13 +1,15 @@
 // The keyer's costs and its clock: KeyerTick alone (under 1 us, a sliver of the 858 us
-// between ticks), the real tick thread's lateness against its grid, and the keyed length of a dit
-// at 35 WPM as the real thread produces it. The lateness runs take --benchmark_filter=Lateness and
-// the environment's DAK_BENCH_SECONDS (default 2; 20 for the full measurement).
+// between ticks), the real tick thread's lateness against its grid, the keyed length of a dit
+// at 35 WPM as the real thread produces it, and an F-key's first element over a message. The
+// lateness runs take --benchmark_filter=Lateness and the environment's DAK_BENCH_SECONDS (default
+// 2; 20 for the full measurement).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,5 +202,65 @@ void BM_WakeToFirstElement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WakeToFirstElement)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A line that keeps the time of every key-down.
+struct DownTimes : KeyLines {
+    std::mutex Mutex;
+    std::vector<int64_t> Downs;
+    void WriteKeying(uint8_t v) override {
+        if (!(v & 1)) return;
+        std::lock_guard<std::mutex> lock(Mutex);
+        Downs.push_back(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    void WritePtt(uint8_t) override {}
+    int64_t FirstAfter(int64_t ns) {
+        std::lock_guard<std::mutex> lock(Mutex);
+        for (int64_t d : Downs)
+            if (d > ns) return d;
+        return 0;
+    }
+};
+
+// An F-key while a message is being keyed, at a varying point of it: from the key to the new
+// message's first element, less one character space (three dits at the set speed), on the
+// real tick thread. The new message waits for the key to have been up a character space, so
+// the target is that space and at most 2 ms more; asked for inside a longer space of the old
+// message, it starts sooner, which shows here as less than nothing.
+void BM_FKeyOverARunningMessage_Target2msP99(benchmark::State& state) {
+    UseLinuxKeyer();
+    for (auto _ : state) {
+        Fresh();
+        auto lines = std::make_unique<DownTimes>();
+        DownTimes* down = lines.get();
+        UseKeyLines(std::move(lines));
+        auto thread = TickThreadFactory()();
+        std::string notice;
+        thread->Start(KeyerTick, notice);
+        const double charSpaceNs = 3 * 1200.0 / Settings().Wpm * 1e6;
+        std::vector<double> excessUs;
+        for (int i = 0; i < 60; ++i) {
+            SendText("CQ TEST JA1ZZZ");
+            thread->Wake();
+            // Into the CQ by a varying time, so the key is met at every point of it.
+            std::this_thread::sleep_for(std::chrono::microseconds(10000 + 3917 * (i % 53)));
+            int64_t pressed = std::chrono::steady_clock::now().time_since_epoch().count();
+            SendText("E");
+            thread->Wake();
+            int64_t handed = std::chrono::steady_clock::now().time_since_epoch().count();
+            int64_t first = 0;
+            while ((first = down->FirstAfter(handed)) == 0) std::this_thread::yield();
+            excessUs.push_back((static_cast<double>(first - pressed) - charSpaceNs) / 1000.0);
+            StopSending();
+        }
+        thread->Stop();
+        std::sort(excessUs.begin(), excessUs.end());
+        state.counters["p50_us"] = excessUs[excessUs.size() / 2];
+        state.counters["p99_us"] = excessUs[excessUs.size() * 99 / 100];
+        state.counters["max_us"] = excessUs.back();
+        state.counters["realtime"] = notice.empty() ? 1 : 0;
+        UseKeyLines(nullptr);
+    }
+}
+BENCHMARK(BM_FKeyOverARunningMessage_Target2msP99)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The entry-field keys of the keyer, the stored messages and the voice memory.
 #include "core/CwKeys.h"
 
+#include "core/BottomNote.h"
 #include "core/Dupe.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
@@ -10,6 +11,7 @@
 #include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
+#include "cw/KeyerNotes.h"
 #include "cw/KeyerStatus.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
@@ -73,6 +75,8 @@ void CwRefreshAnswer(QsoRecord& record) {
 }
 
 bool CwAnswerPass(QsoRecord& record) {
+    // An answer its keyer dropped (gone meanwhile) has not gone out: the field stays.
+    if (TakeKeyerSendDropped()) CwMessages().AnswerPending = false;
     if (!CwMessages().AnswerPending || CallCell() != 0) return false;
     // The callsign part of the answer has gone out: the rest follows for the callsign as it
     // stands now, and a callsign corrected into a dupe gets the dupe message instead.
@@ -85,22 +89,33 @@ bool CwAnswerPass(QsoRecord& record) {
 void CwFieldStarted() { CwMessages().AnswerPending = false; }
 void CwDrawMessageBar() { DrawMessageBar(Run().CurrentQso); }
 void CwShowSpeed() { ShowToneAndSpeed(); }
-void CwShowKeyerStatus(bool paddleInput) { ShowKeyerStatus(paddleInput); }
+// The status cells, and a note of the keyer's on the bottom row.
+void CwShowKeyerStatus(bool paddleInput) {
+    ShowKeyerStatus(paddleInput);
+    ShowKeyerNotes();
+}
 void CwForgetKeyerStatus() { ForgetKeyerStatusShown(); }
 
 void CwLoadDefaults() { LoadMorseDefaults(); }
-void CwInstallKeyer() { InstallKeyer(); }
+void CwInstallKeyer() {
+    // What the keyer could not send is told where the entry line's notes go.
+    KeyerNotes().Shower = [](std::string_view text) { ShowBottomNote(text); };
+    InstallKeyer();
+}
 
 std::string CwReadConfig() {
     ReadConfig();
     return KeyerNotice();
 }
 
-void CwRemoveKeyer() { RemoveKeyer(); }
+void CwRemoveKeyer() {
+    RemoveKeyer();
+    KeyerNotes().Shower = nullptr;
+}
 
 std::string CwVoiceKeyerNotice() {
     const auto& s = Settings();
-    bool serialKeying = s.PortKind >= 11 && s.PortKind <= 14;
+    bool serialKeying = IsSerialPort(s.PortKind);
     if (Run().ContestMode == 1 || s.SoundCard || !serialKeying) return {};
     // The trigger is bit 7 of a printer port's control register: a serial port has no line
     // for it, so on phone without the voice memory x and z reach nothing.

@@ -79,7 +79,7 @@ void StartPacketLink() {
     setup.SpotSink = [](std::string_view line) {
         TakeSpotLine(line, Platform().Time ? Platform().Time->MonotonicMs() : 0);
     };
-    if (s.PortKind > 10) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
+    if (IsSerialPort(s.PortKind)) setup.KeyingDevice = KeyLineDevicePath({s.PortKind, s.KeyDevice});
     PacketInit(setup);
     // Told once, where link and log notices go; the terminal repeats it when opened. A link
     // the operator never asked for is no news: only the terminal mentions it.

@@ -69,6 +69,7 @@ int RigPoller::Step(uint64_t nowMs) {
         open_ = true;
         misses_ = 0;
         retryMs_ = FirstRetryMs;
+        ServeRigKeyer(rig_.get());  // the radio's keyer is there from now on, not a poll later
     }
     double hz = 0;
     uint64_t generation = 0;

@@ -67,18 +67,18 @@ bool ApplyTextKeyerPort(std::string_view value, std::string_view original) {
     auto& s = Settings();
     std::string word = TrimRight(value.substr(0, value.find_first_of(" \t")));
     if (word == "RIG" && TrimRight(value) == "RIG") {
-        s.TextKeyerKind = 2;
+        s.TextKeyerKind = TextKeyerType::Radio;
         s.TextKeyerDevice.clear();
     } else if (word == "WINKEYER") {
         std::string rest = TrimRight(original.substr(std::min(original.size(), word.size())));
         size_t start = rest.find_first_not_of(" \t");
-        s.TextKeyerKind = 1;
+        s.TextKeyerKind = TextKeyerType::WinKeyer;
         s.TextKeyerDevice =
             start == std::string::npos ? "/dev/ttyUSB0" : Cut(rest.substr(start), 255);
     } else {
         return false;
     }
-    s.PortKind = 0;
+    s.PortKind = PcPort::None;
     s.KeyDevice.clear();
     return true;
 }
@@ -89,9 +89,9 @@ void ApplyPort(std::string_view value, std::string_view original) {
     if (!original.empty() && original[0] == '/') {
         // A device path (a USB serial adapter, a parallel port by name) keeps its case.
         s.KeyDevice = TrimRight(original);
-        s.TextKeyerKind = 0;
-        s.PortKind = s.KeyDevice.find("parport") != std::string::npos ? 1 : 11;
-        s.KeyPort = s.PortKind == 1 ? PrinterBase[0] + 2 : SerialBase[0] + 4;
+        s.TextKeyerKind = TextKeyerType::None;
+        s.PortKind = s.KeyDevice.find("parport") != std::string::npos ? PcPort::Lpt1 : PcPort::Com1;
+        s.KeyPort = s.PortKind == PcPort::Lpt1 ? PrinterBase[0] + 2 : SerialBase[0] + 4;
         return;
     }
     if (value.size() < 4) return;
@@ -99,14 +99,14 @@ void ApplyPort(std::string_view value, std::string_view original) {
     int n = value[3] - '0';
     if (kind == "LPT" && n >= 1 && n <= 3) {
         s.KeyPort = static_cast<uint16_t>(PrinterBase[n - 1] + 2);
-        s.PortKind = static_cast<int16_t>(n);
+        s.PortKind = PcPortLpt(n);
         s.KeyDevice.clear();
-        s.TextKeyerKind = 0;
+        s.TextKeyerKind = TextKeyerType::None;
     } else if (kind == "COM" && n >= 1 && n <= 4) {
         s.KeyPort = static_cast<uint16_t>(SerialBase[n - 1] + 4);
-        s.PortKind = static_cast<int16_t>(n + 10);
+        s.PortKind = PcPortCom(n);
         s.KeyDevice.clear();
-        s.TextKeyerKind = 0;
+        s.TextKeyerKind = TextKeyerType::None;
     }
 }
 
@@ -143,8 +143,9 @@ void ApplyPaddlePort(std::string_view value, std::string_view original) {
     auto& s = Settings();
     if (!original.empty() && original[0] == '/') {
         s.PaddleDevice = TrimRight(original);
-        s.PaddleKind = s.PaddleDevice.find("parport") != std::string::npos ? 1 : 11;
-        s.PaddlePort = s.PaddleKind == 1 ? PrinterBase[0] + 1 : SerialBase[0] + 6;
+        s.PaddleKind =
+            s.PaddleDevice.find("parport") != std::string::npos ? PcPort::Lpt1 : PcPort::Com1;
+        s.PaddlePort = s.PaddleKind == PcPort::Lpt1 ? PrinterBase[0] + 1 : SerialBase[0] + 6;
         return;
     }
     if (value.size() < 4) return;
@@ -152,12 +153,12 @@ void ApplyPaddlePort(std::string_view value, std::string_view original) {
     int n = value[3] - '0';
     if (kind == "LPT" && n >= 1 && n <= 3) {
         s.PaddlePort = static_cast<uint16_t>(PrinterBase[n - 1] + 1);
-        s.PaddleKind = static_cast<int16_t>(n);
+        s.PaddleKind = PcPortLpt(n);
         s.PaddleDevice.clear();
     } else if (kind == "COM" && n >= 1 && n <= 4) {
         // The modem status register of the port.
         s.PaddlePort = static_cast<uint16_t>(SerialBase[n - 1] + 6);
-        s.PaddleKind = static_cast<int16_t>(n + 10);
+        s.PaddleKind = PcPortCom(n);
         s.PaddleDevice.clear();
     }
 }
@@ -432,7 +433,7 @@ void Defaults() {
     s.TncPort = 0;
     s.TncDevice.clear();
     s.PaddlePort = 0;
-    s.PaddleKind = 0;
+    s.PaddleKind = PcPort::None;
     s.PaddleDevice.clear();
     s.SoundCard = false;
     s.TimeLag = -9;

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "cw/Keyer.h"
+#include "cw/KeyerNotes.h"
+#include "cw/KeyerStatus.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
+#include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -38,6 +42,7 @@ uint16_t FirstOf(uint16_t cell) { return static_cast<uint16_t>((cell - 1) * Cell
 
 // The key line and the sidetone go up; a serial port's PTT (RTS, bit 1) stays as it is.
 void KeyUpIn(KeyerState& k) {
+    if (k.KeyRegister & 0x01) k.KeyUpTicks = 0;
     k.KeyRegister = static_cast<uint8_t>(k.KeyRegister & 0x02);
     k.ToneOn = false;
     ++k.LineSequence;
@@ -45,6 +50,7 @@ void KeyUpIn(KeyerState& k) {
 
 void ResetIn(KeyerState& k) {
     for (auto& b : k.SendBuffer[0]) b = CodeEnd;
+    k.CellChar[0].fill(0);
     k.Loaded[0] = false;
     k.ReadPos = 1;
     k.WritePos = 1;
@@ -131,23 +137,19 @@ void Cancel() {
         KeyerAccess k;
         k->ReadPos = FirstOf(KbState().KbWriteCell);
         KeyUpIn(*k);
+        // What is typed next starts a character space after the element cut short.
+        k->WaitTicks = std::max(k->WaitTicks, GapBeforeText(*k));
     }
+    WakeKeyerClock();
     Recolour();  // the skipped characters count as sent
 }
 
+// A pause sends nothing; PTT stays up with the window, as between typed words.
 void Pause() {
     {
         KeyerAccess k;
         k->SendActive = false;
         KeyUpIn(*k);
-        // A pause sends nothing: PTT drops after its hold time and comes back, with its
-        // delay, when the keyer goes on.
-        if (k->PttBySend && !k->PttRaiseAfterHold) {
-            if (PttOnIn(*k) && k->PttDropLeft == 0) {
-                k->PttDropLeft = std::max<int32_t>(k->PttHoldTicks, 1);
-                k->PttRaiseAfterHold = true;
-            }
-        }
     }
     WakeKeyerClock();
     WriteAt(55, StatusRow, StatusAttribute, "pause");
@@ -196,6 +198,7 @@ void TakeBack() {
         bool sendingLast = NextCell(CellOf(k->ReadPos)) == s.KbWriteCell;
         if (holding || sendingLast) return;
         k->SendBuffer[0][FirstOf(previous) - 1] = CodeHold;
+        k->CellChar[0][previous - 1] = 0;
     }
     s.KbWriteCell = previous;
     if (--s.KbColumn == 0) {
@@ -207,7 +210,14 @@ void TakeBack() {
     PutCellShown(s.KbColumn + 21, s.KbRow + 10, 0x07, ' ');
 }
 
+// The window closes; the queue goes on being sent, and PTT drops after its hold time once
+// it has been.
 void Leave() {
+    {
+        KeyerAccess k;
+        k->KeyboardOpen = false;
+    }
+    WakeKeyerClock();
     ClosePopup();
     KbState().Left = true;
 }
@@ -228,6 +238,10 @@ void Enter() {
 void EscapeMode() {
     ClearTextWindow();
     KeyboardReset();
+    {
+        KeyerAccess k;
+        k->KeyboardOpen = false;
+    }
     ClosePopup();
     if (Settings().PttEnabled) SetPtt(false);
     KbState().Left = true;
@@ -290,8 +304,10 @@ void KeyboardQueueChar(uint8_t c) {
         KeyerAccess k;
         const auto& entry = MorseTable()[c];
         std::copy(entry.begin(), entry.end(), &k->SendBuffer[0][FirstOf(s.KbWriteCell) - 1]);
+        k->CellChar[0][s.KbWriteCell - 1] = c;
         s.KbWriteCell = NextCell(s.KbWriteCell);
         std::fill_n(&k->SendBuffer[0][FirstOf(s.KbWriteCell) - 1], CellSize, CodeHold);
+        k->CellChar[0][s.KbWriteCell - 1] = 0;
     }
     WakeKeyerClock();
 }
@@ -309,7 +325,7 @@ void KeyboardMode(const QsoRecord& record) {
     OpenPopup(21, 10, 61, 16, "", 4, 4);
     KeyboardReset();
     PlaceCursor();
-    WriteAt(23, 10, StatusAttribute, "Keyboard");
+    WriteAt(23, 10, StatusAttribute, SystemText(TextName::KeyboardTitle));
     // Whatever was being sent is gone from buffer 0, the answer's callsign with it.
     CwMessages().AnswerPending = false;
     {
@@ -319,14 +335,21 @@ void KeyboardMode(const QsoRecord& record) {
         k->SendActive = true;
         k->CqLooping = false;
         k->PttDropLeft = 0;
-        k->PttRaiseAfterHold = false;
+        k->KeyboardOpen = true;
+        k->Origin = {SendKind::Keyboard};
+        k->SentAny = false;
+        k->SendDropped = false;
+        // The first character typed starts a character space after an element the window
+        // cut short.
+        k->WaitTicks = std::max(k->WaitTicks, GapBeforeText(*k));
         if (k->PttEnabled) {
             if (!PttOnIn(*k)) {
                 SetPttIn(*k, true);
                 // The first character typed waits out the PTT delay, as the keyer's own
-                // PTT code would; this PTT drops after the hold time once the queue is
-                // sent. PTT already on stays whose it is: the operator's PTT key is never
-                // dropped, a message's drops after its hold as it would have.
+                // PTT code would. PTT stays up while the window is open, and drops after
+                // its hold time once the window is closed and the queue sent. PTT already
+                // on stays whose it is: the operator's PTT key is never dropped, a
+                // message's drops with the queue.
                 k->WaitTicks = std::max(k->WaitTicks, k->PttDelayTicks);
                 k->PttBySend = true;
             }
@@ -338,6 +361,11 @@ void KeyboardMode(const QsoRecord& record) {
     s.Left = false;
     while (!s.Left) {
         Recolour();
+        // The status row and the bottom row stay in view beside the window: PTT is up the
+        // whole time it is open, and a keyer that goes away says so at once.
+        RefreshKeyerStatus();
+        ShowTextKeyerMark();
+        ShowKeyerNotes();
         if (!KeyReady()) {
             // The echo follows the keyer while characters are in flight; otherwise only a
             // key can change anything.

@@ -50,9 +50,12 @@ uint8_t ShownStates(const KeyerState& k) {
 }
 
 // The keyer stopped by itself (the end of its text, a character it cannot send, the end of
-// the loop): PTT that the text raised drops after the hold time, as after ")".
+// the loop): PTT that the text raised drops now, as ")" would have dropped it, one
+// character space after the last element.
 void EndOfSend(KeyerState& k) {
-    if (k.PttBySend && PttOnIn(k)) k.PttDropLeft = std::max<int32_t>(k.PttHoldTicks, 1);
+    if (k.PttBySend && PttOnIn(k)) SetPttIn(k, false);
+    k.PttBySend = false;
+    k.PttDropLeft = 0;
 }
 
 void NextCell(KeyerState& k) {
@@ -90,22 +93,6 @@ void Execute(KeyerState& k) {
     int buffer = std::min<int>(k.ActiveBuffer, 2);
     uint8_t code = At(k, buffer, k.ReadPos);
     bool advance = true;
-    if (k.PttRaiseAfterHold && code != CodeHold) {
-        k.PttRaiseAfterHold = false;
-        // A text's own PTT code raises PTT and waits the delay itself.
-        if (code != CodeEnd && code != CodePttOn) {
-            if (k.PttDropLeft > 0) {
-                k.PttDropLeft = 0;  // PTT is still on: what was queued goes out on it
-            } else if (!PttOnIn(k)) {
-                // PTT dropped while nothing was queued: it comes back, and the code after
-                // the hold runs once the PTT delay has passed, never with the key down.
-                SetPttIn(k, true);
-                k.PttBySend = true;
-                k.WaitTicks = k.PttDelayTicks;
-                return;
-            }
-        }
-    }
     if (code == CodeSpace || code == CodeDit || code == CodeDah ||
         (code == CodeCharEnd && !k.ElementReady))
         WakePaddlePoll(k);
@@ -210,12 +197,11 @@ void Execute(KeyerState& k) {
             break;
         case CodeHold:
             advance = false;
-            // Everything queued has gone out (keyboard mode): PTT the keyer raised drops
-            // after its hold time, as after a text, and comes back when more is queued.
-            if (k.PttBySend && PttOnIn(k) && k.PttDropLeft == 0 && !k.PttRaiseAfterHold) {
+            // Everything queued has gone out. While keyboard mode's window is open PTT stays
+            // up for what is typed next; once it is closed, PTT the keyer raised drops after
+            // its hold time.
+            if (!k.KeyboardOpen && k.PttBySend && PttOnIn(k) && k.PttDropLeft == 0)
                 k.PttDropLeft = std::max<int32_t>(k.PttHoldTicks, 1);
-                k.PttRaiseAfterHold = true;
-            }
             break;
         case CodeRepeat:
             advance = false;
@@ -280,6 +266,10 @@ void Execute(KeyerState& k) {
 
 void Step(KeyerState& k) {
     k.ChainCounter = static_cast<uint16_t>((k.ChainCounter + 1) % 64);
+    if (k.KeyRegister & 0x01)
+        k.KeyUpTicks = 0;
+    else if (k.KeyUpTicks < 0xFFFF)
+        ++k.KeyUpTicks;
     if (k.PttDropLeft > 0 && --k.PttDropLeft == 0) {
         SetPttIn(k, false);
         k.PttBySend = false;
@@ -299,7 +289,7 @@ void SyncSettings(KeyerState& k) {
     k.PttEnabled = s.PttEnabled;
     k.RepeatMax = s.RepeatMax;
     k.SoundCard = s.SoundCard;
-    k.SerialPort = s.PortKind > 10;
+    k.SerialPort = IsSerialPort(s.PortKind);
 }
 
 LineState LinesOf(const KeyerState& k) {
@@ -364,10 +354,13 @@ void LoadIn(KeyerState& k, int buffer, std::string_view text, uint16_t callCell,
     for (int cell = 1; cell <= BufferCells; ++cell) {
         if (keepCurrent && InProgress(k, buffer, cell)) continue;
         uint8_t* dest = &At(k, buffer, FirstOfCell(cell));
+        uint8_t& laidChar = k.CellChar[buffer][cell - 1];
         if (cell <= cells) {
-            const auto& entry = table[static_cast<uint8_t>(laid[cell - 1])];
+            laidChar = static_cast<uint8_t>(laid[cell - 1]);
+            const auto& entry = table[laidChar];
             std::copy(entry.begin(), entry.end(), dest);
         } else {
+            laidChar = 0;
             std::fill(dest, dest + CellSize, CodeEnd);
         }
     }
@@ -384,6 +377,13 @@ void ResetSendStateIn(KeyerState& k) {
 }
 
 }  // namespace
+
+// A new text waits for the key to have been up as long as between two characters of one
+// text before it goes down again.
+int32_t GapBeforeText(const KeyerState& k) {
+    int32_t needed = k.CharSpaceTicks + 1;
+    return std::max<int32_t>(1, needed - std::min<int32_t>(k.KeyUpTicks, needed));
+}
 
 void SetPttIn(KeyerState& k, bool on) {
     uint8_t key = k.KeyRegister, ptt = k.PttRegister;
@@ -434,8 +434,11 @@ KeyerAccess::~KeyerAccess() {
 bool KeyerNeedsClock(const KeyerState& k) {
     // While the paddle keys an element the clock must run; the paddle wakes the clock when
     // it hands the keyer work. Voice playback needs it for PTT, which follows the playback.
+    // The key's time up is counted until a character space has passed, so a text asked for
+    // just after a stop knows whether it must wait.
+    bool keyUpCounted = !(k.KeyRegister & 0x01) && k.KeyUpTicks > k.CharSpaceTicks;
     return k.SendActive || k.WaitTicks > 0 || k.PttDropLeft > 0 || PaddleNeedsClock(k) ||
-           (k.SoundCard && (PttOnIn(k) || VoicePlaying()));
+           !keyUpCounted || (k.SoundCard && (PttOnIn(k) || VoicePlaying()));
 }
 
 TickPace KeyerTick() {
@@ -513,16 +516,26 @@ void ReloadSendBuffer(std::string_view text, uint16_t callCell) {
         k->CallCell = 0;
 }
 
-void SendText(std::string_view text, uint16_t callCell) {
+void SendText(std::string_view text, uint16_t callCell, SendOrigin origin) {
     KeyerAccess k;
+    // An element being keyed ends now, never stretched into the new text's first one, and
+    // the new text waits until the key has been up a character space: the last character
+    // of the old one and the first of the new one stay two characters on the air.
+    if (k->KeyRegister & 0x01) {
+        KeyUp(*k);
+        k->KeyUpTicks = 0;
+    }
     LoadIn(*k, 0, text, callCell, false);
     k->ActiveBuffer = 0;
     k->ReadPos = 1;
     k->SendActive = true;
-    k->WaitTicks = 1;
+    k->WaitTicks = GapBeforeText(*k);
     k->PttDropLeft = 0;
-    k->PttRaiseAfterHold = false;
+    k->KeyboardOpen = false;
     k->CqLooping = false;
+    k->Origin = origin;
+    k->SentAny = false;
+    k->SendDropped = false;
     WakeKeyerClock();
 }
 
@@ -533,20 +546,19 @@ void ResetSendState() {
 
 void StopSending() {
     KeyerAccess k;
-    bool ptt = PttOnIn(*k);
+    bool keyDown = k->KeyRegister & 0x01;
     k->SendActive = false;
     k->CqLooping = false;
-    k->PttRaiseAfterHold = false;
-    // The key line and the trigger go at once; PTT (RTS on a serial port) stays for its
-    // hold time, as at the end of a text.
-    k->KeyRegister = static_cast<uint8_t>(k->SerialPort ? k->KeyRegister & 0x02 : 0);
+    k->KeyboardOpen = false;
+    // The key line, the trigger and PTT all go at once: what was being sent has ended.
+    k->KeyRegister = 0;
+    SetPttIn(*k, false);
+    k->PttBySend = false;
+    k->PttDropLeft = 0;
+    if (keyDown) k->KeyUpTicks = 0;
     k->ActiveBuffer = 0;
     ResetSendStateIn(*k);
     k->ToneOn = false;
-    if (ptt) {
-        k->PttBySend = true;
-        k->PttDropLeft = std::max<int32_t>(k->PttHoldTicks, 1);
-    }
     Changed(*k);
     WakeKeyerClock();
 }
@@ -556,7 +568,6 @@ void SetPtt(bool on) {
     SetPttIn(*k, on);
     k->PttBySend = false;
     k->PttDropLeft = 0;
-    k->PttRaiseAfterHold = false;
     WakeKeyerClock();
 }
 
@@ -568,13 +579,13 @@ void TogglePtt() {
         k->PttRegister ^= 0x08;
     k->PttBySend = false;
     k->PttDropLeft = 0;
-    k->PttRaiseAfterHold = false;
     Changed(*k);
     WakeKeyerClock();
 }
 
 void WriteKeyRegister(uint8_t value) {
     KeyerAccess k;
+    if ((k->KeyRegister & 0x01) && !(value & 0x01)) k->KeyUpTicks = 0;
     k->KeyRegister = value;
     k->ToneOn = false;
     Changed(*k);

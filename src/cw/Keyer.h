@@ -13,14 +13,39 @@
 #include <string_view>
 
 #include "cw/ElementCodes.h"
+#include "formats/Settings.h"
 #include "platform/KeyLines.h"
 #include "platform/TickThread.h"
 
 namespace dak {
 
+// What the keyer sends, so that what the operator is told names it.
+enum class SendKind : uint8_t { Text, Message, CqLoop, Keyboard, Paddle, Voice };
+struct SendOrigin {
+    SendKind Kind = SendKind::Text;
+    uint8_t Number = 0;  // the message's number (F1..F8), for SendKind::Message
+};
+
+// A note for the operator about the keyer, handed to the foreground.
+enum class KeyerNoteKind : uint8_t {
+    None,
+    NotSent,     // asked for while its keyer was away: dropped, nothing of it went out
+    Stopped,     // its keyer went away while it was sent
+    CannotKey,   // the radio refuses to key
+    CannotStop,  // the radio refuses to stop keying
+};
+struct KeyerNote {
+    KeyerNoteKind Kind = KeyerNoteKind::None;
+    SendOrigin What;
+    TextKeyerType Keyer = TextKeyerType::None;
+};
+
 struct KeyerState {
     // Positions 1..1600 of buffer b are SendBuffer[b][0..1599].
     std::array<std::array<uint8_t, BufferSize>, 3> SendBuffer{};
+    // The character each cell was laid out from (0 for none): a keyer that takes text is
+    // handed the characters themselves, never the cells read back into text.
+    std::array<std::array<uint8_t, BufferCells>, 3> CellChar{};
     std::array<bool, 3> Loaded{};           // a text was laid out in the buffer
     std::array<uint16_t, 3> LoadedCells{};  // the cells of that text, its end code not counted
 
@@ -34,14 +59,21 @@ struct KeyerState {
     int32_t PttHoldLeft = 0;
     // PTT was raised by a code of the text being sent (not by the operator's PTT key).
     bool PttBySend = false;
-    // Ticks until PTT drops after the keyer stopped with PTT on; 0 = no drop pending.
+    // Ticks until PTT drops (keyboard mode's queue sent after its window closed); 0 = none.
     int32_t PttDropLeft = 0;
-    // The keyer waits on a hold (keyboard mode's queue sent, or paused) with the PTT it
-    // raised dropping or dropped: the next code it sends keeps PTT, or raises it again and
-    // waits the PTT delay first.
-    bool PttRaiseAfterHold = false;
+    // Keyboard mode's window is open: its PTT stays up between what is typed.
+    bool KeyboardOpen = false;
+    // Ticks the key line has been up, counted to a character space and a little more: a new
+    // text starts only once a whole character space has passed since the last element.
+    uint16_t KeyUpTicks = 0xFFFF;
     // A CQ loop is being sent (StartCqLoop); it ends with the sending.
     bool CqLooping = false;
+    SendOrigin Origin;     // what is being sent
+    bool SentAny = false;  // a keyer that takes text reported a character of it sent
+    // The keyer dropped what it was sending because its keyer went away (the foreground
+    // then forgets the answer it was waiting for).
+    bool SendDropped = false;
+    KeyerNote Note;  // the latest note for the operator, until the foreground takes it
     std::array<uint8_t, 16> PaddleCharBuffer{};  // positions 1..16; 0xFF at 1 = empty
     uint16_t CallCell = 0;
     uint8_t RepeatCount = 0;
@@ -56,7 +88,7 @@ struct KeyerState {
     bool PttEnabled = false;
     uint8_t RepeatMax = 15;
     bool SoundCard = false;
-    bool SerialPort = false;  // PortKind above 10
+    bool SerialPort = false;  // PortKind is a serial port
 
     // The registers as last decided; the lines follow them.
     uint8_t KeyRegister = 0;
@@ -94,6 +126,9 @@ class KeyerAccess {
 // PTT on or off in the register of the port kind; with KeyerMutex held.
 void SetPttIn(KeyerState& k, bool on);
 bool PttOnIn(const KeyerState& k);
+// The wait before the first code of what is sent next, so that the key has been up a whole
+// character space by then; 1 when it has been already. With KeyerMutex held.
+int32_t GapBeforeText(const KeyerState& k);
 
 // The timer tick: one element code, then the lines. Says what the clock owes the keyer
 // next: Precise while it sends, Grid while something else is timed, Sleep when nothing is.
@@ -123,10 +158,11 @@ int32_t LoopTicks(double seconds);
 void LoadSendBuffer(int buffer, std::string_view text, uint16_t callCell = 0);
 // The same, keeping the cell the keyer is in the middle of (regenerating a text in flight).
 void ReloadSendBuffer(std::string_view text, uint16_t callCell);
-// Loads buffer 0 and starts it from the beginning.
-void SendText(std::string_view text, uint16_t callCell = 0);
+// Loads buffer 0 and starts it from the beginning. A text that replaces one being keyed
+// starts after the key has been up a whole character space, so the two never run together.
+void SendText(std::string_view text, uint16_t callCell = 0, SendOrigin origin = {});
 void ResetSendState();
-// Esc and typing: the key line up at once, PTT down after its hold time.
+// Esc and typing: the key line and PTT up at once.
 void StopSending();
 void SetPtt(bool on);
 void TogglePtt();

@@ -111,7 +111,7 @@ void OpenConfiguredKeyLines() {
     }
     KeyLinePort port{Settings().PortKind, Settings().KeyDevice};
     std::unique_ptr<KeyLines> lines;
-    if (port.Kind != 0 || !port.Device.empty()) {
+    if (port.Kind != PcPort::None || !port.Device.empty()) {
         std::string error;
         if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
         if (!lines) {
@@ -128,8 +128,8 @@ bool OpenConfiguredPaddle() {
     ClosePaddle();
     const auto& s = Settings();
     KeyLinePort port{s.PaddleKind, s.PaddleDevice};
-    if (port.Kind == 0 && port.Device.empty()) return false;
-    PaddleWiring wiring = port.Kind > 10 ? PaddleWiring::Serial : PaddleWiring::Printer;
+    if (port.Kind == PcPort::None && port.Device.empty()) return false;
+    PaddleWiring wiring = IsSerialPort(port.Kind) ? PaddleWiring::Serial : PaddleWiring::Printer;
     std::string path = KeyLineDevicePath(port);
     if (path == KeyLineDevicePath({s.PortKind, s.KeyDevice})) {
         UsePaddleLines(wiring);

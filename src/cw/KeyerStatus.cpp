@@ -4,16 +4,28 @@
 #include "cw/ElementCodes.h"
 #include "cw/Keyer.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Screen.h"
 
 namespace dak {
 
+KeyerStatusState& KeyerStatusCells() {
+    static KeyerStatusState state;
+    return state;
+}
+
+void ResetKeyerStatus() { KeyerStatusCells() = KeyerStatusState{}; }
+
 namespace {
 
-std::string& Shown() {
-    static std::string shown;
-    return shown;
+// A mark in its cells, or as many blanks.
+std::string Cells(bool on, TextName mark, size_t width) {
+    std::string text = on ? SystemText(mark) : std::string();
+    text.resize(width, ' ');
+    return text;
 }
+
+constexpr size_t PttOffset = 4, PttWidth = 3;
 
 }  // namespace
 
@@ -25,23 +37,26 @@ std::string KeyerStatusText(bool paddleInput) {
         ptt = PttOnIn(*k);
     }
     bool reversed = Settings().PaddleCodeA != CodeDit;
-    std::string text = " ";
-    text += looping ? "CQ " : "   ";
-    text += ptt ? "PTT " : "    ";
-    text += paddleInput ? "PD" : "  ";
-    text += reversed ? "R" : " ";
-    return text;
+    return " " + Cells(looping, TextName::MarkCqLoop, 3) + Cells(ptt, TextName::MarkPtt, 4) +
+           Cells(paddleInput, TextName::MarkPaddleInput, 2) +
+           Cells(reversed, TextName::MarkPaddlesReversed, 1);
 }
 
 void ShowKeyerStatus(bool paddleInput) {
+    auto& s = KeyerStatusCells();
+    s.PaddleInput = paddleInput;
     std::string text = KeyerStatusText(paddleInput);
-    if (text == Shown()) return;
+    if (text == s.Shown) return;
     WriteAt(KeyerStatusColumn, KeyerStatusRow, 0x0F, text);
     // PTT in red: the transmitter is on the air.
-    if (text.compare(4, 3, "PTT") == 0) WriteAt(KeyerStatusColumn + 4, KeyerStatusRow, 0x0C, "PTT");
-    Shown() = text;
+    const std::string& ptt = SystemText(TextName::MarkPtt);
+    if (text.compare(PttOffset, PttWidth, ptt) == 0)
+        WriteAt(KeyerStatusColumn + static_cast<int>(PttOffset), KeyerStatusRow, 0x0C, ptt);
+    s.Shown = text;
 }
 
-void ForgetKeyerStatusShown() { Shown().clear(); }
+void RefreshKeyerStatus() { ShowKeyerStatus(KeyerStatusCells().PaddleInput); }
+
+void ForgetKeyerStatusShown() { KeyerStatusCells().Shown.clear(); }
 
 }  // namespace dak

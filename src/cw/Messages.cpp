@@ -36,7 +36,7 @@ void ResetCwMessages() { CwMessages() = MessageState{}; }
 void SendMessage(int bank, int number, const QsoRecord& record) {
     uint16_t cell = 0;
     std::string text = ExpandMacros(Message(bank, number), record, &cell);
-    SendText(text, cell);
+    SendText(text, cell, {SendKind::Message, static_cast<uint8_t>(number)});
 }
 
 void FunctionKeyMessage(int number, const QsoRecord& record) {
@@ -77,6 +77,7 @@ void UpdateCallCells(const QsoRecord& record) {
             continue;
         const auto& entry = table[static_cast<uint8_t>(call[i])];
         std::copy(entry.begin(), entry.end(), k->SendBuffer[0].begin() + (first - 1));
+        k->CellChar[0][cell - 1] = static_cast<uint8_t>(call[i]);
     }
 }
 
@@ -104,7 +105,7 @@ void StartCqLoop(const QsoRecord& record, bool stopOnTyping) {
             k->CwLoopTicks = LoopTicks(s.CwLoopSeconds);
         }
         if (VoiceLink().PlayCq) VoiceLink().PlayCq();
-        SendText("<");
+        SendText("<", 0, {SendKind::Voice});
     } else if (record.Mode == 1) {
         {
             KeyerAccess k;
@@ -113,13 +114,13 @@ void StartCqLoop(const QsoRecord& record, bool stopOnTyping) {
         uint16_t cell = 0;
         std::string text = ExpandMacros(Message(1, 1), record, &cell);
         // The cut to the buffer keeps the closing codes, PTT off and the repeat.
-        SendText(text + "@", cell);
+        SendText(text + "@", cell, {SendKind::CqLoop});
     } else {
         {
             KeyerAccess k;
             k->VoiceLoopTicks = LoopTicks(s.VoiceLoopSeconds);
         }
-        SendText("]|");
+        SendText("]|", 0, {SendKind::Voice});
     }
     {
         KeyerAccess k;

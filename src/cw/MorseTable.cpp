@@ -64,6 +64,19 @@ void SetEntry(uint8_t character, std::initializer_list<uint8_t> codes, uint8_t f
 
 }  // namespace
 
+std::string_view InternationalMarks(uint8_t c) {
+    for (const auto& b : International)
+        if (static_cast<uint8_t>(b.Character) == c) return b.Marks;
+    return {};
+}
+
+uint8_t InternationalCharacter(std::string_view marks) {
+    if (marks.empty()) return 0;
+    for (const auto& b : International)
+        if (marks == b.Marks) return static_cast<uint8_t>(b.Character);
+    return 0;
+}
+
 void BuildBuiltInMorse() {
     for (auto& e : MorseTable()) e.fill(CodeEnd);
     for (const auto& b : International)

@@ -1,5 +1,6 @@
 // The Morse table: the cell program of every character byte, built in and amended by
-// dak.cod.
+// dak.cod, and the international code it is built from, which is also what paddle sending
+// is read back with.
 #pragma once
 
 #include <array>
@@ -27,5 +28,12 @@ void LoadMorseDefaults();
 
 // An entry from marks: '.' a dit, '-' a dah (for the built-in table and tests).
 MorseEntry MorseFromMarks(std::string_view marks);
+
+// The international code (ITU-R M.1677) as marks, '.' a dit and '-' a dah: the letters
+// A..Z, the digits, / ? = - . , and the prosigns dak writes as a k s ~ (AR, KN, SK, BK).
+// Empty for any other character. dak.cod changes none of it.
+std::string_view InternationalMarks(uint8_t c);
+// The character whose international code the marks are; 0 when none is.
+uint8_t InternationalCharacter(std::string_view marks);
 
 }  // namespace dak

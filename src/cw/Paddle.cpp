@@ -2,11 +2,11 @@
 #include "cw/Paddle.h"
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "cw/KeyerDevices.h"
 #include "cw/Messages.h"
+#include "cw/MorseTable.h"
 #include "formats/Settings.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
@@ -15,12 +15,11 @@ namespace dak {
 
 namespace {
 
-int PaddleIdleId = 0;
-
 uint8_t& At(KeyerState& k, int position) { return k.SendBuffer[0][position - 1]; }
 
 void ElementIn(KeyerState& k, uint8_t code) {
     if (!k.SendActive) k.ActiveBuffer = 0;
+    k.Origin = {SendKind::Paddle};
     if (k.SendActive && k.ActiveBuffer == 0 && At(k, k.ReadPos) == CodePttHoldEnd) {
         // A character started within the PTT hold is a character of its own on the PTT
         // still held: it starts at position 1 again, so its copy holds only its elements.
@@ -32,11 +31,12 @@ void ElementIn(KeyerState& k, uint8_t code) {
         SetPttIn(k, true);
         // A drop still due from what the keyer sent before would cut this character.
         k.PttDropLeft = 0;
-        k.PttRaiseAfterHold = false;
         At(k, 1) = CodePttDelay;
         k.WritePos = 2;
     }
     if (k.WritePos + 2 > BufferSize) k.WritePos = 1;
+    // Paddle elements are no text: a keyer that takes text never reads a character here.
+    for (int p = k.WritePos; p <= k.WritePos + 2; p += 2) k.CellChar[0][(p - 1) / CellSize] = 0;
     At(k, k.WritePos) = code;
     At(k, k.WritePos + 1) = CodeSpace;
     At(k, k.WritePos + 2) = CodeCharEnd;
@@ -122,19 +122,9 @@ bool PollIn(KeyerState& k, uint8_t contacts) {
     return false;
 }
 
-const std::map<std::string, char>& MorseCharacters() {
-    static const std::map<std::string, char> table = {
-        {".-", 'A'},    {"-...", 'B'},  {"-.-.", 'C'},  {"-..", 'D'},   {".", 'E'},
-        {"..-.", 'F'},  {"--.", 'G'},   {"....", 'H'},  {"..", 'I'},    {".---", 'J'},
-        {"-.-", 'K'},   {".-..", 'L'},  {"--", 'M'},    {"-.", 'N'},    {"---", 'O'},
-        {".--.", 'P'},  {"--.-", 'Q'},  {".-.", 'R'},   {"...", 'S'},   {"-", 'T'},
-        {"..-", 'U'},   {"...-", 'V'},  {".--", 'W'},   {"-..-", 'X'},  {"-.--", 'Y'},
-        {"--..", 'Z'},  {"-----", '0'}, {".----", '1'}, {"..---", '2'}, {"...--", '3'},
-        {"....-", '4'}, {".....", '5'}, {"-....", '6'}, {"--...", '7'}, {"---..", '8'},
-        {"----.", '9'}, {"-..-.", '/'},
-    };
-    return table;
-}
+// What a paddle character types into the callsign field: a letter, a digit or "/"; of the
+// rest of the international code, nothing but "?".
+bool Typed(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'; }
 
 KeyCode DecodeIn(const KeyerState& k) {
     std::string marks;
@@ -143,13 +133,13 @@ KeyCode DecodeIn(const KeyerState& k) {
         if (code == CodeDit) marks += '.';
         if (code == CodeDah) marks += '-';
     }
-    char c = '?';
-    auto it = MorseCharacters().find(marks);
-    if (it != MorseCharacters().end())
-        c = it->second;
-    else if (marks.size() >= 6 && marks.size() <= 8 && marks.find('-') == std::string::npos)
-        c = 0x08;
-    return static_cast<KeyCode>(0xAA00 + static_cast<uint8_t>(c));
+    uint8_t c = InternationalCharacter(marks);
+    if (!Typed(c)) {
+        bool errorSign =
+            marks.size() >= 6 && marks.size() <= 8 && marks.find('-') == std::string::npos;
+        c = errorSign ? 0x08 : '?';
+    }
+    return static_cast<KeyCode>(0xAA00 + c);
 }
 
 }  // namespace
@@ -203,6 +193,16 @@ KeyCode TakePaddleChar() {
     return key;
 }
 
+PaddleState& PaddleModule() {
+    static PaddleState state;
+    return state;
+}
+
+void ResetPaddle() {
+    StopPaddle();
+    PaddleModule() = PaddleState{};
+}
+
 void StartPaddle() {
     StopPaddle();
     if (!OpenConfiguredPaddle()) return;
@@ -211,12 +211,13 @@ void StartPaddle() {
         KeyerAccess k;
         k->PaddleWakes = true;
     }
-    PaddleIdleId = AddIdleHandler(PaddlePoll);
+    PaddleModule().IdleId = AddIdleHandler(PaddlePoll);
 }
 
 void StopPaddle() {
-    if (PaddleIdleId != 0) RemoveIdleHandler(PaddleIdleId);
-    PaddleIdleId = 0;
+    auto& p = PaddleModule();
+    if (p.IdleId != 0) RemoveIdleHandler(p.IdleId);
+    p.IdleId = 0;
     ClosePaddle();
     KeyerAccess k;
     k->PaddleWakes = false;

@@ -10,6 +10,14 @@
 
 namespace dak {
 
+// The paddle module's own state; the elements and the finished character are the keyer's.
+struct PaddleState {
+    int IdleId = 0;  // the poll among the foreground's idle handlers, 0 when not polled
+};
+
+PaddleState& PaddleModule();
+void ResetPaddle();  // the poll removed, the port closed
+
 // Appends one element (and its space and the character end) and starts the keyer.
 void PaddleElement(uint8_t code);
 // Reads the contacts once and adds what they ask for; true when it added an element.

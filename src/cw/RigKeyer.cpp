@@ -1,13 +1,10 @@
 // The radio's keyer: characters handed by the feeder, sent by the radio link's thread.
 #include "cw/RigKeyer.h"
 
-#include <array>
-#include <atomic>
-#include <memory>
-#include <mutex>
-
 #include "cw/Keyer.h"
+#include "cw/KeyerNotes.h"
 #include "cw/TextKeyer.h"
+#include "formats/Settings.h"
 #include "platform/Idle.h"
 
 namespace dak {
@@ -18,32 +15,24 @@ namespace {
 // radio holds one character ahead at most, and only for its last moments.
 constexpr int32_t LeadTicks = 140;  // 120 ms
 
-struct RigOutbox {
-    std::mutex Mutex;  // after KeyerMutex, never before it
-    std::array<char, 64> Text{};
-    size_t Count = 0;
-    bool Stop = false;
-    int Speed = 0;         // the speed dak keys at
-    bool SpeedSet = true;  // the radio has it (false again whenever the radio was not open)
-    std::mutex WakeMutex;  // never taken with Mutex held, nor inside the link's own lock
-    std::function<void()> Wake;
-};
-
-RigOutbox& Outbox() {
-    static RigOutbox box;
-    return box;
-}
-
-std::atomic<bool> CannotKey{false};
-
 void WakeLink() {
-    auto& box = Outbox();
-    std::lock_guard<std::mutex> lock(box.WakeMutex);
-    if (box.Wake) box.Wake();
+    auto& r = RigKeyerModule();
+    std::lock_guard<std::mutex> lock(r.WakeMutex);
+    if (r.Wake) r.Wake();
 }
+
+}  // namespace
 
 class RigKeyerSink : public TextKeyerSink {
   public:
+    TextKeyerType Type() const override { return TextKeyerType::Radio; }
+
+    KeyerAway Away() override {
+        auto& r = RigKeyerModule();
+        if (r.NoRadio || r.Gone) return KeyerAway::Gone;
+        return r.CannotKey ? KeyerAway::CannotKey : KeyerAway::Here;
+    }
+
     bool CanTake() override {
         return count_ == 0 || now_ + LeadTicks >= ends_[static_cast<size_t>(count_ - 1)];
     }
@@ -57,7 +46,7 @@ class RigKeyerSink : public TextKeyerSink {
         if (start < now_) start = now_;
         ends_[static_cast<size_t>(count_++)] = start + CharacterTicks(c, k);
         {
-            auto& box = Outbox();
+            auto& box = RigKeyerModule().Box;
             std::lock_guard<std::mutex> lock(box.Mutex);
             if (box.Count < box.Text.size()) box.Text[box.Count++] = static_cast<char>(c);
         }
@@ -71,7 +60,7 @@ class RigKeyerSink : public TextKeyerSink {
     void Clear() override {
         count_ = 0;
         {
-            auto& box = Outbox();
+            auto& box = RigKeyerModule().Box;
             std::lock_guard<std::mutex> lock(box.Mutex);
             box.Count = 0;
             box.Stop = true;
@@ -85,7 +74,7 @@ class RigKeyerSink : public TextKeyerSink {
         if (s.Wpm == wpm_) return;
         wpm_ = s.Wpm;
         {
-            auto& box = Outbox();
+            auto& box = RigKeyerModule().Box;
             std::lock_guard<std::mutex> lock(box.Mutex);
             box.Speed = wpm_;
             box.SpeedSet = false;
@@ -111,39 +100,65 @@ class RigKeyerSink : public TextKeyerSink {
     int wpm_ = 0;
 };
 
-std::unique_ptr<RigKeyerSink>& Sink() {
-    static std::unique_ptr<RigKeyerSink> sink;
-    return sink;
+RigKeyerState& RigKeyerModule() {
+    static RigKeyerState state;
+    return state;
 }
 
-}  // namespace
+void ResetRigKeyer() {
+    StopRigKeyer();
+    auto& r = RigKeyerModule();
+    {
+        std::lock_guard<std::mutex> lock(r.Box.Mutex);
+        r.Box.Text.fill(0);
+        r.Box.Count = 0;
+        r.Box.Stop = false;
+        r.Box.Speed = 0;
+        r.Box.SpeedSet = true;
+    }
+    r.Gone = true;
+    r.CannotKey = false;
+    r.CannotStop = false;
+    r.NoRadio = false;
+    r.RadioOpen = false;
+}
 
 void StartRigKeyer() {
-    StopRigKeyer();
-    CannotKey = false;
-    {
-        auto& box = Outbox();
-        std::lock_guard<std::mutex> lock(box.Mutex);
-        box.Count = 0;
-        box.Stop = false;
-        box.Speed = 0;
-        box.SpeedSet = true;
-    }
-    Sink() = std::make_unique<RigKeyerSink>();
-    UseTextKeyer(Sink().get());
+    ResetRigKeyer();
+    auto& r = RigKeyerModule();
+    r.NoRadio = Settings().RigModel <= 0;
+    r.Sink = std::make_unique<RigKeyerSink>();
+    UseTextKeyer(r.Sink.get());
     KeyerAccess k;  // the speed goes to the radio
 }
 
 void StopRigKeyer() {
-    if (!Sink()) return;
+    auto& r = RigKeyerModule();
+    if (!r.Sink) return;
     UseTextKeyer(nullptr);
-    Sink().reset();
+    r.Sink.reset();
 }
 
-bool RigKeyerRunning() { return Sink() != nullptr; }
+bool RigKeyerRunning() { return RigKeyerModule().Sink != nullptr; }
+
+namespace {
+
+// A refusal to stop is told once: the radio may then send a character more than asked.
+void RefusedStop() {
+    auto& r = RigKeyerModule();
+    if (r.CannotStop.exchange(true)) return;
+    {
+        std::lock_guard<std::mutex> lock(KeyerMutex());
+        PostKeyerNote(Keyer(), {KeyerNoteKind::CannotStop, {}, TextKeyerType::Radio});
+    }
+    WakeForeground();
+}
+
+}  // namespace
 
 void ServeRigKeyer(Rig* rig) {
-    auto& box = Outbox();
+    auto& r = RigKeyerModule();
+    auto& box = r.Box;
     std::string text;
     bool stop;
     int speed = 0;
@@ -153,40 +168,58 @@ void ServeRigKeyer(Rig* rig) {
         box.Count = 0;
         stop = box.Stop;
         box.Stop = false;
-        // The radio that comes back learns the speed afresh; text meanwhile went nowhere.
-        static bool radioHasSpeed = false;  // the link's thread alone
         if (!rig) {
-            radioHasSpeed = false;
+            // Text meanwhile goes nowhere; the radio that comes back learns the speed afresh.
             box.SpeedSet = true;
+            r.RadioOpen = false;
+            if (!r.Gone.exchange(true)) WakeForeground();
             return;
         }
-        if (!box.SpeedSet || !radioHasSpeed) speed = box.Speed;
+        if (!box.SpeedSet || !r.RadioOpen) speed = box.Speed;
         box.SpeedSet = true;
-        radioHasSpeed = true;
     }
-    if (stop) rig->StopMorse();
+    if (!r.RadioOpen.exchange(true)) {
+        // A radio opened (again) says afresh what it can do.
+        r.CannotKey = false;
+        r.CannotStop = false;
+    }
+    bool wasGone = r.Gone.exchange(false);
+    // What the radio's backend cannot do is known before it is asked, so the mark shows at
+    // once and no message is handed to it.
+    bool canKey = rig->CanSendMorse();
+    bool cannotKeyBefore = r.CannotKey.load();
+    if (!canKey) r.CannotKey = true;
+    if (stop && !r.CannotKey) {
+        RigAnswer answer = rig->StopMorse();
+        if (answer == RigAnswer::Refused) RefusedStop();
+        if (answer == RigAnswer::NoAnswer) r.Gone = true;
+    }
     // Where the radio has no keyer-speed level it keeps its own speed.
     if (speed > 0) rig->SetKeyerSpeed(speed);
-    if (text.empty()) return;
-    if (!rig->CanSendMorse()) {
-        if (!CannotKey.exchange(true)) WakeForeground();  // the mark says so
-        return;
+    if (!text.empty() && !r.CannotKey && !r.Gone) {
+        RigAnswer answer = rig->SendMorse(text);
+        if (answer == RigAnswer::Refused) r.CannotKey = true;
+        if (answer == RigAnswer::NoAnswer) r.Gone = true;
     }
-    rig->SendMorse(text);
+    // The feeder ends what it was sending at its next tick; the screen's mark follows.
+    if (wasGone != r.Gone.load() || cannotKeyBefore != r.CannotKey.load()) WakeForeground();
 }
 
 bool RigKeyerPending() {
-    auto& box = Outbox();
+    auto& box = RigKeyerModule().Box;
     std::lock_guard<std::mutex> lock(box.Mutex);
     return box.Count > 0 || box.Stop || !box.SpeedSet;
 }
 
 void SetRigKeyerWaker(std::function<void()> wake) {
-    auto& box = Outbox();
-    std::lock_guard<std::mutex> lock(box.WakeMutex);
-    box.Wake = std::move(wake);
+    auto& r = RigKeyerModule();
+    std::lock_guard<std::mutex> lock(r.WakeMutex);
+    r.Wake = std::move(wake);
 }
 
-bool RigCannotKey() { return CannotKey.load(); }
+bool RigCannotKey() {
+    auto& r = RigKeyerModule();
+    return r.CannotKey || r.CannotStop;
+}
 
 }  // namespace dak

@@ -1,8 +1,10 @@
 // Keyers that take text (a WinKeyer, the radio's own keyer): the messages, the CQ loop and
-// keyboard mode still lay their texts out as cells in the send buffers, and here the cells
-// are handed to the keyer as characters, never more than TextWindow ahead of what it has
-// sent, so a corrected callsign or a stop still takes effect within a character. The cells
-// that are no text (a hold, the end, the loop's pause and repeat, voice) stay the engine's.
+// keyboard mode still lay their texts out as cells in the send buffers, and here the
+// characters the cells were laid out from are handed to the keyer, never more than
+// TextWindow ahead of what it has sent, so a corrected callsign or a stop still takes effect
+// within a character. The cells that are no text (a hold, the end, the loop's pause and
+// repeat, voice) stay the engine's. A keyer that is away (gone, not answering, refusing to
+// key) is handed nothing: what is asked of it meanwhile is dropped at once, with a note.
 #pragma once
 
 #include <array>
@@ -13,12 +15,21 @@
 
 namespace dak {
 
+// Why a keyer that takes text sends nothing at all, as opposed to being busy.
+enum class KeyerAway : uint8_t {
+    Here,       // it sends (though it may take nothing more for now)
+    Gone,       // the device or the radio is gone or does not answer
+    CannotKey,  // the radio refuses to key
+};
+
 // What a text keyer does for the feeder. Every call is made with KeyerMutex held, so none may
 // block; Sync comes from the foreground, the others from any thread that holds the lock.
 class TextKeyerSink {
   public:
     virtual ~TextKeyerSink() = default;
-    virtual bool CanTake() = 0;  // the keyer takes a character now
+    virtual TextKeyerType Type() const = 0;
+    virtual KeyerAway Away() = 0;
+    virtual bool CanTake() = 0;  // the keyer takes a character now (it is busy otherwise)
     // One character of a text (the cell's character: A..Z 0..9, blank, / ? = - . , and
     // the prosigns a k s ~). False when the keyer cannot send it: it is passed over.
     virtual bool Hand(uint8_t c, const KeyerState& k) = 0;
@@ -67,9 +78,6 @@ bool TextKeyerSent(KeyerState& k);
 // Everything handed is forgotten (the keyer stopped by itself or went away).
 void TextKeyerForget(KeyerState& k);
 
-// The character a cell holds, as the table lays it out; 0 when it holds none of the
-// characters a text keyer sends.
-uint8_t CellCharacter(const uint8_t* cell);
 // Ticks a character takes at the keyer's timing (as the engine would key it).
 int32_t CharacterTicks(uint8_t c, const KeyerState& k);
 

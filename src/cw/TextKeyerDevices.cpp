@@ -7,6 +7,7 @@
 #include "cw/RigKeyer.h"
 #include "cw/WinKeyer.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 
@@ -15,9 +16,6 @@ namespace dak {
 namespace {
 
 constexpr int MarkColumn = 78, MarkRow = 3;  // inside the contest frame, right of the frequency
-
-int IdleId = 0;
-std::string ShownMark = "  ";
 
 bool Between() {
     if (TakeWinKeyerBreakIn()) {
@@ -31,43 +29,57 @@ bool Between() {
 
 }  // namespace
 
+TextKeyerDevicesState& TextKeyerDevices() {
+    static TextKeyerDevicesState state;
+    return state;
+}
+
+void ResetTextKeyerDevices() {
+    CloseTextKeyer();
+    TextKeyerDevices() = TextKeyerDevicesState{};
+}
+
 bool OpenConfiguredTextKeyer() {
     CloseTextKeyer();
     auto& s = Settings();
-    if (s.TextKeyerKind == 0) return false;
-    if (s.PaddleKind != 0 || !s.PaddleDevice.empty())
-        AddKeyerNotice("PADDLE is not used with this keyer: the paddles plug into the keyer.");
-    s.PaddleKind = 0;
+    if (s.TextKeyerKind == TextKeyerType::None) return false;
+    if (s.PaddleKind != PcPort::None || !s.PaddleDevice.empty())
+        AddKeyerNotice(SystemText(TextName::TextKeyerNoPaddle));
+    s.PaddleKind = PcPort::None;
     s.PaddleDevice.clear();
-    if (s.TextKeyerKind == 1) {
+    if (s.TextKeyerKind == TextKeyerType::WinKeyer) {
         StartWinKeyer(s.TextKeyerDevice);
     } else {
-        if (s.RigModel <= 0) AddKeyerNotice("CWPORT RIG needs a RIG line: nothing will be keyed.");
+        if (s.RigModel <= 0) AddKeyerNotice(SystemText(TextName::RigKeyerNoRig));
         StartRigKeyer();
     }
-    ShownMark = "  ";
-    IdleId = AddIdleHandler(Between);
+    auto& d = TextKeyerDevices();
+    d.ShownMark = "  ";
+    d.IdleId = AddIdleHandler(Between);
     return true;
 }
 
 void CloseTextKeyer() {
-    if (IdleId != 0) RemoveIdleHandler(IdleId);
-    IdleId = 0;
+    auto& d = TextKeyerDevices();
+    if (d.IdleId != 0) RemoveIdleHandler(d.IdleId);
+    d.IdleId = 0;
     StopWinKeyer();
     StopRigKeyer();
 }
 
 std::string TextKeyerMark() {
-    if (WinKeyerRunning() && !WinKeyerState().Ready) return "WK";
-    if (RigKeyerRunning() && (RigCannotKey() || Settings().RigModel <= 0)) return "CW";
+    if (WinKeyerRunning() && !WinKeyerState().Ready) return SystemText(TextName::MarkWinKeyerAway);
+    if (RigKeyerRunning() && (RigCannotKey() || Settings().RigModel <= 0))
+        return SystemText(TextName::MarkRadioCannotKey);
     return "  ";
 }
 
 void ShowTextKeyerMark(bool always) {
     if (!WinKeyerRunning() && !RigKeyerRunning()) return;  // the cells stay free
     std::string mark = TextKeyerMark();
-    if (!always && mark == ShownMark) return;
-    ShownMark = mark;
+    auto& d = TextKeyerDevices();
+    if (!always && mark == d.ShownMark) return;
+    d.ShownMark = mark;
     WriteAt(MarkColumn, MarkRow, 12, mark);
 }
 

@@ -6,6 +6,14 @@
 
 namespace dak {
 
+struct TextKeyerDevicesState {
+    int IdleId = 0;                // the foreground's handler between keys, 0 when none
+    std::string ShownMark = "  ";  // the mark as last drawn
+};
+
+TextKeyerDevicesState& TextKeyerDevices();
+void ResetTextKeyerDevices();  // the keyer closed, nothing drawn
+
 // Started when dak.cfg names one (true); the key lines and the PADDLE port then stay
 // unused, since the keyer keys and its paddles are its own.
 bool OpenConfiguredTextKeyer();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cw/Keyer.h"
+#include "cw/MorseTable.h"
 #include "cw/TextKeyer.h"
 #include "formats/Settings.h"
 #include "platform/Idle.h"
@@ -72,19 +73,13 @@ uint8_t SecondEcho(uint8_t c) {
     }
 }
 
-// The elements of a character the paddles sent, as the paddle decoding reads them.
-const char* PaddleMarks(uint8_t c) {
-    static const char* const letters[26] = {".-",   "-...", "-.-.", "-..",  ".",    "..-.", "--.",
-                                            "....", "..",   ".---", "-.-",  ".-..", "--",   "-.",
-                                            "---",  ".--.", "--.-", ".-.",  "...",  "-",    "..-",
-                                            "...-", ".--",  "-..-", "-.--", "--.."};
-    static const char* const digits[10] = {"-----", ".----", "..---", "...--", "....-",
-                                           ".....", "-....", "--...", "---..", "----."};
-    if (c >= 'A' && c <= 'Z') return letters[c - 'A'];
-    if (c >= 'a' && c <= 'z') return letters[c - 'a'];
-    if (c >= '0' && c <= '9') return digits[c - '0'];
-    if (c == '/') return "-..-.";
-    return "..--..";  // anything else reads as "?"
+// The elements of a character the paddles sent, as the paddle decoding reads them: the
+// keyer echoes letters, digits and signs, which the international code gives; anything
+// else reads as "?".
+std::string_view PaddleMarks(uint8_t c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    std::string_view marks = InternationalMarks(c);
+    return marks.empty() ? InternationalMarks('?') : marks;
 }
 
 class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
@@ -118,6 +113,10 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
 
     // --- the feeder's sink (KeyerMutex held) ---------------------------------------------
 
+    TextKeyerType Type() const override { return TextKeyerType::WinKeyer; }
+    // Until it has answered host open, and from the moment it is lost or falls silent, the
+    // keyer sends nothing; a full buffer (XOFF) only has the text wait.
+    KeyerAway Away() override { return ready_ ? KeyerAway::Here : KeyerAway::Gone; }
     bool CanTake() override { return ready_ && !(status_ & WkXoff); }
 
     bool Hand(uint8_t c, const KeyerState&) override {
@@ -280,20 +279,21 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
 
     void PaddleChar(KeyerState& k, uint8_t c) {
         size_t i = 0;
-        for (const char* m = PaddleMarks(c); *m && i + 2 < k.PaddleCharBuffer.size(); ++m) {
-            k.PaddleCharBuffer[i++] = *m == '.' ? CodeDit : CodeDah;
+        for (char m : PaddleMarks(c)) {
+            if (i + 2 >= k.PaddleCharBuffer.size()) break;
+            k.PaddleCharBuffer[i++] = m == '.' ? CodeDit : CodeDah;
             k.PaddleCharBuffer[i++] = CodeSpace;
         }
         k.PaddleCharBuffer[i] = 0xFF;
     }
 
-    // The keyer is gone: a message it was sending stops, as it would on Esc.
+    // The keyer is gone: what it was handed is lost with it. The feeder ends a message it
+    // was sending at its next step, and tells the operator.
     void Down(KeyerState& k) {
-        bool sending = ready_ && (TextKeyer().Count > 0 || k.SendActive);
         ready_ = false;
         status_ = 0;
         swallow_ = 0;
-        if (sending) BreakIn(k);
+        TextKeyerForget(k);
     }
 
     bool OpenLine() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/PcPort.h"
+
 namespace dak {
 
 struct VoiceSlot {
@@ -12,13 +14,16 @@ struct VoiceSlot {
     std::string FileName;           // at most 32
 };
 
+// A keyer that takes text in place of the key lines: CWPORT WINKEYER device, CWPORT RIG.
+enum class TextKeyerType : uint8_t { None, WinKeyer, Radio };
+
 struct SettingsRecord {
     uint16_t KeyPort = 0x378;
-    int16_t PortKind = 0;   // 0 none read, 1..3 printer port, 11..14 serial port
-    std::string KeyDevice;  // a device path given to CWPORT instead of a port name
+    PcPort PortKind = PcPort::None;  // None: no CWPORT line read
+    std::string KeyDevice;           // a device path given to CWPORT instead of a port name
     uint16_t PaddlePort = 0;
-    int16_t PaddleKind = 0;    // the paddle's port: 0 none, 1..3 printer port, 11..14 serial
-    std::string PaddleDevice;  // a device path given to PADDLE instead of a port name
+    PcPort PaddleKind = PcPort::None;  // the paddle's port
+    std::string PaddleDevice;          // a device path given to PADDLE instead of a port name
     uint8_t Wpm = 35;
     uint8_t Weight = 50;
     bool Tone = true;
@@ -57,9 +62,9 @@ struct SettingsRecord {
     // and its shared secret (LINKKEY), which is never shown or written anywhere.
     std::string LinkAddress;
     std::string LinkKey;
-    // A keyer that takes text in place of the key lines (CWPORT WINKEYER device, CWPORT
-    // RIG): 0 none, 1 a WinKeyer on TextKeyerDevice, 2 the radio's own keyer.
-    int TextKeyerKind = 0;
+    // A keyer that takes text in place of the key lines: a WinKeyer on TextKeyerDevice, or
+    // the radio's own keyer.
+    TextKeyerType TextKeyerKind = TextKeyerType::None;
     std::string TextKeyerDevice;
     // POWER: the power index (0..10) each band 1.9..28 MHz starts with; NoStartPower where
     // no POWER line names the band (it starts on 500 W, or the last QSO's power).

@@ -247,6 +247,29 @@ constexpr NamedText Table[] = {
     {SpotMarkMult, "マルチ", "mult", 8, false},
     {SpotsWindowKeys, "Up/Down 選択  Enter 同調  他のキー 閉じる",
      "Up/Down choose  Enter tune  other keys close", 76, false},
+    // The CW keyer: the marks of row 3 (the system's own letters in both languages), the
+    // title on keyboard mode's top border, the notes of the bottom row (columns 2..79) and
+    // the notices of the start-up screen (80 columns)
+    {MarkCqLoop, "CQ", "CQ", 2, true},
+    {MarkPtt, "PTT", "PTT", 3, true},
+    {MarkPaddleInput, "PD", "PD", 2, true},
+    {MarkPaddlesReversed, "R", "R", 1, true},
+    {MarkWinKeyerAway, "WK", "WK", 2, true},
+    {MarkRadioCannotKey, "CW", "CW", 2, true},
+    {KeyboardTitle, "Keyboard", "Keyboard", 8, true},
+    {KeyerNameRadio, "リグ", "radio", 10, false},
+    {KeyerSendCqLoop, "ＣＱループ", "CQ loop", 12, false},
+    {KeyerSendKeyboard, "キーボード送信", "typed text", 16, false},
+    {KeyerNoteNotSent, "%1 応答なし: %2 は送信しません", "%1 gone: %2 not sent", 78, false},
+    {KeyerNoteStopped, "%1 応答なし: %2 の送信を中止しました", "%1 gone: %2 stopped", 78, false},
+    {KeyerNoteCannotKey, "リグがＣＷ送信を拒否: %1 は送信しません", "radio refuses CW: %1 not sent",
+     78, false},
+    {KeyerNoteCannotStop, "リグがＣＷ停止を拒否: あと１文字送信されることがあります",
+     "radio refuses to stop CW: a character more may go out", 78, false},
+    {TextKeyerNoPaddle, "このキーヤーでは PADDLE を使いません: パドルはキーヤーにつなぎます。",
+     "PADDLE is not used with this keyer: the paddles plug into the keyer.", 80, false},
+    {RigKeyerNoRig, "CWPORT RIG には RIG 行が必要です: キーイングしません。",
+     "CWPORT RIG needs a RIG line: nothing will be keyed.", 80, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

@@ -89,6 +89,24 @@ enum class TextName : uint16_t {
     SpotMarkNew,
     SpotMarkMult,
     SpotsWindowKeys,
+    // The CW keyer: its marks on row 3, the title of keyboard mode, its notes on the bottom
+    // row ("%1", "%2" stand for what the note names) and its notices at start
+    MarkCqLoop,
+    MarkPtt,
+    MarkPaddleInput,
+    MarkPaddlesReversed,
+    MarkWinKeyerAway,
+    MarkRadioCannotKey,
+    KeyboardTitle,
+    KeyerNameRadio,
+    KeyerSendCqLoop,
+    KeyerSendKeyboard,
+    KeyerNoteNotSent,
+    KeyerNoteStopped,
+    KeyerNoteCannotKey,
+    KeyerNoteCannotStop,
+    TextKeyerNoPaddle,
+    RigKeyerNoRig,
 
     Count  // not a text
 };

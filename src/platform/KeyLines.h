@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/PcPort.h"
+
 namespace dak {
 
 class KeyLines {
@@ -38,10 +40,10 @@ class NoKeyLines : public KeyLines {
     void WritePtt(uint8_t) override {}
 };
 
-// Which port to open: PortKind 1..3 printer port n, 11..14 serial port n, 0 none; a device
-// path, when not empty, names the device of that kind instead of the numbered one.
+// Which port to open; a device path, when not empty, names the device of that kind instead
+// of the numbered one.
 struct KeyLinePort {
-    int Kind = 0;
+    PcPort Kind = PcPort::None;
     std::string Device;
 };
 
@@ -58,8 +60,9 @@ inline KeyLinesOpener& KeyLinesFactory() {
 // The device file of a port: /dev/parport0..2, /dev/ttyS0..3, or the path given.
 inline std::string KeyLineDevicePath(const KeyLinePort& port) {
     if (!port.Device.empty()) return port.Device;
-    if (port.Kind >= 1 && port.Kind <= 3) return "/dev/parport" + std::to_string(port.Kind - 1);
-    if (port.Kind >= 11 && port.Kind <= 14) return "/dev/ttyS" + std::to_string(port.Kind - 11);
+    int n = PortNumber(port.Kind);
+    if (IsPrinterPort(port.Kind)) return "/dev/parport" + std::to_string(n - 1);
+    if (IsSerialPort(port.Kind)) return "/dev/ttyS" + std::to_string(n - 1);
     return {};
 }
 

@@ -108,7 +108,7 @@ TEST_F(PacketStart, ALinkThatIsDownIsMarkedOnTheMainScreenUntilItIsBack) {
 TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
     UseFakeSerial(&Tnc);
     Settings().TncPort = 1;
-    Settings().PortKind = 11;  // CWPORT COM1, the TNC's port as well
+    Settings().PortKind = PcPort::Com1;  // CWPORT COM1, the TNC's port as well
     StartPacketLink();
     EXPECT_EQ(Tnc, nullptr);
     EXPECT_EQ(test::ScreenText(24, 2, 58),

@@ -179,6 +179,38 @@ TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
 }
 
+// A message its keyer cannot send is told on the bottom row, as the entry line's own notes
+// are, and the row comes back with the next key.
+TEST_F(StartupTest, AMessageItsKeyerCannotSendIsToldOnTheBottomRow) {
+    test::WriteFile("dak.cfg", "CWPORT RIG\nLANGUAGE EN\nF1_A TEST\n");  // no RIG: no radio
+    auto rows = BottomRowAfter({"/cw", "K"}, {{Key::F(1)}, {Key::Ctrl('K')}});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].substr(1, 23), "radio gone: F1 not sent");
+    EXPECT_EQ(rows[2], rows[0]);
+}
+
+// The answer (Tab) that its keyer drops has not gone out: the callsign field stays, so what
+// is typed next still goes into the callsign, as before Tab.
+TEST_F(StartupTest, AnAnswerItsKeyerDroppedLeavesTheEntryInTheCallsignField) {
+    test::WriteFile("dak.cfg", "CWPORT RIG\nLANGUAGE EN\nF2_A $C TU\n");  // no RIG: no radio
+    std::vector<std::string> rows;
+    Platform.Keys.Push(Key::Space);
+    int step = 0;
+    Platform.Keys.OnEmpty = [&] {
+        rows.push_back(ScreenText(23, 2, 31));
+        if (step == 0) Platform.Keys.Type("W1AW");
+        if (step == 0) Platform.Keys.Push(Key::Tab);
+        if (step == 1) Platform.Keys.Type("X");  // once the field has waited after Tab
+        if (step++ < 2) return;
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push(Key::Ctrl('K'));
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"/cw", "K"}), ExitConfirmed);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].substr(5, 10), "W1AWX     ") << rows[2];
+}
+
 // One log, one contest: a log of one mode opened in the other ends with status 9 and says
 // how to start, before any file is written; a log of both modes (written before) opens.
 TEST_F(StartupTest, ALogOfOneModeIsRefusedInTheOtherBeforeAnyFileChanges) {

@@ -81,7 +81,7 @@ TEST_F(Config, TextsFlagsAndPorts) {
     EXPECT_EQ(s.BaudCode, 7);
     EXPECT_TRUE(s.BaudFromConfig);
     EXPECT_EQ(s.TncPort, 2);
-    EXPECT_EQ(s.PortKind, 12);
+    EXPECT_EQ(s.PortKind, PcPort::Com2);
     EXPECT_EQ(s.KeyPort, 0x2F8 + 4);
     EXPECT_EQ(s.PaddlePort, 0x278 + 1);
     EXPECT_DOUBLE_EQ(s.CwLoopSeconds, 2.5);
@@ -146,19 +146,19 @@ TEST_F(Config, ToneNeedsExactlyOff) {
 TEST_F(Config, PortNamesAndDevicePaths) {
     struct Case {
         const char* Line;
-        int Kind;
+        PcPort Kind;
         const char* Device;
     } cases[] = {
-        {"CWPORT LPT1", 1, ""},
-        {"CWPORT lpt3", 3, ""},
-        {"CWPORT COM4", 14, ""},
-        {"CWPORT LPT5", 0, ""},
-        {"CWPORT COM", 0, ""},
-        {"CWPORT /dev/ttyUSB0", 11, "/dev/ttyUSB0"},
-        {"CWPORT /dev/parport1", 1, "/dev/parport1"},
+        {"CWPORT LPT1", PcPort::Lpt1, ""},
+        {"CWPORT lpt3", PcPort::Lpt3, ""},
+        {"CWPORT COM4", PcPort::Com4, ""},
+        {"CWPORT LPT5", PcPort::None, ""},
+        {"CWPORT COM", PcPort::None, ""},
+        {"CWPORT /dev/ttyUSB0", PcPort::Com1, "/dev/ttyUSB0"},
+        {"CWPORT /dev/parport1", PcPort::Lpt1, "/dev/parport1"},
     };
     for (const auto& c : cases) {
-        Settings().PortKind = 0;
+        Settings().PortKind = PcPort::None;
         Settings().KeyDevice.clear();
         Configure(std::string(c.Line) + "\n");
         EXPECT_EQ(Settings().PortKind, c.Kind) << c.Line;

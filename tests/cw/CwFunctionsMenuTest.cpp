@@ -200,7 +200,7 @@ TEST_F(CwMenuTest, NumberCutKeepsTheLettersNotGiven) {
 }
 
 TEST_F(CwMenuTest, TuneKeysTheLineUntilAKeyWithoutPtt) {
-    Settings().PortKind = 11;  // a serial port, where PTT shares the keying register
+    Settings().PortKind = PcPort::Com1;  // a serial port, where PTT shares the keying register
     AttachLines();
     SetPtt(true);
     Look(

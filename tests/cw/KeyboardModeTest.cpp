@@ -263,67 +263,99 @@ TEST_F(KeyboardModeTest, MoreThanAHundredCharactersGoOnRoundTheRing) {
     EXPECT_EQ(decoded, expected);
 }
 
-TEST_F(KeyboardModeTest, PttDropsAfterItsHoldOnceTheQueueIsSentAndComesBackWithItsDelay) {
-    Settings().PortKind = 11;  // COM1: DTR keys, RTS is PTT
+// PTT goes up as the window opens and stays up while it is open, however long the typing
+// pauses (a pause with "p" included); ";" closes the window and PTT drops its hold time after
+// the queue has been sent. The PTT mark shows all along.
+TEST_F(KeyboardModeTest, PttIsUpFromTheOpeningOfTheWindowUntilItIsClosedAndTheQueueSent) {
+    Settings().PortKind = PcPort::Com1;  // COM1: DTR keys, RTS is PTT
     Settings().PttEnabled = true;
     Settings().Messages[0][1] = "I";
     SetPttDelay(50);  // 58 ticks
     SetPttHold(150);  // 174 ticks
     AttachLines();
+    uint64_t opened = KeyerTickCount();
+    Check([this] {
+        EXPECT_EQ(Lines->Keying, 0x02) << "PTT up with the window, nothing typed yet";
+        EXPECT_EQ(ScreenText(3, 52, 54), "PTT");
+    });
+    Ticks(3000);
     Type("EE");
-    Ticks(3000);
-    Type("T");  // typed again after PTT dropped
-    Ticks(3000);
+    Ticks(3000);  // a slow typist: the queue runs empty for seconds
+    Check([this] { EXPECT_EQ(Lines->Keying, 0x02) << "PTT dropped between typed words"; });
+    Type("MMM");
+    Type("p");  // paused before the keyer took any of it
+    Ticks(1000);
+    Check([this] {
+        EXPECT_EQ(Lines->Keying, 0x02) << "a pause keeps PTT and raises the key";
+        EXPECT_EQ(ScreenText(3, 52, 54), "PTT");
+    });
+    Type("r");
     Keys({0x3B00});  // F1 inserts message 1 as if typed
-    RunMode();       // ";" at once: the popup closes, the queue goes on, then the keyer waits
+    RunMode();       // ";": the popup closes, the queue goes on, then the keyer waits
     Tick(3000);
     EXPECT_TRUE(SendActive());
-    EXPECT_EQ(Decoded(40), "EE|T|I");
+    EXPECT_EQ(Decoded(40), "EE|MMMI");
     EXPECT_EQ(Lines->Keying, 0) << "key line or PTT left on with nothing queued";
 
     auto ptt = KeyingEdges(0x02), key = KeyingEdges(0x01);
-    ASSERT_EQ(ptt.size(), 6u) << "PTT up and down once for each of the three";
-    for (size_t i = 0; i < 3; ++i) {
-        LineEdge up = ptt[2 * i], down = ptt[2 * i + 1];
-        ASSERT_TRUE(up.On && !down.On);
-        uint64_t firstDown = 0, lastUp = 0;
-        for (const auto& e : key) {
-            if (e.On && firstDown == 0 && e.Tick > up.Tick) firstDown = e.Tick;
-            if (!e.On && e.Tick < down.Tick) lastUp = e.Tick;
-        }
-        EXPECT_GE(firstDown - up.Tick, 58u) << i << ": the PTT delay comes before the key";
-        EXPECT_GE(down.Tick - lastUp, 174u) << i << ": PTT is held its hold time";
-        // The hold counts from the end of the last character's own space (117 ticks).
-        EXPECT_LE(down.Tick - lastUp, 174u + 117u + 4u) << i << ": and then drops";
-    }
+    ASSERT_EQ(ptt.size(), 2u) << "PTT up once, down once";
+    EXPECT_EQ(ptt[0].Tick, opened);
+    EXPECT_GE(key.front().Tick - ptt[0].Tick, 58u) << "the PTT delay comes before the key";
+    uint64_t lastUp = key.back().Tick;
+    EXPECT_GE(ptt[1].Tick - lastUp, 174u) << "PTT is held its hold time";
+    // The hold counts from the end of the last character's own space (117 ticks).
+    EXPECT_LE(ptt[1].Tick - lastUp, 174u + 117u + 4u) << "and then drops";
 }
 
-TEST_F(KeyboardModeTest, PausedPttDropsAfterItsHoldAndResumeRaisesItWithItsDelay) {
-    Settings().PortKind = 11;
+// Esc closes the window and ends the sending with PTT at once, whatever is queued.
+TEST_F(KeyboardModeTest, EscDropsPttAtOnce) {
+    Settings().PortKind = PcPort::Com1;
     Settings().PttEnabled = true;
     SetPttDelay(50);
-    SetPttHold(150);
     AttachLines();
-    Type("MMM");
-    TicksUntilMarks(1);
-    Type("p");
-    Ticks(1000);
-    Check([this] { EXPECT_EQ(Lines->Keying & 0x03, 0) << "PTT held through the pause"; });
-    Type("r");
+    Type("TTTT");
+    TicksUntilMarks(2);
+    uint64_t at = 0;
+    Then([&] {
+        at = KeyerTickCount();
+        Platform_.Keys.Push(Key::Esc);
+    });
     RunMode();
-    SendRest();
-    Tick(1000);
-    auto ptt = KeyingEdges(0x02);
-    ASSERT_EQ(ptt.size(), 4u);
-    uint64_t resumedDown = 0;
-    for (const auto& e : KeyingEdges(0x01))
-        if (e.On && e.Tick > ptt[2].Tick && resumedDown == 0) resumedDown = e.Tick;
-    EXPECT_GE(resumedDown - ptt[2].Tick, 58u);
     EXPECT_EQ(Lines->Keying, 0);
+    EXPECT_EQ(Lines->KeyingWrites().back().Tick, at);
+    Tick(1000);
+    EXPECT_EQ(KeyingEdges(0x02).size(), 2u);
+    EXPECT_FALSE(SendActive());
+}
+
+// A message sent while the closed window's PTT waits out its hold keeps PTT up: the drop due
+// from the queue never cuts into it.
+TEST_F(KeyboardModeTest, AMessageDuringTheQueuesHoldKeepsPtt) {
+    Settings().PortKind = PcPort::Com1;
+    Settings().PttEnabled = true;
+    SetPttDelay(50);
+    SetPttHold(150);  // 174 ticks
+    AttachLines();
+    Type("E");
+    RunMode();
+    for (int i = 0; i < 100000; ++i) {  // until the queue is sent: the hold begins
+        Tick(1);
+        KeyerAccess k;
+        if (k->SendBuffer[0][k->ReadPos - 1] == CodeHold) break;
+    }
+    AttachLines();
+    Tick(50);
+    ASSERT_EQ(Lines->Keying & 0x02, 0x02) << "PTT already dropped before the message";
+    SendText("(TTTTTTTTTT)");
+    Tick(300);
+    EXPECT_EQ(Lines->Keying & 0x02, 0x02) << "PTT dropped in the middle of the message";
+    RunUntilIdle();
+    EXPECT_EQ(Lines->Keying & 0x02, 0);
+    EXPECT_EQ(Decoded(40), "TTTTTTTTTT");
 }
 
 TEST_F(KeyboardModeTest, TheOperatorsPttKeyIsNotDroppedByTheQueue) {
-    Settings().PortKind = 11;
+    Settings().PortKind = PcPort::Com1;
     Settings().PttEnabled = true;
     SetPttHold(150);
     AttachLines();

@@ -41,7 +41,7 @@ TEST_F(KeyerClock, AnIdleKeyerLetsItsClockSleep) {
 }
 
 TEST_F(KeyerClock, WorkHandedToASleepingKeyerIsDone) {
-    Settings().PortKind = 11;  // RTS is PTT, in the keying register
+    Settings().PortKind = PcPort::Com1;  // RTS is PTT, in the keying register
     Settings().PttEnabled = true;
     SetPttHold(50);
     Settings().Messages[0][1] = "CQ";

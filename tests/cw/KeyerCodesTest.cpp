@@ -68,11 +68,11 @@ TEST_F(KeyerCodes, PttHoldKeepsPttAfterAPaddleCharacter) {
 
 TEST_F(KeyerCodes, PortKindDecidesWherePttGoes) {
     struct Case {
-        int16_t Kind;
+        PcPort Kind;
         std::vector<uint8_t> Keying, Ptt;  // the distinct values in order
     } cases[] = {
-        {1, {0x01, 0x00}, {0x08, 0x00}},     // printer: data register 0x08
-        {11, {0x02, 0x03, 0x02, 0x00}, {}},  // serial: RTS is bit 1, DTR bit 0
+        {PcPort::Lpt1, {0x01, 0x00}, {0x08, 0x00}},    // printer: data register 0x08
+        {PcPort::Com1, {0x02, 0x03, 0x02, 0x00}, {}},  // serial: RTS is bit 1, DTR bit 0
     };
     for (const auto& c : cases) {
         Settings().PortKind = c.Kind;
@@ -82,8 +82,8 @@ TEST_F(KeyerCodes, PortKindDecidesWherePttGoes) {
         std::vector<uint8_t> keying, ptt;
         for (const auto& w : Lines->Writes)
             (w.Which == FakeKeyLines::Register::Keying ? keying : ptt).push_back(w.Value);
-        EXPECT_EQ(keying, c.Keying) << c.Kind;
-        EXPECT_EQ(ptt, c.Ptt) << c.Kind;
+        EXPECT_EQ(keying, c.Keying) << PortNumber(c.Kind);
+        EXPECT_EQ(ptt, c.Ptt) << PortNumber(c.Kind);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(KeyerCodes, TogglePttAndTriggerPulse) {
     EXPECT_EQ(Lines->Ptt, 0x08);
     TogglePtt();
     EXPECT_EQ(Lines->Ptt, 0x00);
-    Settings().PortKind = 12;
+    Settings().PortKind = PcPort::Com2;
     TogglePtt();
     EXPECT_EQ(Lines->Keying, 0x02);
     Lines->Writes.clear();

@@ -99,6 +99,10 @@ std::vector<LineEdge> KeyerFixture::KeyingEdges(uint8_t bit) const {
 }
 
 std::string KeyerFixture::Decoded(double unit, double unitsBetween) const {
+    return DecodedFrom(0, unit, unitsBetween);
+}
+
+std::string KeyerFixture::DecodedFrom(uint64_t tick, double unit, double unitsBetween) const {
     std::string text, marks;
     auto flush = [&] {
         if (marks.empty()) return;
@@ -106,7 +110,10 @@ std::string KeyerFixture::Decoded(double unit, double unitsBetween) const {
         text += it == Inverse().end() ? '*' : it->second;
         marks.clear();
     };
-    for (const auto& s : Timeline()) {
+    auto timeline = Timeline();
+    while (!timeline.empty() && !(timeline.front().Down && timeline.front().Start >= tick))
+        timeline.erase(timeline.begin());
+    for (const auto& s : timeline) {
         double units = s.Length / unit;
         if (s.Down) {
             marks += units < 2 ? '.' : '-';

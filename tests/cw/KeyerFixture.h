@@ -48,6 +48,8 @@ class KeyerFixture : public ::testing::Test {
     // The keyed text: unit is the ticks of one dit; gaps of more than unitsBetween units
     // split transmissions (returned separated by '|').
     std::string Decoded(double unit, double unitsBetween = 20) const;
+    // The same for the marks that begin at or after a tick.
+    std::string DecodedFrom(uint64_t tick, double unit, double unitsBetween = 20) const;
 
     QsoRecord Record(const std::string& call, uint8_t mode = 1) const;
 

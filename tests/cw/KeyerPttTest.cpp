@@ -1,5 +1,7 @@
-// PTT is never left on: on a serial port (RTS is PTT) every way the keyer stops drops it,
-// a stop after its hold time, and the key line goes up at once.
+// One PTT rule on a serial port (RTS is PTT): PTT rises its delay before the first element
+// and drops one character space after a text's last element however the text ends; Esc and
+// typing that stops a CQ loop drop it with the key at once; the operator's PTT key is
+// nobody else's to drop.
 #include <functional>
 
 #include "KeyerFixture.h"
@@ -13,7 +15,7 @@ namespace {
 class KeyerPtt : public KeyerFixture {
   protected:
     KeyerPtt() {
-        Settings().PortKind = 11;  // COM1: DTR keys, RTS is PTT
+        Settings().PortKind = PcPort::Com1;  // COM1: DTR keys, RTS is PTT
         Settings().PttEnabled = true;
         SetPttHold(100);  // 116 ticks
         SetSpeed(35);
@@ -42,23 +44,37 @@ class KeyerPtt : public KeyerFixture {
 
 std::string Long(char c) { return std::string(120, c); }
 
-TEST_F(KeyerPtt, EveryStopDropsPtt) {
-    const uint64_t hold = 116;
-    // Each case starts sending and returns the tick the keyer stopped at when PTT must
-    // drop after the hold time from there, or 0 when the text's own ")" drops it.
+TEST_F(KeyerPtt, EveryEndDropsPttOnceTheLastCharacterIsOver) {
+    // At 35 WPM a character space keys the line up for 117 ticks.
+    const uint64_t charSpace = 117;
+    // Each case starts sending and returns the tick of a stop that drops PTT at once, or 0
+    // when the text ends by itself and PTT drops a character space after its last element.
     struct Case {
         const char* Name;
         std::function<uint64_t()> Run;
     } cases[] = {
-        {"long message keeps its PTT off",
+        {"the text's own PTT off",
+         [] {
+             SendText("(TEST)");
+             return uint64_t{0};
+         }},
+        {"a long message keeps its PTT off",
          [] {
              SendText(ExpandMacros(Long('E'), QsoRecord()));
              return uint64_t{0};
          }},
-        {"unknown character ends the text",
-         [this] {
+        {"a character it cannot send ends the text",
+         [] {
              SendText("(EE" + std::string(1, 'x') + "EE)");
-             return TickUntilStopped();
+             return uint64_t{0};
+         }},
+        {"the loop's end with a long CQ",
+         [this] {
+             Settings().Messages[0][1] = Long('T');
+             Settings().RepeatMax = 2;
+             Settings().CwLoopSeconds = 0.1;
+             StartCqLoop(Record("", 1), false);
+             return uint64_t{0};
          }},
         {"Esc",
          [this] {
@@ -76,40 +92,42 @@ TEST_F(KeyerPtt, EveryStopDropsPtt) {
              StopOnTyping('K');
              return KeyerTickCount();
          }},
-        {"the loop's end with a long CQ",
-         [this] {
-             Settings().Messages[0][1] = Long('T');
-             Settings().RepeatMax = 2;
-             Settings().CwLoopSeconds = 0.1;
-             StartCqLoop(Record("", 1), false);
-             return uint64_t{0};
-         }},
     };
     for (const auto& c : cases) {
         AttachLines();
         uint64_t stop = c.Run();
         RunUntilIdle();
-        Tick(hold + 10);
+        Tick(500);
         EXPECT_EQ(Lines->Keying & 0x03, 0) << c.Name;
         ASSERT_NE(LastPttDown(), 0u) << c.Name << ": PTT never went on and off";
-        EXPECT_GE(LastPttDown(), LastKeyUp()) << c.Name;
         if (stop != 0) {
-            EXPECT_EQ(LastPttDown(), stop + hold) << c.Name;
+            EXPECT_EQ(LastPttDown(), stop) << c.Name;
+            EXPECT_EQ(LastKeyUp(), stop) << c.Name;
+            continue;
         }
+        uint64_t tail = LastPttDown() - LastKeyUp();
+        EXPECT_GE(tail, charSpace) << c.Name << ": PTT dropped before the character space";
+        EXPECT_LE(tail, charSpace + 3) << c.Name << ": PTT held beyond the character space";
+        // Each call of the loop has its own PTT: the first element waits the PTT delay.
+        auto ptt = KeyingEdges(0x02), key = KeyingEdges(0x01);
+        ASSERT_FALSE(ptt.empty() || key.empty()) << c.Name;
+        EXPECT_GE(key.front().Tick - ptt.front().Tick, 232u) << c.Name;
     }
 }
 
-TEST_F(KeyerPtt, EscRaisesTheKeyAtOnce) {
+TEST_F(KeyerPtt, EscRaisesTheKeyAndDropsPttAtOnce) {
     SendText("(TTTT)");
     TickUntilKeyDown();
     ASSERT_TRUE(Lines->Keying & 0x01);
     Tick(10);
     uint64_t at = KeyerTickCount();
     StopSending();
-    EXPECT_EQ(Lines->Keying, 0x02);  // key up, PTT held
+    EXPECT_EQ(Lines->Keying, 0x00);
     EXPECT_EQ(Lines->Writes.back().Tick, at);
     EXPECT_FALSE(Platform_.Sound.ToneOn);
     EXPECT_FALSE(SendActive());
+    Tick(300);
+    EXPECT_EQ(Lines->KeyingWrites().back().Tick, at) << "the lines moved after the stop";
 }
 
 TEST_F(KeyerPtt, TheOperatorsPttKeyIsNotDroppedByAText) {
@@ -119,16 +137,6 @@ TEST_F(KeyerPtt, TheOperatorsPttKeyIsNotDroppedByAText) {
     RunUntilIdle();
     Tick(300);
     EXPECT_EQ(Lines->Keying, 0x02);
-}
-
-TEST_F(KeyerPtt, ANewTextCancelsAPendingDrop) {
-    SendText("(E");  // ends without ")": PTT drops after the hold unless sending goes on
-    RunUntilIdle();
-    SendText("TTTTTTTTTT)");
-    Tick(200);
-    EXPECT_TRUE(Lines->Keying & 0x02) << "PTT dropped in the middle of the second text";
-    RunUntilIdle();
-    EXPECT_EQ(Lines->Keying & 0x02, 0);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::atomic<int> ForegroundWakes{0};
 class KeyerStatusTest : public KeyerFixture {
   protected:
     KeyerStatusTest() {
-        Settings().PortKind = 11;  // RTS is PTT
+        Settings().PortKind = PcPort::Com1;  // RTS is PTT
         Settings().PttEnabled = true;
         SetPttDelay(50);
         SetPttHold(100);  // 116 ticks
@@ -58,14 +58,13 @@ TEST_F(KeyerStatusTest, TheCqLoopAndPttAreShownWhileTheyLast) {
     EXPECT_GT(ForegroundWakes, wakes);
     EXPECT_EQ(Cells(), "           ");
 
-    // A text that is no loop shows PTT only, until it drops after its hold.
+    // A text that is no loop shows PTT only, until it drops at the text's end.
     SendText("(EE");
     TickUntil(0x02);
     EXPECT_EQ(Cells(), "    PTT    ");
-    RunUntilIdle();
     wakes = ForegroundWakes;
     TickUntil(0x00);
-    EXPECT_GT(ForegroundWakes, wakes) << "the drop after the hold wakes the foreground";
+    EXPECT_GT(ForegroundWakes, wakes) << "the drop wakes the foreground";
     EXPECT_EQ(Cells(), "           ");
 
     // The operator's PTT key, on and off.

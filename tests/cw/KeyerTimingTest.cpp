@@ -3,6 +3,7 @@
 
 #include "KeyerFixture.h"
 #include "cw/Keyer.h"
+#include "cw/Messages.h"
 #include "formats/Settings.h"
 
 namespace dak::test {
@@ -94,6 +95,74 @@ TEST_F(KeyerTiming, SpeedPrefixSetsTheSpeedForTheTextAndAfter) {
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t[0].Length, 55u + 1);  // trunc(1200000 / (25 * 859)) + 1
     EXPECT_EQ(Decoded(56), "EE");
+}
+
+// A message asked for while another is being keyed (F4 during the CQ), at the first tick and
+// the middle of every element, element space and character space of the CQ: the key goes up
+// at once, the CQ's marks before it stay as they were (the one cut short only shorter), the
+// key stays up a whole character space, and then the new message goes out whole. With PTT
+// its delay passes with the key up, and PTT stays on from the CQ into the message.
+TEST_F(KeyerTiming, ANewMessageStartsACharacterSpaceAfterTheOneItCuts) {
+    const uint64_t dah = 118, charSpace = 119;  // as keyed at 35 WPM
+    for (bool ptt : {false, true}) {
+        auto start = [ptt, this](const std::string& text) {
+            Settings().PortKind = PcPort::Com1;
+            Settings().PttEnabled = ptt;
+            SendText(ExpandMacros(text, QsoRecord()));
+        };
+        auto marks = [this] {
+            std::vector<KeyStretch> out;
+            for (const auto& s : Timeline())
+                if (s.Down) out.push_back(s);
+            return out;
+        };
+        ResetKeyer();
+        SetSpeed(35);
+        SetPttDelay(50);
+        AttachLines();
+        start("CQ TEST");
+        RunUntilIdle();
+        std::vector<KeyStretch> alone = marks();
+        std::vector<uint64_t> offsets;
+        for (const auto& s : Timeline()) {
+            offsets.push_back(s.Start);
+            offsets.push_back(s.Start + s.Length / 2);
+        }
+        ASSERT_EQ(alone.size(), 14u);
+        for (uint64_t at : offsets) {
+            std::string name = std::string(ptt ? "PTT, " : "") + "F4 at tick " + std::to_string(at);
+            ResetKeyer();
+            SetSpeed(35);
+            SetPttDelay(50);
+            AttachLines();
+            start("CQ TEST");
+            Tick(at);
+            uint64_t asked = KeyerTickCount();
+            start("W1AW 5NN");
+            RunUntilIdle();
+            auto t = marks();
+            size_t cut = 0;
+            while (cut < t.size() && t[cut].Start <= asked) ++cut;
+            ASSERT_LE(cut, alone.size()) << name;
+            for (size_t i = 0; i < cut; ++i) {
+                EXPECT_EQ(t[i].Start, alone[i].Start) << name << ", mark " << i;
+                EXPECT_LE(t[i].Length, alone[i].Length) << name << ", mark " << i;
+            }
+            if (cut > 0) {
+                EXPECT_LE(t[cut - 1].Start + t[cut - 1].Length, asked) << name << ": key held";
+            }
+            ASSERT_LT(cut, t.size()) << name;
+            uint64_t lastUp = cut > 0 ? t[cut - 1].Start + t[cut - 1].Length : 0;
+            EXPECT_GE(t[cut].Start - lastUp, charSpace) << name << ": the characters run together";
+            for (size_t i = cut; i < t.size(); ++i) EXPECT_LE(t[i].Length, dah) << name;
+            EXPECT_EQ(DecodedFrom(asked + 1, 40), "W1AW 5NN") << name;
+            if (ptt) {
+                auto rts = KeyingEdges(0x02);
+                ASSERT_EQ(rts.size(), 2u) << name << ": PTT dropped between the two";
+                EXPECT_GE(rts[1].Tick, t.back().Start + t.back().Length) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -326,6 +326,100 @@ TEST_F(PaddleTest, BreakInWithPttRaisesTheKeyAtOnceAndWaitsTheDelayBeforeTheFirs
     }
 }
 
+// On a serial port DTR keys and RTS is PTT, in one register: a touch at any tick of a mark
+// raises DTR at once and leaves RTS as it stood, with PTT control and without.
+TEST_F(PaddleTest, BreakInOnASerialPortRaisesDtrAtOnceAndKeepsRts) {
+    for (bool ptt : {false, true}) {
+        for (uint64_t into = 0; into < 118; into += 13) {  // the ticks of a dah
+            std::string name = std::string(ptt ? "PTT, " : "") + std::to_string(into) + " ticks in";
+            ResetKeyer();
+            SetSpeed(35);
+            Settings().PortKind = PcPort::Com1;
+            Settings().PttEnabled = ptt;
+            SetPttDelay(50);
+            AttachLines();
+            UsePaddleLines(PaddleWiring::Printer);
+            Press(None);
+            SendText(ExpandMacros("TTTT", QsoRecord()));
+            while (!(Lines->Keying & 0x01)) Tick(1);
+            Tick(into);
+            ASSERT_TRUE(Lines->Keying & 0x01) << name;
+            uint8_t rts = Lines->Keying & 0x02;
+            Press(A);
+            PaddlePoll();
+            EXPECT_EQ(Lines->Keying & 0x01, 0) << name << ": DTR still keyed";
+            EXPECT_EQ(Lines->Keying & 0x02, rts) << name << ": RTS changed";
+            EXPECT_EQ(Lines->KeyingWrites().back().Tick, KeyerTickCount()) << name;
+            HoldUntilMark(A, Marks() + 1);
+            EXPECT_EQ(Finish(), Paddle('E')) << name;
+            EXPECT_EQ(Lines->Keying, 0) << name;
+        }
+    }
+}
+
+// A paddle character begun while the PTT of what was sent before is still up keys every
+// element on PTT: within the hold of a queue that was sent (a text that ends on a hold, as
+// keyboard mode's queue does once its window is closed), within the paddle's own hold, and
+// after a message whose PTT has dropped (raised again, its delay before the first element).
+TEST_F(PaddleTest, EveryElementOfACharacterAfterOtherSendingIsKeyedOnPtt) {
+    struct Case {
+        const char* Before;
+        std::string Text;  // sent first ("" for a paddle character)
+        bool PttRaised;    // PTT rises again for the paddle's character
+    } cases[] = {
+        {"a queue's hold", "(E#", false},
+        {"the paddle's own hold", "", false},
+        {"a message that has ended", "(E)", true},
+    };
+    for (const auto& c : cases) {
+        ResetKeyer();
+        SetSpeed(35);
+        Settings().PttEnabled = true;
+        SetPttDelay(50);  // 58 ticks
+        SetPttHold(200);  // 232 ticks
+        AttachLines();
+        UsePaddleLines(PaddleWiring::Printer);
+        Press(None);
+        if (c.Text.empty()) {
+            HoldUntilMark(A, 1);
+            Press(None);
+            for (int i = 0; i < 20000 && !PaddleCharWaiting(); ++i) Step();
+            TakePaddleChar();
+        } else {
+            SendText(c.Text);
+            for (int i = 0; i < 20000 && Marks() < 1; ++i) Step();
+            for (int i = 0; i < 20000 && (Lines->Keying & 0x01); ++i) Step();
+            Steps(c.PttRaised ? 400 : 0);  // the message's PTT is down by then
+        }
+        Steps(150);  // well inside a hold of 232 ticks
+        uint64_t touched = KeyerTickCount();
+        HoldUntilMark(A, Marks() + 3);
+        KeyCode typed = Finish();
+        Steps(400);
+        EXPECT_EQ(typed, Paddle('S')) << c.Before;
+        // Walk the writes in order: no key-down while PTT is off.
+        uint8_t ptt = 0;
+        uint64_t raised = 0;
+        int rises = 0;
+        for (const auto& w : Lines->Writes) {
+            if (w.Which == FakeKeyLines::Register::Ptt) {
+                if (w.Value && !ptt) {
+                    ++rises;
+                    raised = w.Tick;
+                }
+                ptt = w.Value;
+            } else if (w.Value & 0x01) {
+                EXPECT_EQ(ptt, 0x08) << c.Before << ": keyed without PTT at tick " << w.Tick;
+                if (w.Tick > touched && c.PttRaised) {
+                    EXPECT_GE(w.Tick - raised, 58u) << c.Before << ": before the PTT delay";
+                }
+            }
+        }
+        EXPECT_EQ(rises, c.PttRaised ? 2 : 1) << c.Before;
+        EXPECT_EQ(ptt, 0) << c.Before << ": PTT left on";
+    }
+}
+
 TEST_F(PaddleTest, ATouchThatOnlyBreaksInTypesNothing) {
     for (bool ptt : {false, true}) {
         AttachLines();
@@ -448,7 +542,7 @@ TEST_F(PaddlePorts, ThePaddleSharesTheKeyingPortOrOpensItsOwn) {
     ReadConfig();
     ASSERT_EQ(Opened.size(), 2u);
     EXPECT_EQ(Opened[1].first.Device, "/dev/ttyUSB0");
-    EXPECT_EQ(Opened[1].first.Kind, 11);
+    EXPECT_EQ(Opened[1].first.Kind, PcPort::Com1);
     // A port of its own feeds the paddle's common from DTR and RTS.
     EXPECT_EQ(Opened[1].second->Keying, 0x03);
 
@@ -464,15 +558,15 @@ TEST_F(PaddlePorts, ThePaddleSharesTheKeyingPortOrOpensItsOwn) {
 TEST(PaddleConfig, PortNames) {
     struct Case {
         const char* Line;
-        int16_t Kind;
+        PcPort Kind;
         const char* Device;
     } cases[] = {
-        {"PADDLE LPT2", 2, ""},
-        {"PADDLE com3", 13, ""},
-        {"PADDLE COM5", 0, ""},
-        {"PADDLE LPT", 0, ""},
-        {"PADDLE /dev/ttyACM0", 11, "/dev/ttyACM0"},
-        {"PADDLE /dev/parport0", 1, "/dev/parport0"},
+        {"PADDLE LPT2", PcPort::Lpt2, ""},
+        {"PADDLE com3", PcPort::Com3, ""},
+        {"PADDLE COM5", PcPort::None, ""},
+        {"PADDLE LPT", PcPort::None, ""},
+        {"PADDLE /dev/ttyACM0", PcPort::Com1, "/dev/ttyACM0"},
+        {"PADDLE /dev/parport0", PcPort::Lpt1, "/dev/parport0"},
     };
     for (const auto& c : cases) {
         ResetSettings();

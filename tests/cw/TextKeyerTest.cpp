@@ -3,7 +3,9 @@
 // through the radio link's thread and the fake radio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -13,14 +15,17 @@
 #include "cw/KeyboardMode.h"
 #include "cw/Keyer.h"
 #include "cw/KeyerDevices.h"
+#include "cw/KeyerNotes.h"
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "cw/RigKeyer.h"
+#include "cw/TextKeyer.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/WinKeyer.h"
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerCodec.h"
@@ -186,10 +191,46 @@ TEST_F(WinKeyerTest, TheCqLoopRepeatsAfterEachTransmissionHasBeenSent) {
     EXPECT_GT(Emu.KeyStart(0), begin);
 }
 
-TEST_F(WinKeyerTest, KeyboardModeRecoloursACharacterOnlyOnceTheKeyerEchoedIt) {
+// The WinKeyer on the keyer's own clock: no tick thread runs, the test steps the keyer's
+// ticks, and the emulator keys by the same ticks. The host session's waits are set long, so
+// no keep-alive or answer timeout of the wall clock falls inside a test; what happens, and in
+// what order, depends on the test's steps alone, however loaded the machine is.
+class WinKeyerOnTicks : public WinKeyerTest {
+  protected:
+    WinKeyerOnTicks() {
+        RemoveKeyer();
+        TickThreadFactory() = nullptr;
+        WinKeyerDefaults() = {60000, 100, 600000};
+        InstallKeyer();
+        Emu.UseClock([] {
+            return WinKeyerEmulator::Clock::time_point(
+                std::chrono::microseconds(KeyerTickCount() * 859));
+        });
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) KeyerTick();
+        Emu.Poke();
+    }
+    // Steps the keyer until cond holds; a slow machine only takes longer in wall time.
+    bool TicksUntil(const std::function<bool()>& cond) {
+        auto end = std::chrono::steady_clock::now() + 30s;
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Ticks(10);
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    bool KeyedOnTicks(const std::string& text) {
+        return TicksUntil([&] { return Emu.Keyed() == text && !SendActive(); });
+    }
+};
+
+TEST_F(WinKeyerOnTicks, KeyboardModeRecoloursACharacterOnlyOnceTheKeyerEchoedIt) {
     Start();
     bool recolouredBeforeKeyed = false, bothRecoloured = false;
     int typed = 0;
+    auto end = std::chrono::steady_clock::now() + 30s;
     Platform_.Keys.OnEmpty = [&] {
         if (typed++ == 0) {
             Platform_.Keys.Type("CQ");
@@ -204,14 +245,119 @@ TEST_F(WinKeyerTest, KeyboardModeRecoloursACharacterOnlyOnceTheKeyerEchoedIt) {
             Platform_.Keys.Type(";");
             return;
         }
-        if (typed > 3000) Platform_.Keys.Type(";");
-        std::this_thread::sleep_for(2ms);
+        if (std::chrono::steady_clock::now() > end) Platform_.Keys.Type(";");
+        Ticks(10);
+        std::this_thread::sleep_for(1ms);
     };
     KeyboardMode(CwRecord("W1AW"));
     Platform_.Keys.OnEmpty = nullptr;
     EXPECT_TRUE(bothRecoloured);
     EXPECT_FALSE(recolouredBeforeKeyed);
     EXPECT_EQ(Emu.Keyed(), "CQ");
+    EXPECT_EQ(Emu.Opens(), 1);
+}
+
+// The keyer is handed the characters asked for, whatever cells dak.cod gives them: here T
+// is made a dit, as E is, and TEST still reaches the keyer as TEST.
+TEST_F(WinKeyerOnTicks, TheKeyerIsHandedTheCharactersNotTheCellsReadBack) {
+    Start("F1_A TEST\n");
+    ApplyMorseLine("T\t.");
+    FunctionKeyMessage(1, CwRecord("W1AW"));
+    ASSERT_TRUE(KeyedOnTicks("TEST")) << Emu.Keyed();
+}
+
+// Every setting the keyer holds reaches it when it alone changes (dak.cfg's values first).
+TEST_F(WinKeyerOnTicks, EachSettingChangedAloneReachesTheKeyer) {
+    Start("WEIGHT 50\nPTTDELAY 50\nPTTHOLD 100\nTONE ON\n");
+    ASSERT_TRUE(Eventually([&] { return Emu.Wpm() == 60 && Emu.Tail() == 10; }));
+    ASSERT_EQ(Emu.PinConfig(), 0x07);
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<bool()> Reached;
+    } cases[] = {
+        {"speed", [] { SetSpeed(45); }, [this] { return Emu.Wpm() == 45; }},
+        {"weight",
+         [] {
+             Settings().Weight = 60;
+             SetSpeed(Settings().Wpm);
+         },
+         [this] { return Emu.Weight() == 60; }},
+        {"PTT delay", [] { SetPttDelay(70); }, [this] { return Emu.Lead() == 7; }},
+        {"PTT hold", [] { SetPttHold(120); }, [this] { return Emu.Tail() == 12; }},
+        {"sidetone", [] { ToggleSidetoneShown(38, 3); },
+         [this] { return Emu.PinConfig() == 0x05; }},
+        {"paddles swapped",
+         [] {
+             SwapPaddles();
+             KeyerAccess k;
+         },
+         [this] { return Emu.Mode() == 0x4C; }},
+        {"PTT off",
+         [] {
+             Settings().PttEnabled = false;
+             KeyerAccess k;
+         },
+         [this] { return Emu.PinConfig() == 0x04 && Emu.Lead() == 0 && Emu.Tail() == 0; }},
+    };
+    for (const auto& c : cases) {
+        c.Change();
+        EXPECT_TRUE(Eventually(c.Reached, 3000)) << c.Name;
+    }
+    EXPECT_EQ(Emu.Opens(), 1) << "a second host open sent every setting again";
+}
+
+// An echo that comes in after the text was cleared (it was on the line already) is not the
+// character in flight of the next text, even where it matches nothing of it.
+TEST_F(WinKeyerOnTicks, ALateEchoOfClearedTextIsNotTakenForTheNextText) {
+    Start("F1_A EEEEEEEE\nF2_A MMMMMMMM\n");
+    FunctionKeyMessage(1, CwRecord("W1AW"));
+    ASSERT_TRUE(Eventually([&] { return Emu.Received().find("EE") != std::string::npos; }));
+    EXPECT_TRUE(EscapeStopsSending(true));
+    ASSERT_TRUE(Eventually([&] { return Emu.Clears().size() == 1; }));
+    FunctionKeyMessage(2, CwRecord("W1AW"));
+    ASSERT_TRUE(Eventually([&] { return Emu.Received().find("MM") != std::string::npos; }));
+    // The late echo, then a status of the test's own: once the host has that, it has read
+    // the echo before it.
+    Emu.SendRaw(std::string("E") + static_cast<char>(0xC0 | WkBusy | WkWait));
+    ASSERT_TRUE(Eventually([] { return (WinKeyerState().Status & WkWait) != 0; }));
+    {
+        KeyerAccess k;
+        EXPECT_EQ(TextKeyer().Count, 2);
+        EXPECT_EQ(TextKeyer().Flight[0].Pos, 1) << "the first M counted as sent";
+        EXPECT_EQ(k->ReadPos, 2);
+    }
+    std::string received = Emu.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), 'M'), 2);
+    ASSERT_TRUE(KeyedOnTicks("MMMMMMMM")) << Emu.Keyed();
+}
+
+// A message asked for while the keyer is gone is dropped at once and told; nothing of it
+// goes out when the keyer is back. A CQ loop that the keyer's loss cuts short ends, told.
+TEST_F(WinKeyerOnTicks, WhatIsAskedForWhileTheKeyerIsGoneNeverGoesOut) {
+    Start("LANGUAGE EN\nF1_A TEST\nF2_A TU\nLOOP 0.1\n");
+    Emu.Unplug();
+    ASSERT_TRUE(Eventually([] { return !WinKeyerState().Ready; }));
+    FunctionKeyMessage(1, CwRecord("W1AW"));
+    EXPECT_FALSE(SendActive()) << "the message waits for the keyer";
+    EXPECT_EQ(TakeKeyerNote(), "WK gone: F1 not sent");
+    Ticks(2000);
+    Emu.Plug();
+    ASSERT_TRUE(Eventually([&] { return WinKeyerState().Ready && Emu.Opens() == 2; }));
+    FunctionKeyMessage(2, CwRecord("W1AW"));
+    ASSERT_TRUE(KeyedOnTicks("TU")) << Emu.Keyed();
+
+    Settings().Messages[0][1] = "CQ CQ CQ TEST";
+    StartCqLoop(CwRecord(""), false);
+    ASSERT_TRUE(TicksUntil([&] { return Emu.Keyed().size() >= 4; }));
+    Emu.Unplug();
+    ASSERT_TRUE(TicksUntil([] { return !SendActive(); }));
+    EXPECT_EQ(TakeKeyerNote(), "WK gone: CQ loop stopped");
+    std::string keyed = Emu.Keyed();
+    Emu.Plug();
+    ASSERT_TRUE(Eventually([&] { return WinKeyerState().Ready && Emu.Opens() == 3; }));
+    FunctionKeyMessage(2, CwRecord("W1AW"));
+    ASSERT_TRUE(KeyedOnTicks(keyed + "TU")) << "the CQ went on after the return: " << Emu.Keyed();
 }
 
 TEST_F(WinKeyerTest, TextWaitsWhileTheKeyerSaysXoff) {
@@ -307,30 +453,31 @@ TEST_F(RigKeyerTest, F1GoesToTheRadiosKeyerPacedByTheSpeedAndEscStopsIt) {
     }));
 }
 
-TEST_F(RigKeyerTest, ARadioWithoutAKeyerSaysSoOnTheMark) {
+TEST_F(RigKeyerTest, ARadioWithoutAKeyerSaysSoOnTheMarkOnceItIsOpen) {
     Radio->CanKey = false;
     Start("F1_A TEST\n");
-    EXPECT_EQ(TextKeyerMark(), "  ");
-    FunctionKeyMessage(1, CwRecord("W1AW"));
     EXPECT_TRUE(Eventually([] { return RigCannotKey(); }));
     EXPECT_EQ(TextKeyerMark(), "CW");
-    EXPECT_TRUE(Eventually([] { return !SendActive(); }));  // the text still runs out
+    FunctionKeyMessage(1, CwRecord("W1AW"));
+    EXPECT_FALSE(SendActive()) << "a message handed to a radio that cannot key";
     EXPECT_EQ(Radio->MorseSent(), "");
 }
 
 TEST(TextKeyerConfig, CwportNamesTheKeyer) {
     struct Case {
         const char* Lines;
-        int Kind;
+        TextKeyerType Kind;
         const char* Device;
     } cases[] = {
-        {"CWPORT WINKEYER /dev/ttyUSB1", 1, "/dev/ttyUSB1"},
-        {"cwport winkeyer /dev/serial/by-id/Usb-K1", 1, "/dev/serial/by-id/Usb-K1"},
-        {"CWPORT WINKEYER", 1, "/dev/ttyUSB0"},
-        {"CWPORT RIG", 2, ""},
-        {"CWPORT RIG\nCWPORT COM1", 0, ""},
-        {"CWPORT RIG\nCWPORT COM9", 2, ""},  // a port that does not read leaves the keyer
-        {"CWPORT RIGS", 0, ""},
+        {"CWPORT WINKEYER /dev/ttyUSB1", TextKeyerType::WinKeyer, "/dev/ttyUSB1"},
+        {"cwport winkeyer /dev/serial/by-id/Usb-K1", TextKeyerType::WinKeyer,
+         "/dev/serial/by-id/Usb-K1"},
+        {"CWPORT WINKEYER", TextKeyerType::WinKeyer, "/dev/ttyUSB0"},
+        {"CWPORT RIG", TextKeyerType::Radio, ""},
+        {"CWPORT RIG\nCWPORT COM1", TextKeyerType::None, ""},
+        // A port that does not read leaves the keyer.
+        {"CWPORT RIG\nCWPORT COM9", TextKeyerType::Radio, ""},
+        {"CWPORT RIGS", TextKeyerType::None, ""},
     };
     for (const auto& c : cases) {
         ResetSettings();
@@ -345,8 +492,8 @@ TEST(TextKeyerConfig, CwportNamesTheKeyer) {
         }
         EXPECT_EQ(Settings().TextKeyerKind, c.Kind) << c.Lines;
         EXPECT_EQ(Settings().TextKeyerDevice, c.Device) << c.Lines;
-        if (c.Kind != 0) {
-            EXPECT_EQ(Settings().PortKind, 0) << c.Lines;
+        if (c.Kind != TextKeyerType::None) {
+            EXPECT_EQ(Settings().PortKind, PcPort::None) << c.Lines;
         }
     }
 }

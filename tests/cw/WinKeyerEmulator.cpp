@@ -193,7 +193,7 @@ void WinKeyerEmulator::Handle(uint8_t b) {
     }
     if (c >= 0x20) {
         buffer_.push_back({std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c))});
-        StartNext(Clock::now());
+        StartNext(Now());
         maxBuffered_ = std::max(maxBuffered_, buffer_.size());
     } else {
         switch (c) {
@@ -216,7 +216,7 @@ void WinKeyerEmulator::Handle(uint8_t b) {
             case 0x0A:
                 buffer_.clear();
                 sending_ = false;  // the character being keyed is cut short
-                clears_.push_back(Clock::now());
+                clears_.push_back(Now());
                 break;
             case 0x0E:
                 mode_ = command_[1];
@@ -227,7 +227,7 @@ void WinKeyerEmulator::Handle(uint8_t b) {
             case 0x1B:
                 buffer_.push_back({std::string("<") + static_cast<char>(command_[1]) +
                                    static_cast<char>(command_[2]) + ">"});
-                StartNext(Clock::now());
+                StartNext(Now());
                 maxBuffered_ = std::max(maxBuffered_, buffer_.size());
                 break;
             default:
@@ -241,7 +241,7 @@ void WinKeyerEmulator::Handle(uint8_t b) {
 void WinKeyerEmulator::Serve() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        auto now = Clock::now();
+        auto now = Now();
         if (sending_ && now >= endOfMark_ && !current_.Text.empty()) {
             Finish(now);
             current_.Text.clear();
@@ -253,7 +253,9 @@ void WinKeyerEmulator::Serve() {
             SendStatus();
         }
         int waitMs = 50;
-        if (sending_) {
+        if (sending_ && now_) {
+            waitMs = 2;  // the test's clock moves when the test says: look again soon
+        } else if (sending_) {
             auto next = current_.Text.empty() ? endOfSpace_ : endOfMark_;
             waitMs =
                 static_cast<int>(
@@ -362,10 +364,29 @@ void WinKeyerEmulator::Paddle(char c) {
         sending_ = false;
         SendStatus();  // break-in
         buffer_.push_back({std::string(1, c)});
-        StartNext(Clock::now());
+        StartNext(Now());
     }
+    Wake();
+}
+
+void WinKeyerEmulator::Wake() {
     char one = 1;
     [[maybe_unused]] ssize_t n = write(wakeWrite_, &one, 1);
+}
+
+void WinKeyerEmulator::UseClock(std::function<Clock::time_point()> now) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        now_ = std::move(now);
+    }
+    Wake();
+}
+
+void WinKeyerEmulator::Poke() { Wake(); }
+
+void WinKeyerEmulator::SendRaw(const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (char b : bytes) Send(static_cast<uint8_t>(b));
 }
 
 void WinKeyerEmulator::Unplug() {

@@ -3,7 +3,9 @@
 // host open with its version, obeys the commands, keys its buffer at the speed it was set to
 // (the time of each character as PARIS timing gives it), echoes each character once sent,
 // reports its status when it changes, and records everything it was told. It can also be
-// unplugged and plugged in again, fall silent, or have its paddles touched.
+// unplugged and plugged in again, fall silent, or have its paddles touched. It keys on the
+// wall clock, or on a clock the test gives it (the keyer's own ticks), so that what it keys
+// and when depends on the test's steps alone.
 #pragma once
 
 #include <chrono>
@@ -52,6 +54,12 @@ class WinKeyerEmulator {
     // Waits until check() holds (checked under the emulator's lock) or maxMs pass.
     bool WaitFor(const std::function<bool()>& check, int maxMs = 5000);
 
+    // The clock the keyer keys by from now on; Poke after moving it.
+    void UseClock(std::function<Clock::time_point()> now);
+    void Poke();
+    // Bytes to the host as they stand (a late echo, a status of the test's choosing).
+    void SendRaw(const std::string& bytes);
+
     // The operator sends c on the keyer's paddles: break-in, the buffer dropped, c keyed at
     // the set speed and echoed as paddle echo, break-in over.
     void Paddle(char c);
@@ -71,6 +79,8 @@ class WinKeyerEmulator {
     void Send(uint8_t b);
     int Units(const std::string& text) const;
     void MakePty();
+    Clock::time_point Now() const { return now_ ? now_() : Clock::now(); }
+    void Wake();
 
     std::string link_;
     int version_;
@@ -98,6 +108,7 @@ class WinKeyerEmulator {
     std::string keyed_, received_;
     std::vector<Clock::time_point> clears_, starts_, ends_;
     std::condition_variable changed_;
+    std::function<Clock::time_point()> now_;
 };
 
 }  // namespace dak::test

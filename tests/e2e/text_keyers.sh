@@ -78,6 +78,8 @@ start_dak /cw RK
 wait_title 20
 keys Space
 wait_for "DATA Window"
+# A message asked for before the radio is there is not sent: the frequency shows it is.
+wait_for "kHz" 10
 keys F1
 until_ok 15 "the radio to get CQ JA1ZZZ TEST" pieces_are "CQJA1ZZZTEST"
 keys F2

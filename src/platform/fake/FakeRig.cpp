@@ -57,18 +57,20 @@ bool FakeRig::CanSendMorse() {
     return open_ && state_->CanKey;
 }
 
-bool FakeRig::SendMorse(const std::string& text) {
+RigAnswer FakeRig::SendMorse(const std::string& text) {
     std::lock_guard lock(state_->Mutex);
-    if (!open_ || !state_->Answering || !state_->CanKey) return false;
+    if (!open_ || !state_->Answering) return RigAnswer::NoAnswer;
+    if (!state_->CanKey || state_->RefusesSend) return RigAnswer::Refused;
     state_->Morse += text;
-    return true;
+    return RigAnswer::Done;
 }
 
-bool FakeRig::StopMorse() {
+RigAnswer FakeRig::StopMorse() {
     std::lock_guard lock(state_->Mutex);
-    if (!open_ || !state_->CanKey) return false;
+    if (!open_ || !state_->Answering) return RigAnswer::NoAnswer;
+    if (!state_->CanKey || state_->RefusesStop) return RigAnswer::Refused;
     ++state_->MorseStops;
-    return true;
+    return RigAnswer::Done;
 }
 
 bool FakeRig::SetKeyerSpeed(int wpm) {

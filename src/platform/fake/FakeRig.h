@@ -17,8 +17,12 @@ struct FakeRigState {
     bool Answering = true;  // false: opens and reads fail, as a radio switched off
     int Opens = 0;
     std::vector<double> SetTo;
-    // The radio's keyer: whether it has one, the text it was given, its stops and speeds.
+    // The radio's keyer: whether it has one, whether it refuses to send or to stop (as the
+    // daemon answers for a radio whose keyer it cannot reach), the text it was given, its
+    // stops and speeds.
     bool CanKey = true;
+    bool RefusesSend = false;
+    bool RefusesStop = false;
     bool HasSpeedLevel = true;
     std::string Morse;
     int MorseStops = 0;
@@ -39,8 +43,8 @@ class FakeRig : public Rig {
     bool ReadFrequency(double& hz) override;
     bool SetFrequency(double hz) override;
     bool CanSendMorse() override;
-    bool SendMorse(const std::string& text) override;
-    bool StopMorse() override;
+    RigAnswer SendMorse(const std::string& text) override;
+    RigAnswer StopMorse() override;
     bool SetKeyerSpeed(int wpm) override;
 
   private:

@@ -79,11 +79,15 @@ class HamlibRig : public Rig {
 
     bool CanSendMorse() override { return rig_ && rig_->caps->send_morse != nullptr; }
 
-    bool SendMorse(const std::string& text) override {
-        return rig_ && rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()) == RIG_OK;
+    RigAnswer SendMorse(const std::string& text) override {
+        if (!rig_) return RigAnswer::NoAnswer;
+        return Answer(rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()));
     }
 
-    bool StopMorse() override { return rig_ && rig_stop_morse(rig_, RIG_VFO_CURR) == RIG_OK; }
+    RigAnswer StopMorse() override {
+        if (!rig_) return RigAnswer::NoAnswer;
+        return Answer(rig_stop_morse(rig_, RIG_VFO_CURR));
+    }
 
     bool SetKeyerSpeed(int wpm) override {
         if (!rig_ || !rig_has_set_level(rig_, RIG_LEVEL_KEYSPD)) return false;
@@ -93,6 +97,25 @@ class HamlibRig : public Rig {
     }
 
   private:
+    // The library's codes come back negated. A refusal is the radio's or the daemon's own
+    // answer (rigctld's "RPRT -11" for a radio that cannot send Morse); the rest are a link
+    // that failed.
+    static RigAnswer Answer(int code) {
+        if (code == RIG_OK) return RigAnswer::Done;
+        switch (-code) {
+            case RIG_EINVAL:
+            case RIG_ENIMPL:
+            case RIG_ERJCTED:
+            case RIG_ENAVAIL:
+            case RIG_ENTARGET:
+            case RIG_EVFO:
+            case RIG_EDOM:
+                return RigAnswer::Refused;
+            default:
+                return RigAnswer::NoAnswer;
+        }
+    }
+
     RigPort port_;
     RIG* rig_ = nullptr;
 };

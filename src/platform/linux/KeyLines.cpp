@@ -23,7 +23,7 @@ namespace {
 std::unique_ptr<KeyLines> OpenLinuxKeyLines(const KeyLinePort& port, std::string& error) {
     std::string path = KeyLineDevicePath(port);
     if (path.empty()) return std::make_unique<NoKeyLines>();
-    if (port.Kind > 10) return OpenSerialKeyLines(path, error);
+    if (IsSerialPort(port.Kind)) return OpenSerialKeyLines(path, error);
     return OpenParallelKeyLines(path, error);
 }
 
