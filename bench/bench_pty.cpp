@@ -14,6 +14,7 @@
 // - BM_PtyKeyEchoDuringBurst_Target20msP99: those keys, each from its write to its echo
 //   drawn in the terminal window (p50_us and p99_us); counter unseen counts the keys whose
 //   echo never showed.
+// DAK=path runs another build of dak in place of this one's (one build against another).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +162,9 @@ std::string MakeFolder(const dak::test::TempDir& dir, int qsos, const std::strin
 
 // dak from its start to the entry line: the Caps Lock reminder and the title answered.
 bool StartDak(PtyProgram& dak, const std::string& folder) {
-    if (!dak.Start({DAK_BINARY, "/cw", "BENCH"}, folder, false)) return false;
+    const char* binary = std::getenv("DAK");
+    if (!dak.Start({binary && *binary ? binary : DAK_BINARY, "/cw", "BENCH"}, folder, false))
+        return false;
     auto& s = dak.Screen;
     bool capsAnswered = false;
     auto lastTitleKey = Clock::now() - std::chrono::seconds(1);
@@ -262,15 +265,36 @@ struct BurstCluster {
 
 constexpr int BurstLines = 10000;
 
+// Spot n of burst round: a DX call of its own in every spot of every burst, and spotters,
+// frequencies, reports and times that change from line to line as a skimmer's do, so no
+// two frames are alike but for a few digits.
 std::string SpotCall(int round, int n) {
-    return "W" + std::to_string(1000000 + round * BurstLines + n);
+    static const char* const prefixes[] = {"K", "W", "N", "VE", "AA", "KB", "WA"};
+    int id = round * BurstLines + n;
+    std::string call = prefixes[id % 7];
+    call += static_cast<char>('0' + id / 7 % 10);
+    for (int k = id, i = 0; i < 4; ++i, k /= 26) call += static_cast<char>('A' + k % 26);
+    return call;
+}
+
+std::string SpotLine(int round, int n) {
+    static const char* const spotters[] = {"K1TTT-#", "W3LPL-#",  "VE3EJ-2-#", "N6TV-#",
+                                           "DK8NE-#", "JA1ZZZ-#", "OH6BG-#",   "KM3T-#"};
+    static const char* const modes[] = {"CW", "RTTY", "FT8"};
+    int id = round * BurstLines + n;
+    static const int bands[] = {1800, 3500, 7000, 14000, 21000, 28000};
+    double khz = bands[id % 6] + (id * 37 % 900) / 10.0 + 20;
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "DX de %-10s%8.1f  %-13s%-4s %2d dB %2d WPM CQ         %04dZ\r\n",
+                  (std::string(spotters[id % 8]) + ":").c_str(), khz, SpotCall(round, n).c_str(),
+                  modes[id % 3], 3 + id % 40, 18 + id % 22, id / 3 % 1440 / 60 * 100 + id / 3 % 60);
+    return line;
 }
 
 std::string Burst(int round) {
     std::string burst;
-    for (int n = 1; n <= BurstLines; ++n)
-        burst += "DX de K1TTT:     14025.0  " + SpotCall(round, n) +
-                 "     CW 25 dB 28 WPM CQ             1234Z\r\n";
+    for (int n = 1; n <= BurstLines; ++n) burst += SpotLine(round, n);
     return burst;
 }
 

@@ -479,7 +479,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
     for (;;) {
         bool worked = RunIdleHandlers();
         CwShowKeyerStatus(Entry().PaddleInput);
-        PresentScreen();
+        PresentFrame();
         if (KeyReady()) {
             KeyCode key = ReadKeyCode();
             ClearBottomNote();
