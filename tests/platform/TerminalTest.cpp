@@ -1,6 +1,8 @@
 // The terminal backend on a real pseudo-terminal: what it draws, what it reads, how it
 // treats a small window, and that it gives the terminal back.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -187,6 +189,47 @@ TEST_F(TerminalTest, EveryFrameLeavesTheTerminalShowingTheBuffer) {
         ASSERT_EQ(model.CursorRow(), video_.CursorRow) << "frame " << frame;
         ASSERT_EQ(model.CursorColumn(), video_.CursorColumn) << "frame " << frame;
     }
+}
+
+// A frame goes to the terminal in one write however many rows it changes: each write is a
+// trip through the pty and a wake-up of whatever reads it. A packet socket keeps every
+// write a message of its own, so the writes can be counted.
+TEST(TerminalFrame, AFrameOfManyRowsIsOneWrite) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LINES", "25", 1);  // a socket has no window size of its own
+    setenv("COLUMNS", "80", 1);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    TerminalDevices devices;
+    std::string error;
+    ASSERT_TRUE(StartTerminalOn(pair[0], 932, devices, error)) << error;
+    auto writes = [&] {
+        char buf[65536];
+        int count = 0;
+        while (recv(pair[1], buf, sizeof buf, MSG_DONTWAIT) > 0) ++count;
+        return count;
+    };
+    VideoBuffer video;
+    for (int i = 0; i < VideoBuffer::Cells; ++i) {
+        video.Bytes[i * 2] = ' ';
+        video.Bytes[i * 2 + 1] = 0x0F;
+    }
+    video.MarkAllDirty();
+    devices.Screen->Present(video);
+    writes();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int row = 4; row <= 23; ++row)
+            Put(video, 5, row, static_cast<uint8_t>(0x0A + row % 4),
+                "W" + std::to_string(frame * 100 + row) + " 599 MA");
+        video.MarkAllDirty();
+        video.CursorColumn = 7 + frame;
+        video.CursorRow = 23;
+        devices.Screen->Present(video);
+        EXPECT_EQ(writes(), 1) << "frame " << frame;
+    }
+    StopTerminal();
+    close(pair[0]);
+    close(pair[1]);
 }
 
 // The English screen: no Shift-JIS pair becomes a wide glyph, the frames stay lines.

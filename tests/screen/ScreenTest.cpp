@@ -223,6 +223,12 @@ TEST(Screen, IdleWorkIsDrawnInFramesAndAKeysWorkAtOnce) {
         EXPECT_EQ(ForegroundWaitLimitMs(step.Ms), step.WaitLimit);
     }
     EXPECT_EQ(shown, "late  ");
+    // A key that only moves the cursor is a frame too (Left in a field).
+    p.Keys.Push(0x4BE0);
+    WaitKey();
+    MoveCursor(3, 3);
+    PresentFrame();
+    EXPECT_EQ(p.Screen.Presents - presents, 1);
 
     // The wait itself: a line drawn by the idle handler just after a frame is shown when
     // that frame's time is up, by a wait that had no limit of its own.
