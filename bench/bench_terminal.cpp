@@ -1,5 +1,7 @@
 // The terminal backend's flush of one changed entry line: 30 cells of one row, drawn through
-// curses into a terminal that discards its output (target: under 50 us a flush).
+// curses into a terminal that discards its output (target: under 50 us a flush); and the
+// frame of a key typed with the SuperCheck2 window open: the window's 16 rows of calls and
+// the entry line (target: under 100 us).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,5 +65,46 @@ void BM_EntryLineShiftJis_Target50us(benchmark::State& state) {
     EntryLineFlush(state, 932, a.substr(0, 30), b.substr(0, 30));
 }
 BENCHMARK(BM_EntryLineShiftJis_Target50us);
+
+// A key in the callsign field with the SuperCheck2 window open: every row of its list changes.
+void BM_SuperCheckKeyFrame_Target100us(benchmark::State& state) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    std::FILE* sink = std::fopen("/dev/null", "r+");
+    dak::TerminalDevices devices;
+    std::string error;
+    if (!sink || !dak::StartTerminalOn(fileno(sink), 932, devices, error)) {
+        state.SkipWithError(error.c_str());
+        if (sink) std::fclose(sink);
+        return;
+    }
+    static dak::VideoBuffer video;
+    for (int i = 0; i < dak::VideoBuffer::Cells; ++i) {
+        video.Bytes[i * 2] = ' ';
+        video.Bytes[i * 2 + 1] = 0x0F;
+    }
+    video.MarkAllDirty();
+    devices.Screen->Present(video);
+    static const char* const lists[2][3] = {{"W1AA", "W1AAE", "W1ABK"}, {"K1AR", "K1ARO", "OK1AR"}};
+    int n = 0;
+    for (auto _ : state) {
+        for (int row = 4; row <= 19; ++row) {
+            std::string call = lists[n % 2][row % 3] + std::to_string(row);
+            call.resize(20, ' ');
+            Put(video, 4, row, 0x0F, " " + call);
+            video.MarkDirty(dak::VideoBuffer::CellIndex(4, row), 21);
+        }
+        Put(video, 7, 23, 0x0F, n % 2 ? "K1A " : "W1AW");
+        video.MarkDirty(dak::VideoBuffer::CellIndex(7, 23), 4);
+        video.CursorColumn = 10 + n % 2;
+        video.CursorRow = 23;
+        devices.Screen->Present(video);
+        ++n;
+    }
+    dak::StopTerminal();
+    std::fclose(sink);
+}
+BENCHMARK(BM_SuperCheckKeyFrame_Target100us);
 
 }  // namespace

@@ -500,7 +500,7 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
         bool worked = RunIdleHandlers();
         CwShowKeyerStatus(Entry().PaddleInput);
         worked = BandMapPass(record) || worked;
-        PresentScreen();
+        PresentFrame();
         if (KeyReady()) {
             KeyCode key = ReadKeyCode();
             ClearBottomNote();

@@ -56,6 +56,8 @@ bool TerminalKey(KeyCode key, bool& echo) {
     return true;
 }
 
+// Each pass draws one frame: a typed key's echo at once, before more received lines can
+// scroll it away; the lines of a burst as frames of many lines each (PresentFrame).
 void TerminalLoop(bool echo) {
     for (;;) {
         // The key is looked at before the hook runs, so a wake-up that arrives meanwhile
@@ -67,7 +69,9 @@ void TerminalLoop(bool echo) {
             if (!TerminalKey(ReadKeyCode(), echo)) return;
         } else if (!worked) {
             IdleWait(WaitMs);
+            continue;
         }
+        PresentFrame();
     }
 }
 

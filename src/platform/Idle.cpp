@@ -1,4 +1,4 @@
-// The registry of idle handlers.
+// The registry of idle handlers, the foreground's timed wake-ups and the pace of its frames.
 #include "platform/Idle.h"
 
 #include <algorithm>
@@ -19,6 +19,10 @@ struct IdleState {
     int NextId = 1;
     bool Running = false;
     uint64_t WakeBy = NoRequest;
+    bool KeyTaken = false;
+    bool FrameEver = false;  // no frame has gone out yet: the first goes at once
+    bool FramePutOff = false;
+    uint64_t LastFrameMs = 0;
 };
 IdleState& State() {
     static IdleState state;
@@ -58,14 +62,46 @@ void WakeForegroundBy(uint64_t monotonicMs) {
     s.WakeBy = std::min(s.WakeBy, monotonicMs);
 }
 
+namespace {
+// How long until the frame put off is due: -1 without one. It holds until the frame goes
+// out, unlike a timed request, which ends one wait only.
+int FrameWaitMs(const IdleState& s, uint64_t nowMs) {
+    if (!s.FramePutOff) return -1;
+    uint64_t due = s.LastFrameMs + FrameMs;
+    return due <= nowMs ? 0 : static_cast<int>(due - nowMs);
+}
+}  // namespace
+
 int ForegroundWaitLimitMs(uint64_t nowMs) {
     auto& s = State();
-    if (s.WakeBy == NoRequest) return -1;
+    int frame = FrameWaitMs(s, nowMs);
+    if (s.WakeBy == NoRequest) return frame;
     if (s.WakeBy <= nowMs) {
         s.WakeBy = NoRequest;
         return 0;
     }
-    return static_cast<int>(std::min<uint64_t>(s.WakeBy - nowMs, INT32_MAX));
+    int request = static_cast<int>(std::min<uint64_t>(s.WakeBy - nowMs, INT32_MAX));
+    return frame >= 0 ? std::min(frame, request) : request;
+}
+
+void NoteKeyTaken() { State().KeyTaken = true; }
+
+bool FrameDue(uint64_t nowMs) {
+    auto& s = State();
+    // A clock that went back (a test's fresh clock) cannot hold a frame back either.
+    if (s.KeyTaken || !s.FrameEver || nowMs < s.LastFrameMs ||
+        nowMs - s.LastFrameMs >= static_cast<uint64_t>(FrameMs))
+        return true;
+    s.FramePutOff = true;
+    return false;
+}
+
+void FrameShown(uint64_t nowMs) {
+    auto& s = State();
+    s.KeyTaken = false;
+    s.FramePutOff = false;
+    s.FrameEver = true;
+    s.LastFrameMs = nowMs;
 }
 
 namespace {
@@ -82,6 +118,10 @@ void ResetIdleHandlers() {
     State().Handlers.clear();
     State().Running = false;
     State().WakeBy = NoRequest;
+    State().KeyTaken = false;
+    State().FrameEver = false;
+    State().FramePutOff = false;
+    State().LastFrameMs = 0;
 }
 
 }  // namespace dak

@@ -384,14 +384,28 @@ void MarkAttribute(bool on) {
     Win().Attribute = (Win().Attribute & 0x08) ? 0x80 : 0x00;
 }
 
-void PresentScreen() {
+namespace {
+uint64_t NowMs() { return Platform().Time ? Platform().Time->MonotonicMs() : 0; }
+
+bool AnythingToPresent() {
     auto& v = Video();
     auto& last = LastPresented();
     bool cursorMoved =
         last.Column != v.CursorColumn || last.Row != v.CursorRow || last.Shown != v.CursorShown;
-    if (!v.AnyDirty && !cursorMoved && v.PendingBells == 0) return;
+    return v.AnyDirty || cursorMoved || v.PendingBells != 0;
+}
+}  // namespace
+
+void PresentScreen() {
+    if (!AnythingToPresent()) return;
+    auto& v = Video();
     if (Platform().Screen) Platform().Screen->Present(v);
-    last = {v.CursorColumn, v.CursorRow, v.CursorShown};
+    LastPresented() = {v.CursorColumn, v.CursorRow, v.CursorShown};
+    FrameShown(NowMs());
+}
+
+void PresentFrame() {
+    if (AnythingToPresent() && FrameDue(NowMs())) PresentScreen();
 }
 
 bool KeyReady() { return Platform().Keys && Platform().Keys->KeyReady(); }
@@ -405,24 +419,30 @@ void WaitForWork(int maxMs) {
     if (maxMs >= 0 && (limit < 0 || maxMs < limit)) limit = maxMs;
     Platform().Keys->WaitForInput(limit);
 }
+
+// Every key the program reads comes through here, so the frame after it goes out at once.
+KeyCode TakeKey() {
+    NoteKeyTaken();
+    return Platform().Keys->ReadKey();
+}
 }  // namespace
 
 KeyCode ReadKeyCode() {
     while (!KeyReady()) {
-        PresentScreen();
+        PresentFrame();
         WaitForWork(-1);
     }
-    return Platform().Keys->ReadKey();
+    return TakeKey();
 }
 
 bool IdleKeyReady() {
     RunIdleHandlers();
-    PresentScreen();
+    PresentFrame();
     return KeyReady();
 }
 
 void IdleWait(int ms) {
-    PresentScreen();
+    PresentFrame();
     WaitForWork(ms);
 }
 
@@ -431,9 +451,9 @@ bool CapsLockOn() { return Platform().Keys && Platform().Keys->CapsLockOn(); }
 
 KeyCode WaitKey() {
     for (;;) {
-        if (KeyReady()) return Platform().Keys->ReadKey();
+        if (KeyReady()) return TakeKey();
         bool worked = RunIdleHandlers();
-        PresentScreen();
+        PresentFrame();
         if (!worked) WaitForWork(-1);
     }
 }
@@ -444,11 +464,11 @@ bool WaitKeyFor(int ms) {
     uint64_t end = clock->MonotonicMs() + static_cast<uint64_t>(std::max(ms, 0));
     for (;;) {
         if (KeyReady()) {
-            Platform().Keys->ReadKey();
+            TakeKey();
             return true;
         }
         bool worked = RunIdleHandlers();
-        PresentScreen();
+        PresentFrame();
         uint64_t now = clock->MonotonicMs();
         if (now >= end) return false;
         if (!worked) WaitForWork(static_cast<int>(end - now));
@@ -464,7 +484,7 @@ void Delay(int ms) {
         uint64_t now = clock->MonotonicMs();
         if (now >= end) break;
         RunIdleHandlers();
-        PresentScreen();
+        PresentFrame();
         clock->SleepMs(static_cast<int>(std::min<uint64_t>(end - now, 5)));
     }
 }

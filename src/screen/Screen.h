@@ -98,7 +98,8 @@ void ShowCursor();
 // The edit-mode line highlight switch (see MarkAttribute in Screen.cpp).
 void MarkAttribute(bool on);
 
-// Keyboard. The waits draw the screen and run the idle handlers while no key is ready.
+// Keyboard. The waits draw the screen in frames and run the idle handlers while no key is
+// ready.
 KeyCode ReadKeyCode();
 bool KeyReady();
 bool IdleKeyReady();
@@ -106,12 +107,15 @@ bool ShiftPressed();
 KeyCode WaitKey();
 bool CapsLockOn();
 
-// Draws the screen, then blocks until a key may be ready, another thread woke the
+// Draws a frame, then blocks until a key may be ready, another thread woke the
 // foreground (WakeForeground), a timed task is due (WakeForegroundBy) or ms milliseconds
 // passed; without ms there is no limit of its own.
 void IdleWait(int ms = -1);
 // Draws what changed on the display now.
 void PresentScreen();
+// The waits' frame: draws what changed now after a key was taken, and otherwise at most once
+// every FrameMs (platform/Idle.h); a frame put off ends the wait by the time it is due.
+void PresentFrame();
 // Waits for a key at most ms milliseconds, with the screen drawn and the idle handlers
 // running; a key ends the wait early and is used up by it. True when a key ended it.
 bool WaitKeyFor(int ms);

@@ -6,7 +6,10 @@
 #include "formats/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketTerminal.h"
+#include "platform/Display.h"
+#include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -84,6 +87,41 @@ TEST_F(PacketTest, LocalEchoShowsTypedKeysAndCtrlLClearsTheWindow) {
     EXPECT_EQ(before, "AB|C");
     EXPECT_EQ(after, "");
     EXPECT_EQ(Tnc->Sent, "AB\rC\x0c");
+}
+
+// A display that keeps the terminal window's last two rows of every frame.
+struct FrameRecorder : Display {
+    std::vector<std::string> Frames;
+    void Present(VideoBuffer& video) override {
+        Frames.push_back(Trimmed(TerminalRow(18)) + "|" + Trimmed(TerminalRow(19)));
+        video.PendingBells = 0;
+        video.ClearDirty();
+    }
+};
+
+// Lines keep arriving while a key is typed with the echo on: the key's frame goes out
+// before the next lines can scroll its echo away, and the burst's lines, all received
+// within one frame's time, are drawn together once it is over.
+TEST_F(PacketTest, AKeyEchoesAtOnceInABurstAndTheBurstIsDrawnInFrames) {
+    FrameRecorder frames;
+    Platform().Screen = &frames;
+    int sent = 0;
+    AddIdleHandler([&] {
+        if (sent == 300) return false;
+        Tnc->Deliver("spot " + std::to_string(++sent) + "\r\n");
+        if (sent == 100) P.Keys.Type("Q");
+        return true;
+    });
+    P.Keys.Push(Alt('e'));
+    int waits = 0;
+    P.Keys.OnEmpty = [&] {  // the terminal is left once the burst is drawn, or at last
+        if (frames.Frames.size() == 3 || ++waits == 5) P.Keys.Push(Key::Esc);
+    };
+    TerminalSession();
+    Platform().Screen = &P.Screen;
+    ASSERT_EQ(frames.Frames.size(), 3u);  // the echo switched on, the key, the burst
+    EXPECT_EQ(frames.Frames[1], "spot 100|Q");
+    EXPECT_EQ(frames.Frames[2], "spot 300|");
 }
 
 TEST_F(PacketTest, MoreThanTheTerminalRingWhileClosedShowsOnlyTheLatest) {

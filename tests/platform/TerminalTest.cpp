@@ -1,10 +1,13 @@
 // The terminal backend on a real pseudo-terminal: what it draws, what it reads, how it
 // treats a small window, and that it gives the terminal back.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/Terminal.h"
 #include "platform/Text.h"
 #include "platform/VideoBuffer.h"
+#include "support/ScreenModel.h"
 
 namespace dak {
 namespace {
@@ -101,6 +105,131 @@ TEST_F(TerminalTest, DrawsTextAndShiftJisAsUtf8AndThenOnlyWhatChanged) {
     EXPECT_NE(out.find('X'), std::string::npos);
     EXPECT_EQ(out.find("DAK"), std::string::npos);
     EXPECT_EQ(out.find("日本語"), std::string::npos);
+}
+
+// Frame after frame of changes (text, a window scrolled as the terminal window scrolls,
+// wide glyphs, the cursor), each drawn with only what changed: a terminal that takes the
+// output shows exactly the buffer every time.
+TEST_F(TerminalTest, EveryFrameLeavesTheTerminalShowingTheBuffer) {
+    // What each cell should show: its glyph, or nothing for the right half of a wide one.
+    std::vector<std::string> shows(VideoBuffer::Cells, " ");
+    auto put = [&](int column, int row, const std::string& ascii) {
+        Put(video_, column, row, 0x0F, ascii);
+        for (size_t i = 0; i < ascii.size(); ++i)
+            shows[VideoBuffer::CellIndex(column, row) + i] = std::string(1, ascii[i]);
+    };
+    const std::vector<std::string> words = {"日本語", "交信記録", "重複局"};
+    auto putWord = [&](int column, int row, size_t word) {
+        Put(video_, column, row, 0x1E, Sjis(words[word]));
+        for (size_t i = 0; i < words[word].size() / 3; ++i) {
+            shows[VideoBuffer::CellIndex(column, row) + 2 * i] = words[word].substr(3 * i, 3);
+            shows[VideoBuffer::CellIndex(column, row) + 2 * i + 1] = "";
+        }
+    };
+    // Rows 3..22, columns 2..79 scroll up by one, as text running through a window does.
+    auto scroll = [&] {
+        for (int row = 3; row < 22; ++row) {
+            for (int column = 2; column <= 79; ++column) {
+                int to = VideoBuffer::CellIndex(column, row), from = to + VideoBuffer::Columns;
+                video_.Bytes[to * 2] = video_.Bytes[from * 2];
+                video_.Bytes[to * 2 + 1] = video_.Bytes[from * 2 + 1];
+                shows[to] = shows[from];
+            }
+        }
+        put(2, 22, std::string(78, ' '));
+        for (int row = 3; row <= 22; ++row) video_.MarkDirty(VideoBuffer::CellIndex(2, row), 78);
+    };
+    std::mt19937 random(38);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    video_.MarkAllDirty();
+    test::ScreenModel model;
+    std::string out;
+    size_t fed = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int edit = pick(1, 6); edit > 0; --edit) {
+            int kind = pick(0, 9);
+            if (kind < 6) {  // text anywhere below row 1, kept inside its row
+                int row = pick(2, 25), column = pick(1, 80);
+                std::string text;
+                for (int n = pick(1, 81 - column); n > 0; --n)
+                    text += static_cast<char>(pick(0x21, 0x7E));
+                put(column, row, text);
+                video_.MarkDirty(VideoBuffer::CellIndex(column, row),
+                                 static_cast<int>(text.size()));
+            } else if (kind < 9) {
+                for (int lines = pick(1, 25); lines > 0; --lines) {
+                    scroll();
+                    put(2, 22, "line " + std::to_string(frame) + "." + std::to_string(lines));
+                }
+            } else {  // row 1 holds the wide glyphs, in pairs that are never split
+                putWord(2 * pick(0, 30) + 1, 1, static_cast<size_t>(pick(0, 2)));
+                video_.MarkDirty(0, VideoBuffer::Columns);
+            }
+        }
+        video_.CursorColumn = pick(1, 80);
+        video_.CursorRow = pick(1, 25);
+        devices_.Screen->Present(video_);
+        std::string want;
+        for (int row = 1; row <= VideoBuffer::Rows; ++row) {
+            if (row > 1) want += '\n';
+            for (int column = 1; column <= VideoBuffer::Columns; ++column)
+                want += shows[VideoBuffer::CellIndex(column, row)];
+        }
+        auto shown = [&](const std::string& s) {
+            model.Feed(std::string_view(s).substr(fed));
+            fed = s.size();
+            return model.Text() == want && model.CursorRow() == video_.CursorRow &&
+                   model.CursorColumn() == video_.CursorColumn;
+        };
+        fed = 0;
+        out = pty_.ReadUntil(shown, 3000);
+        ASSERT_EQ(model.Text(), want) << "frame " << frame;
+        ASSERT_EQ(model.CursorRow(), video_.CursorRow) << "frame " << frame;
+        ASSERT_EQ(model.CursorColumn(), video_.CursorColumn) << "frame " << frame;
+    }
+}
+
+// A frame goes to the terminal in one write however many rows it changes: each write is a
+// trip through the pty and a wake-up of whatever reads it. A packet socket keeps every
+// write a message of its own, so the writes can be counted.
+TEST(TerminalFrame, AFrameOfManyRowsIsOneWrite) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LINES", "25", 1);  // a socket has no window size of its own
+    setenv("COLUMNS", "80", 1);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+    TerminalDevices devices;
+    std::string error;
+    ASSERT_TRUE(StartTerminalOn(pair[0], 932, devices, error)) << error;
+    auto writes = [&] {
+        char buf[65536];
+        int count = 0;
+        while (recv(pair[1], buf, sizeof buf, MSG_DONTWAIT) > 0) ++count;
+        return count;
+    };
+    VideoBuffer video;
+    for (int i = 0; i < VideoBuffer::Cells; ++i) {
+        video.Bytes[i * 2] = ' ';
+        video.Bytes[i * 2 + 1] = 0x0F;
+    }
+    video.MarkAllDirty();
+    devices.Screen->Present(video);
+    writes();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int row = 4; row <= 23; ++row)
+            Put(video, 5, row, static_cast<uint8_t>(0x0A + row % 4),
+                "W" + std::to_string(frame * 100 + row) + " 599 MA");
+        video.MarkAllDirty();
+        video.CursorColumn = 7 + frame;
+        video.CursorRow = 23;
+        devices.Screen->Present(video);
+        EXPECT_EQ(writes(), 1) << "frame " << frame;
+    }
+    StopTerminal();
+    close(pair[0]);
+    close(pair[1]);
 }
 
 // The English screen: no Shift-JIS pair becomes a wide glyph, the frames stay lines.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Idle.h"
+#include "platform/KeyTranslator.h"
 #include "platform/Text.h"
 #include "screen/Screen.h"
 #include "support/ScreenText.h"
@@ -183,6 +184,73 @@ TEST(Screen, KeyWaitsBlockUntilTheNextTimedTask) {
     WakeForegroundBy(9000);
     EXPECT_EQ(ForegroundWaitLimitMs(10000), 0);
     EXPECT_EQ(ForegroundWaitLimitMs(10000), -1);
+    ResetIdleHandlers();
+}
+
+// What the idle handlers draw goes out at most once a frame, everything drawn meanwhile in
+// one; what a key's work draws goes out at once; a frame put off ends the wait when due.
+TEST(Screen, IdleWorkIsDrawnInFramesAndAKeysWorkAtOnce) {
+    test::TestPlatform p;
+    p.Time.Ms = 1000;
+    PresentScreen();  // the blank screen: the first frame
+    struct Step {
+        uint64_t Ms;
+        const char* Drawn;  // written on row 5 just before; nullptr: nothing
+        bool Key;           // a key was read first
+        bool Shown;         // a frame went out
+        int WaitLimit;      // what a wait starting then may block for
+    } steps[] = {
+        {1000, "line 1", false, false, 20}, {1005, "line 2", false, false, 15},
+        {1019, "line 3", false, false, 1},  {1020, nullptr, false, true, -1},
+        {1021, "line 4", true, true, -1},   {1022, "line 5", false, false, 19},
+        {1030, "key", true, true, -1},      {1030, nullptr, false, false, -1},
+        {1300, "late", false, true, -1},
+    };
+    std::string shown;
+    int presents = p.Screen.Presents;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Ms);
+        p.Time.Ms = step.Ms;
+        if (step.Key) {
+            p.Keys.Push(0x1E61);
+            WaitKey();
+        }
+        if (step.Drawn) WriteAt(1, 5, 15, std::string(step.Drawn) + "      ");
+        PresentFrame();
+        EXPECT_EQ(p.Screen.Presents - presents, step.Shown ? 1 : 0);
+        if (p.Screen.Presents != presents) shown = ScreenText(5, 1, 6);
+        presents = p.Screen.Presents;
+        EXPECT_EQ(ForegroundWaitLimitMs(step.Ms), step.WaitLimit);
+    }
+    EXPECT_EQ(shown, "late  ");
+    // A key that only moves the cursor is a frame too (Left in a field).
+    p.Keys.Push(0x4BE0);
+    WaitKey();
+    MoveCursor(3, 3);
+    PresentFrame();
+    EXPECT_EQ(p.Screen.Presents - presents, 1);
+
+    // The wait itself: a line drawn by the idle handler just after a frame is shown when
+    // that frame's time is up, by a wait that had no limit of its own.
+    p.Time.Ms = 2000;
+    WriteAt(1, 5, 15, "frame ");
+    PresentScreen();
+    presents = p.Screen.Presents;
+    bool drew = false;
+    AddIdleHandler([&] {
+        if (drew) return false;
+        WriteAt(1, 5, 15, "spot  ");
+        return drew = true;
+    });
+    p.Keys.WaitLimits.clear();
+    p.Keys.OnEmpty = [&] {
+        if (p.Screen.Presents != presents) p.Keys.Push(Key::Enter);
+    };
+    EXPECT_EQ(WaitKey(), Key::Enter);
+    EXPECT_EQ(p.Keys.WaitLimits.front(), FrameMs);
+    EXPECT_EQ(p.Screen.Presents - presents, 1);
+    EXPECT_EQ(ScreenText(5, 1, 6), "spot  ");
+    EXPECT_EQ(p.Time.Ms, 2000u + FrameMs);
     ResetIdleHandlers();
 }
 

@@ -252,6 +252,13 @@ bool Start(int fd, bool ownsFd, int codePage, TerminalDevices& out, std::string&
         tcsetattr(fd, TCSANOW, &t);
         def_prog_mode();
     }
+    // A frame goes out in one write. Until its screen has once been left and resumed,
+    // curses takes itself for a low-level program and flushes after every cursor move:
+    // twenty writes for a changed window, each a trip through the pty. Leaving it here,
+    // before anything is drawn, makes the first refresh the resume. Nor does curses stop a
+    // frame halfway to look for typed keys: a key's echo is always drawn whole.
+    endwin();
+    typeahead(-1);
     // Application keypad: keypad Enter and + arrive as their own sequences. Modes that
     // change what ordinary keys send (modifyOtherKeys, the extended key protocols) are
     // left off.
