@@ -1,8 +1,8 @@
 // Arbitrary bytes on the station link. From a stranger, before the greeting: no end ever
 // joins, no frame comes out, and nothing goes back but a connector's own proof or the
-// listener's refusal. On a joined connection: bytes nobody sealed never give a frame; and a
-// real stream of sealed frames that the input edits (bytes changed, cut out or put in) gives
-// exactly the real frames before the first edit, whole or in pieces.
+// listener's refusal. On a joined connection: no frame comes out but the other end's own, in
+// its order; and a real stream of sealed frames that the input edits (bytes changed, cut out
+// or put in) gives exactly the real frames before the first edit, whole or in pieces.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,26 +77,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(out.empty() || (role == dak::LinkRole::Listener && out == "NO key\n"));
     }
 
-    // Bytes nobody sealed, on a joined connection.
+    // A real stream of five frames from the connector.
     dak::StationLinkCodec listener(dak::LinkRole::Listener, Key(), IdL, Nonce(1));
     dak::StationLinkCodec connector(dak::LinkRole::Connector, Key(), IdC, Nonce(77));
     Join(listener, connector);
-    {
-        dak::StationLinkCodec l = listener;
-        std::vector<std::string> frames;
-        std::string out;
-        Feed(l, input, frames, out);
-        Check(frames.empty() && out.empty());
-    }
-
-    // A real stream of five frames, edited as the input says: each edit is three bytes (what,
-    // where, a value) applied to the sealed stream.
     std::vector<std::string> real;
     std::string wire;
     for (int i = 0; i < 5; ++i) {
         real.push_back(std::string(static_cast<size_t>(i * 7), static_cast<char>('a' + i)));
         wire += connector.Seal(real.back());
     }
+
+    // Arbitrary bytes on the joined connection: the only frames that can come out are the
+    // connector's own, in its order (the input may hold a copy of them), never another.
+    {
+        dak::StationLinkCodec l = listener;
+        std::vector<std::string> frames;
+        std::string out;
+        Feed(l, input, frames, out);
+        Check(out.empty() && frames.size() <= real.size());
+        for (size_t i = 0; i < frames.size(); ++i) Check(frames[i] == real[i]);
+    }
+
+    // The real stream, edited as the input says: each edit is three bytes (what, where, a
+    // value) applied to the sealed stream.
     const std::string original = wire;
     for (size_t at = 0; at + 3 <= size && !wire.empty(); at += 3) {
         size_t where = data[at + 1] * wire.size() / 256;
