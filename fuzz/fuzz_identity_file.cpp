@@ -1,7 +1,8 @@
 // The identity side file NAME.qid as arbitrary bytes beside an arbitrary log (the first two
 // bytes say how much of the rest is the log): every record gets at most one identity, no
 // identity goes to two records, an identity that fits comes from a whole entry written for
-// that record's shared bytes, and a stale one from the whole entry at the record's own place.
+// that record's shared bytes (or, at its own place, for them as they stood before the
+// entry's change), and a stale one from the whole entry at the record's own place.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -36,7 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(got[i].Entry.Version == ChangeVersion{});
             continue;
         }
+        // Its own entry, for the record as it stands or as it stood before the entry's change.
         bool found = false;
+        if (i < entries) {
+            const uint8_t* own = bytes + i * IdentityEntrySize;
+            found = IdentityFitsBefore(records[i], own) &&
+                    DecodeIdentity(own).Id == got[i].Entry.Id &&
+                    VersionBefore(own) == got[i].Entry.Version;
+        }
         for (size_t e = 0; e < entries && !found; ++e) {
             const uint8_t* at = bytes + e * IdentityEntrySize;
             found = IdentityFits(records[i], at) && DecodeIdentity(at) == got[i].Entry;

@@ -37,20 +37,36 @@ uint32_t SharedRecordCheck(const QsoRecord& record) {
     return Crc32(shared.data(), shared.size());
 }
 
-IdentityBytes EncodeIdentity(const QsoRecord& record, const IdentityEntry& e) {
+IdentityBytes EncodeIdentity(const QsoRecord& record, const IdentityEntry& e,
+                             const QsoRecord* before, const ChangeVersion& beforeVersion) {
     IdentityBytes b{};
     Put(b.data(), e.Id.Position, 8);
     Put(b.data() + 8, e.Id.Number, 4);
     Put(b.data() + 12, e.Version.TimeMs, 8);
     Put(b.data() + 20, e.Version.Position, 8);
     Put(b.data() + 28, SharedRecordCheck(record), 4);
-    Put(b.data() + 32, Crc32(b.data(), CheckedSize), 4);
+    if (before) {
+        Put(b.data() + 32, beforeVersion.TimeMs, 8);
+        Put(b.data() + 40, beforeVersion.Position, 8);
+        Put(b.data() + 48, SharedRecordCheck(*before), 4);
+    }
+    Put(b.data() + 52, Crc32(b.data(), CheckedSize), 4);
     return b;
 }
 
 bool IdentityIntact(const uint8_t* bytes) {
-    return Get(bytes + 32, 4) == Crc32(bytes, CheckedSize) && Get(bytes, 8) != 0 &&
+    return Get(bytes + 52, 4) == Crc32(bytes, CheckedSize) && Get(bytes, 8) != 0 &&
            Get(bytes + 8, 4) != 0;
+}
+
+bool IdentityFitsBefore(const QsoRecord& record, const uint8_t* bytes) {
+    // A new QSO's entry has no "before": its version position is never 0 otherwise.
+    return IdentityIntact(bytes) && Get(bytes + 40, 8) != 0 &&
+           Get(bytes + 48, 4) == SharedRecordCheck(record);
+}
+
+ChangeVersion VersionBefore(const uint8_t* bytes) {
+    return {Get(bytes + 32, 8), Get(bytes + 40, 8)};
 }
 
 IdentityEntry DecodeIdentity(const uint8_t* bytes) {
@@ -74,9 +90,10 @@ std::vector<MatchedIdentity> MatchIdentities(const std::vector<QsoRecord>& recor
     auto entryAt = [&](size_t i) { return bytes + i * IdentityEntrySize; };
     std::vector<bool> entryUsed(entries, false);
     std::set<QsoIdentity> given;
-    auto give = [&](size_t record, size_t entry, IdentityMatch how) {
+    auto give = [&](size_t record, size_t entry, IdentityMatch how, bool before = false) {
         IdentityEntry e = DecodeIdentity(entryAt(entry));
         if (!given.insert(e.Id).second) return false;
+        if (before) e.Version = VersionBefore(entryAt(entry));
         if (how == IdentityMatch::Stale) e.Version = ChangeVersion{};
         out[record] = {how, e};
         entryUsed[entry] = true;
@@ -85,7 +102,11 @@ std::vector<MatchedIdentity> MatchIdentities(const std::vector<QsoRecord>& recor
     // Each record's own place first, so entries in step with the log are never taken by
     // another record of the same contents.
     for (size_t i = 0; i < records.size() && i < entries; ++i) {
-        if (IdentityFits(records[i], entryAt(i))) give(i, i, IdentityMatch::Fits);
+        if (IdentityFits(records[i], entryAt(i))) {
+            give(i, i, IdentityMatch::Fits);
+        } else if (IdentityFitsBefore(records[i], entryAt(i))) {
+            give(i, i, IdentityMatch::Fits, true);
+        }
     }
     // Then the fitting entries at other places, looked up by the check they carry.
     std::unordered_map<uint32_t, std::vector<size_t>> byCheck;

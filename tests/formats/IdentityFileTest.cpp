@@ -37,6 +37,23 @@ TEST(IdentityFileTest, TheRecordCheckLooksAtEverySharedByteAndNoOther) {
                 << "record byte " << i << " bit " << int(bit);
         }
     }
+    // The half of an entry that remembers the record before its change looks at the same
+    // bytes.
+    QsoRecord corrected = r;
+    corrected.SetCall("JA1ABD/W6");
+    IdentityBytes change = EncodeIdentity(corrected, Entry(2), &r, Entry(1).Version);
+    ASSERT_TRUE(IdentityFitsBefore(r, change.data()));
+    EXPECT_FALSE(IdentityFits(r, change.data()));
+    EXPECT_EQ(VersionBefore(change.data()), Entry(1).Version);
+    for (size_t i = 0; i < QsoRecord::Size; ++i) {
+        QsoRecord::Bytes changed = b;
+        changed[i] ^= 0x02;
+        bool own = i >= 22 && i <= 25;
+        EXPECT_EQ(IdentityFitsBefore(QsoRecord::Decode(changed.data()), change.data()), own)
+            << "record byte " << i;
+    }
+    // A new QSO's entry has no record before it, whatever the record.
+    EXPECT_FALSE(IdentityFitsBefore(r, entry.data()));
     // Every byte of the entry is covered by its own check.
     for (size_t i = 0; i < IdentityEntrySize; ++i) {
         IdentityBytes changed = entry;
@@ -57,7 +74,9 @@ struct MatchCase {
     std::vector<int> Side;    // the entries in the side file, in order: -1 a damaged one
     std::vector<int> Expect;  // each record's entry, -1 none
     std::string Tail = "";    // bytes after the whole entries
-    int EditedRecord = -1;    // its entry was written for other contents: found stale
+    // Its entry is of a change that did not reach the record: found with the version before.
+    int UnfinishedEdit = -1;
+    int ChangedRecord = -1;  // its entry knows neither its contents: found stale
 };
 
 TEST(IdentityFileTest, EveryRecordFindsItsOwnIdentityAndNoOther) {
@@ -85,6 +104,7 @@ TEST(IdentityFileTest, EveryRecordFindsItsOwnIdentityAndNoOther) {
          {0, 1, 2, 3},
          "",
          2},
+        {"a record changed by hand", {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, "", -1, 1},
     };
     for (const auto& c : cases) {
         std::vector<QsoRecord> log;
@@ -98,15 +118,23 @@ TEST(IdentityFileTest, EveryRecordFindsItsOwnIdentityAndNoOther) {
                 continue;
             }
             QsoRecord written = qsos[static_cast<size_t>(i)];
-            if (i == c.EditedRecord) written.SetCall("W6YX");
-            side += Bytes(EncodeIdentity(written, Entry(static_cast<uint32_t>(i) + 1)));
+            IdentityEntry e = Entry(static_cast<uint32_t>(i) + 1);
+            if (i == c.UnfinishedEdit) {
+                // The correction's entry: the record as it stood, at the version it had.
+                written.SetCall("W6YX");
+                side += Bytes(EncodeIdentity(written, {e.Id, {5000, 77}},
+                                             &qsos[static_cast<size_t>(i)], e.Version));
+                continue;
+            }
+            if (i == c.ChangedRecord) written.SetCall("W6YX");
+            side += Bytes(EncodeIdentity(written, e));
         }
         side += c.Tail;
         std::vector<MatchedIdentity> got = MatchIdentities(log, side);
         ASSERT_EQ(got.size(), log.size()) << c.What;
         for (size_t r = 0; r < log.size(); ++r) {
             int want = c.Expect[r];
-            bool stale = want == c.EditedRecord;
+            bool stale = want == c.ChangedRecord;
             if (want < 0) {
                 EXPECT_EQ(got[r].How, IdentityMatch::None) << c.What << ": record " << r;
                 continue;
