@@ -195,7 +195,7 @@ void SimStation::DamageStationFile(int p, int how) {
                 held = std::max(held, e.Entry.Version);
             }
         }
-        if (!later) Lost.push_back({t.Id, held, t.Version});
+        if (!later) Lost.push_back({t.Id, held, t.Version, Acked.size()});
     }
 }
 
@@ -382,6 +382,7 @@ void SimStation::Tick(uint64_t ms) {
 
 void SimStation::Converge() {
     CrashChance = 0;
+    CrashAtWrite = 0;
     for (auto& s : Positions) Start(s.Index);
     JoinAll();
     Settle();
@@ -407,11 +408,13 @@ std::map<QsoIdentity, QsoValue> SimStation::LogOf(int p) const {
 
 std::map<QsoIdentity, QsoValue> SimStation::Expected() const {
     std::map<QsoIdentity, StationChange> latest;
-    for (const auto& a : Acked) {
-        const StationChange& c = a.Change;
+    for (size_t i = 0; i < Acked.size(); ++i) {
+        const StationChange& c = Acked[i].Change;
         bool lost = false;
-        for (const auto& l : Lost)
-            lost = lost || (l.Id == c.Id && c.Version > l.After && c.Version <= l.UpTo);
+        for (const auto& l : Lost) {
+            lost = lost || (l.Id == c.Id && i < l.AckedBefore && c.Version > l.After &&
+                            c.Version <= l.UpTo);
+        }
         if (lost) continue;
         auto it = latest.find(c.Id);
         if (it == latest.end() ||

@@ -108,7 +108,8 @@ struct SimStation {
     // Changes of a QSO no file holds any more: its delete went with a damaged station file.
     struct LostChanges {
         QsoIdentity Id;
-        ChangeVersion After, UpTo;  // the versions after the first, up to the second
+        ChangeVersion After, UpTo;  // the versions after the first, up to the second,
+        size_t AckedBefore = 0;     // of the changes acknowledged before it was lost
     };
     std::vector<LostChanges> Lost;
 };
