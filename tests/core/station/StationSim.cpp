@@ -49,6 +49,15 @@ void Save(const SimPosition& s) {
 }
 }  // namespace
 
+const LinkKey& SimStationKey() {
+    static const LinkKey key = [] {
+        LinkKey k{};
+        EXPECT_TRUE(HashLinkKey("the station's key", k));
+        return k;
+    }();
+    return key;
+}
+
 SimStation::SimStation(int positions, uint64_t seed) : Random(seed) {
     std::uniform_int_distribution<int64_t> skew(-3000, 3000);
     for (int i = 0; i < positions; ++i) {
@@ -150,6 +159,26 @@ void SimStation::Join(size_t l) {
     link.Up = true;
     link.ConnA = NextConnection++;
     link.ConnB = NextConnection++;
+    if (Sealed) {
+        LinkNonce na{}, nb{};
+        for (auto& x : na) x = static_cast<uint8_t>(Random());
+        for (auto& x : nb) x = static_cast<uint8_t>(Random());
+        link.CodecA = std::make_shared<StationLinkCodec>(LinkRole::Listener, SimStationKey(),
+                                                         PositionText(a.Engine.OwnId), na);
+        link.CodecB = std::make_shared<StationLinkCodec>(LinkRole::Connector, SimStationKey(),
+                                                         PositionText(b.Engine.OwnId), nb);
+        std::vector<std::string> none;
+        std::string toB = link.CodecA->Greeting(), toA = link.CodecB->Greeting();
+        for (int round = 0; round < 4; ++round) {
+            std::string outA, outB;
+            link.CodecA->Feed(reinterpret_cast<const uint8_t*>(toA.data()), toA.size(), none, outA);
+            link.CodecB->Feed(reinterpret_cast<const uint8_t*>(toB.data()), toB.size(), none, outB);
+            toA = outB;
+            toB = outA;
+        }
+        EXPECT_TRUE(link.CodecA->Ready() && link.CodecB->Ready());
+        EXPECT_EQ(link.CodecA->PeerId(), PositionText(b.Engine.OwnId));
+    }
     uint64_t idA = a.Engine.OwnId, idB = b.Engine.OwnId;
     Handle(link.A, PeerUp(a.Engine, link.ConnA, idB, ClockOf(link.A)));
     if (link.Up && b.Up) Handle(link.B, PeerUp(b.Engine, link.ConnB, idA, ClockOf(link.B)));
@@ -267,12 +296,11 @@ void SimStation::Send(int p, int connection, std::string frame) {
     EXPECT_LE(frame.size(), LinkFrameLimit);
     for (auto& link : Links) {
         if (!link.Up) continue;
-        if (link.A == p && link.ConnA == connection)
-            link.ToB.push_back(std::move(frame));
-        else if (link.B == p && link.ConnB == connection)
-            link.ToA.push_back(std::move(frame));
-        else
-            continue;
+        bool fromA = link.A == p && link.ConnA == connection;
+        bool fromB = link.B == p && link.ConnB == connection;
+        if (!fromA && !fromB) continue;
+        if (Sealed) frame = (fromA ? link.CodecA : link.CodecB)->Seal(frame);
+        (fromA ? link.ToB : link.ToA).push_back(std::move(frame));
         return;
     }
 }
@@ -352,8 +380,24 @@ bool SimStation::DeliverOne() {
     q.pop_front();
     int p = toA ? link.A : link.B;
     int connection = toA ? link.ConnA : link.ConnB;
-    if (!frame.empty()) ++Delivered[frame[0]];
-    Handle(p, FrameIn(Positions[static_cast<size_t>(p)].Engine, connection, frame, ClockOf(p)));
+    std::vector<std::string> frames;
+    bool failed = false;
+    if (!Sealed) {
+        frames.push_back(std::move(frame));
+    } else {
+        StationLinkCodec& codec = *(toA ? link.CodecA : link.CodecB);
+        std::string out;
+        // What checked before a failure is real, and is taken; then the connection goes.
+        failed =
+            !codec.Feed(reinterpret_cast<const uint8_t*>(frame.data()), frame.size(), frames, out);
+        if (failed) Closed.push_back(codec.Failure());
+    }
+    for (const auto& f : frames) {
+        if (!Positions[static_cast<size_t>(p)].Up || !link.Up) break;
+        if (!f.empty()) ++Delivered[f[0]];
+        Handle(p, FrameIn(Positions[static_cast<size_t>(p)].Engine, connection, f, ClockOf(p)));
+    }
+    if (failed) Cut(l);
     return true;
 }
 

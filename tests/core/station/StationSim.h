@@ -10,12 +10,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/station/StationEngine.h"
+#include "platform/StationLinkCodec.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
@@ -38,10 +40,11 @@ struct SimPosition {
 };
 
 struct SimLink {
-    int A = 0, B = 0;  // the two positions
+    int A = 0, B = 0;  // the two positions: A listens, B connects
     bool Up = false;
     int ConnA = 0, ConnB = 0;          // the connection's number at A and at B
-    std::deque<std::string> ToA, ToB;  // frames in flight
+    std::deque<std::string> ToA, ToB;  // frames in flight (sealed when the station seals)
+    std::shared_ptr<StationLinkCodec> CodecA, CodecB;
 };
 
 // A change some position reported committed: it is in that position's log.
@@ -63,7 +66,11 @@ struct SimStation {
     // What a position's received QSOs must pass (empty: all pass).
     std::function<QsoRefusal(int position, const QsoRecord&)> Check;
     int CrashAtWrite = 0;  // the write (counted in Writes) before which a crash comes, 0 none
-    std::map<char, int> Delivered;      // frames delivered, by kind
+    std::map<char, int> Delivered;  // frames delivered, by kind
+    // Every frame sealed by the link codec of its connection and opened at the other end, as
+    // on the wire; a frame that fails its check closes the connection.
+    bool Sealed = false;
+    std::vector<LinkFailure> Closed;    // why connections were closed by their checks
     std::vector<RefusalNote> Refusals;  // told to the operators
     int NextConnection = 1;
     int Writes = 0, Crashes = 0;
@@ -113,6 +120,9 @@ struct SimStation {
     };
     std::vector<LostChanges> Lost;
 };
+
+// The station key every sealed connection of a SimStation uses.
+const LinkKey& SimStationKey();
 
 // The station's score from one log: each station once per band (a dupe counts once), three
 // points a QSO, each exchange once per band as its multiplier.
