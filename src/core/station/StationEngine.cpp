@@ -204,6 +204,12 @@ bool Wins(const ChangeVersion& a, uint64_t hashA, const ChangeVersion& b, uint64
     return std::tie(a, hashA) > std::tie(b, hashB);
 }
 
+std::array<uint64_t, SummaryBuckets> DigestOf(const std::map<QsoIdentity, HeldQso>& held) {
+    std::array<uint64_t, SummaryBuckets> digest{};
+    for (const auto& [id, h] : held) digest[BucketOf(id)] ^= EntryHash(id, h.Version, h.Hash);
+    return digest;
+}
+
 uint8_t BucketOf(const QsoIdentity& id) {
     return static_cast<uint8_t>(Mix(id.Position ^ Mix(id.Number)) & 0xFF);
 }

@@ -202,6 +202,9 @@ EngineOutput Tick(StationEngine& e, uint64_t nowMs);
 // What this position works now (its entry line's band and mode), for the others' windows.
 EngineOutput SetOwnStatus(StationEngine& e, uint8_t band, uint8_t mode, uint64_t nowMs);
 
+// The summary's digests computed afresh from what is held (the engine keeps them as it goes).
+std::array<uint64_t, SummaryBuckets> DigestOf(const std::map<QsoIdentity, HeldQso>& held);
+
 // The settling order: whether a (version, hash) wins over another.
 bool Wins(const ChangeVersion& a, uint64_t hashA, const ChangeVersion& b, uint64_t hashB);
 uint8_t BucketOf(const QsoIdentity& id);
