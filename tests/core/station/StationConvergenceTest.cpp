@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/station/StationSim.h"
+#include "support/StationSim.h"
 #include "formats/QsoKeys.h"
 #include "support/Records.h"
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "core/station/StationSim.h"
+#include "support/StationSim.h"
 #include "formats/QsoKeys.h"
 #include "support/Records.h"
 

@@ -1,4 +1,4 @@
-#include "core/station/StationSim.h"
+#include "support/StationSim.h"
 
 #include <gtest/gtest.h>
 
