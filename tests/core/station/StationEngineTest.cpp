@@ -240,6 +240,9 @@ TEST(StationEngineTest, ACrashAtAnyWriteOfAChangeLosesNothingAcknowledged) {
             st.LogQso(1, MakeQso("N6TR", "OR", 3), 0);
             st.Settle();
             st.Cut(0);
+            // A correction only this position has yet: what a crash after it must not lose.
+            st.Edit(0, 0, MakeQso("W1AW", "RI", 1));
+            st.Edit(0, 1, MakeQso("K3LR", "DE", 1));
             bool done = op.Run(st, k);
             st.Converge();
             ExpectOneLog(st);
@@ -257,15 +260,15 @@ TEST(StationEngineTest, APositionThatLostItsLogGetsItBackAndNeverGivesANumberTwi
     st.Settle();
     std::set<QsoIdentity> before;
     for (const auto& [id, v] : st.LogOf(0)) before.insert(id);
-    // Its log and side files gone, its station file kept.
+    // Its log and side files gone, its station file kept; a QSO logged before the others
+    // are back takes a number none of the lost ones had.
     st.Kill(0);
     st.Positions[0].Files = {};
     st.Start(0);
+    st.LogQso(0, MakeQso("K9NEW", "IL"), 0);
     st.JoinAll();
     st.Settle();
-    EXPECT_EQ(st.LogOf(0).size(), 5u);
-    st.LogQso(0, MakeQso("K9NEW", "IL"), 0);
-    st.Settle();
+    EXPECT_EQ(st.LogOf(0).size(), 6u);
     auto log = st.LogOf(1);
     EXPECT_EQ(log.size(), 6u);
     for (const auto& [id, v] : log) {
