@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/BottomNote.h"
 #include "core/LogFiles.h"
 #include "core/LogLine.h"
 #include "core/station/LinkMessages.h"
@@ -22,13 +23,12 @@ namespace dak {
 
 namespace {
 constexpr std::string_view LinkMark = "\\\\\\";
-constexpr int NoticeRow = 24;
-constexpr uint8_t NoticeAttribute = 12;
 constexpr uint8_t UpAttribute = 10, DownAttribute = 12;
 constexpr size_t MessageWidth = 30;
 constexpr std::string_view BandNames[6] = {"1.9", "3.5", "7", "14", "21", "28"};
 
-void Tell(const std::string& text) { WriteAt(2, NoticeRow, NoticeAttribute, text.substr(0, 78)); }
+// A note on the bottom row that replaces the one before it whole, however long that was.
+void Tell(const std::string& text) { ShowBottomNote(text); }
 
 // Told once: the same notice again (a retry that fails the same way) says nothing new.
 void TellOnce(const std::string& text) {
