@@ -21,15 +21,16 @@
 // dupe is.
 //
 // Persisted where, synced when. A position's QSOs and their versions are its log and its
-// identity side file: for every change, the side file's entry is written before the record
-// and both are synced before the change is reported committed (Committed, Applied), and
-// nothing is sent before that. The station file NAME.lnk (StationFile.h) holds only this
-// position's identity, the numbers it may have given, and the deletes (which no record
-// shows): it is written whole and synced before a delete reaches the log, and before a
-// number beyond the reserved ones is given. A damaged or missing station file costs the
-// position its identity (it takes a new one, so no number is ever given twice) and the
-// deletes whose lines were lost; what the others already have of those comes back to it;
-// no QSO or correction is ever lost with it, since those live in the log.
+// identity side file: for every change, the side file's entry (which also keeps the record
+// as it stood and its version) is written before the record, and both are synced before the
+// change is reported committed (Committed, Applied); nothing is sent before that. A crash
+// between the two leaves the record as it was, at the version it had. The station file NAME.lnk
+// (StationFile.h) holds only this position's identity, the numbers it may have given, and the
+// deletes (which no record shows): it is written whole and synced before a delete reaches the log,
+// and before a number beyond the reserved ones is given. A damaged or missing station file costs
+// the position its identity (it takes a new one, so no number is ever given twice) and the deletes
+// whose lines were lost; what the others already have of those comes back to it; no QSO or
+// correction is ever lost with it, since those live in the log.
 //
 // Frames and the catch-up (StationFrames.h). A change committed or applied here goes at
 // once to every position connected, in a changes frame. When a connection comes up, and
@@ -61,14 +62,17 @@
 //    FrameIn, its end PeerDown; the answers' frames are sealed and sent on their connection.
 //  - Tick about once a second.
 //  - the commit path: at start, LoadEngine with the log's records matched to the side file
-//    (MatchIdentities) and the station file; write the entries it gives for records that had
-//    none, and remove the records it names. For a QSO logged here (entry line, edit-mode
-//    insert) NewQso, for a correction EditQso, for a delete DeleteQso, for a band move
-//    EditQso for each QSO moved: then StationFileNeeded (save it first when true), the
-//    commit (side file entry, then record, synced), Committed. For each change in an
-//    answer's Apply: the same steps, all of one answer in one batch with one sync, then
-//    Applied with each change's result, before the next event. A received change's record
-//    keeps this position's memo number; the points and multiplier marks are recalculated.
+//    (MatchIdentities) and the station file; save the station file when StationFileDirty;
+//    remove the records it names, and write the side file anew in step with the log
+//    (with the entries it gives for records that had none) unless it was in step already. For a QSO
+//    logged here (entry line, edit-mode insert) NewQso, for a correction EditQso, for a delete
+//    DeleteQso, for a band move EditQso for each QSO moved: then StationFileNeeded (save it first
+//    when true), the commit (side file entry, then record, synced), Committed. For each change in
+//    an answer's Apply: the same steps, all of one answer in one batch with one sync, then Applied
+//    with each change's result, before the next event (a delete of a QSO the log does not hold
+//    saves the station file only; a change of one it does not hold appends it). A commit that fails
+//    (a full disk) is reported so, and comes again later. A received change's record keeps this
+//    position's memo number; the points and multiplier marks are recalculated.
 //  - the windows: after Applied, the log window, the score and the dupe sheet as after a QSO
 //    of the entry line; Refused to the bottom row; StationRows for the station window.
 #pragma once
