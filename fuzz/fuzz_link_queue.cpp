@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& l : q.Lines) {
         Check(l.Seq > last && l.Seq < q.NextSeq);
         last = l.Seq;
-        Check(l.Text.compare(0, 3, "\\\\\\") == 0 && dak::StationLinkCodec::PrintableText(l.Text));
+        Check(l.Text.compare(0, 3, "\\\\\\") == 0 && dak::PrintableText(l.Text));
         Check(dak::StationLinkCodec::ValidId(l.Origin));
         Check(l.Via.empty() || dak::StationLinkCodec::ValidId(l.Via));
     }

@@ -270,6 +270,23 @@ constexpr NamedText Table[] = {
      "PADDLE is not used with this keyer: the paddles plug into the keyer.", 80, false},
     {RigKeyerNoRig, "CWPORT RIG には RIG 行が必要です: キーイングしません。",
      "CWPORT RIG needs a RIG line: nothing will be keyed.", 80, false},
+    // The station link: why a connection was closed by its checks, after "link: ADDRESS"
+    // and the word for refused or closed, all on the bottom row
+    {LinkNotALink, "局内リンクではありません", "not a station link", 48, false},
+    {LinkSameRole, "相手も同じ役割（待受または接続）です", "the other end has our role too", 48,
+     false},
+    {LinkOwnIdentity, "この運用席と同じ識別を持っています", "it has this position's identity", 48,
+     false},
+    {LinkEcho, "こちらの挨拶が返ってきました", "our own greeting came back", 48, false},
+    {LinkWrongKey, "LINKKEY が違います", "wrong LINKKEY", 48, false},
+    {LinkKeyRefused, "相手が拒否: LINKKEY が違います",
+     "refused by the other position: wrong LINKKEY", 48, false},
+    {LinkBadFrame, "フレームの検査に失敗（偽造か欠落）",
+     "a frame failed its check (forged or lost)", 44, false},
+    {LinkRefusedBecause, " 拒否: ", " refused: ", 10, false},
+    {LinkClosedBecause, " 切断: ", " closed: ", 10, false},
+    {LinkNoCrypto, "link: 暗号ライブラリが使えません。リンクは止めます",
+     "link: no cryptography library here; the link is off", 78, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

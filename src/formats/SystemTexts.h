@@ -107,6 +107,17 @@ enum class TextName : uint16_t {
     KeyerNoteCannotStop,
     TextKeyerNoPaddle,
     RigKeyerNoRig,
+    // The station link: why a connection was closed by its checks, on the bottom row
+    LinkNotALink,
+    LinkSameRole,
+    LinkOwnIdentity,
+    LinkEcho,
+    LinkWrongKey,
+    LinkKeyRefused,
+    LinkBadFrame,
+    LinkRefusedBecause,
+    LinkClosedBecause,
+    LinkNoCrypto,
 
     Count  // not a text
 };

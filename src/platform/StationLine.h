@@ -1,7 +1,7 @@
 // The TCP line between logging positions (LINK in dak.cfg): it listens or connects, checks
-// every connection with the LINKKEY handshake, and hands the foreground the frames and the
-// comings and goings of the other positions. A service thread does the socket work; the
-// foreground takes events and gives bytes to send, and never waits for the network.
+// every connection with the LINKKEY greeting, seals and opens its frames, and hands the foreground
+// the frames and the comings and goings of the other positions. A service thread does the socket
+// work; the foreground takes events and gives bytes to send, and never waits for the network.
 #pragma once
 
 #include <cstddef>
@@ -18,23 +18,25 @@ namespace dak {
 struct StationLineSettings {
     std::string Host;  // empty: listen on every interface
     std::string Port;
-    std::string Key;    // LINKKEY
-    std::string OwnId;  // this position's id, 16 hex digits
+    LinkKey StationKey;  // LINKKEY hashed (HashLinkKey)
+    std::string OwnId;   // this position's id, 16 hex digits
 };
 
 struct StationEvent {
     enum class Kind : uint8_t {
-        Up,      // a position passed the handshake: Connection, PeerId, Text (its address)
-        Down,    // that connection has gone: Connection, Text (why)
-        Frame,   // Connection, Frame
-        Notice,  // Text: a connection refused or not made, for the operator
+        Up,       // a position passed the handshake: Connection, PeerId, Text (its address)
+        Down,     // that connection has gone: Connection, Text (why), Failure (or None)
+        Frame,    // Connection, Frame
+        Notice,   // Text: a connection not made, for the operator
+        Refused,  // a connection closed in its greeting: Text (its address), Failure
     };
     Kind Type = Kind::Notice;
     int Connection = 0;
     LinkRole Role = LinkRole::Connector;  // Up: this position's side of the connection
     std::string PeerId;
     std::string Text;
-    LinkFrame Frame;
+    LinkFailure Failure = LinkFailure::None;
+    std::string Frame;  // one frame's plaintext, as it checked
 };
 
 // How many frames the line holds for the foreground before it stops reading: the other
@@ -49,9 +51,10 @@ class StationLine {
     virtual void Stop() = 0;
     // Moves every event since the last call to out, oldest first.
     virtual void TakeEvents(std::vector<StationEvent>& out) = 0;
-    // Bytes for one connection (dropped if it has gone meanwhile: the sender's queue keeps
-    // every line until the other position acknowledges it).
-    virtual void Send(int connection, std::string bytes) = 0;
+    // One frame's plaintext for one connection, sealed there (dropped if the connection has
+    // gone meanwhile: the sender's queue keeps every line until the other position
+    // acknowledges it).
+    virtual void Send(int connection, std::string frame) = 0;
 };
 
 using StationLineOpener = std::function<std::unique_ptr<StationLine>(const StationLineSettings&)>;

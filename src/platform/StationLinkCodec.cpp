@@ -1,20 +1,26 @@
-// The handshake: each side greets with a fresh nonce; the connecting side answers first with
-// HMAC-SHA-256(LINKKEY, its role, both nonces, its id), the listening side checks it and
-// only then gives its own answer, which the connecting side checks. The role is inside the
-// answer, so an answer taken from one connection never passes on another, and each nonce is
-// used once.
+// The greeting and the sealed frames of one connection. The listening end gives its proof
+// only to a connector that has proved itself, so a stranger who connects learns nothing it
+// could test guesses of LINKKEY against; both proofs and both streams depend on both random
+// values and both identities, so nothing recorded on one connection passes on another.
 #include "platform/StationLinkCodec.h"
-
-#include "platform/Sha256.h"
 
 namespace dak {
 
 namespace {
-constexpr std::string_view GreetingWord = "DAKLINK 1 ";
-constexpr std::string_view AnswerWord = "AUTH ";
-constexpr std::string_view RefusalWord = "NO ";
-constexpr std::string_view LinkMark = "\\\\\\";
-constexpr size_t IdSize = 16;
+constexpr std::string_view GreetingWord = "DAKLINK 2 ";
+constexpr std::string_view ListenWord = "listen", ConnectWord = "connect";
+constexpr std::string_view ProofWord = "AUTH ";
+constexpr std::string_view RefusalLine = "NO key";
+constexpr std::string_view SessionContext = "DAK station link 2\n";
+constexpr std::string_view SubkeyContext = "DAKLINK2";
+enum Subkey : uint64_t {
+    ConnectorProof = 1,
+    ListenerProof,
+    ConnectorFrames,
+    ConnectorHeader,
+    ListenerFrames,
+    ListenerHeader
+};
 
 std::string Hex(const uint8_t* bytes, size_t size) {
     static const char digits[] = "0123456789abcdef";
@@ -36,187 +42,184 @@ bool IsHex(std::string_view text, size_t size) {
 
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 
-// 64 hex digits (checked by the caller) as the digest they spell.
-Sha256Digest DigestOf(std::string_view hex) {
-    Sha256Digest d{};
-    for (size_t i = 0; i < d.size(); ++i)
-        d[i] = static_cast<uint8_t>(HexValue(hex[2 * i]) << 4 | HexValue(hex[2 * i + 1]));
-    return d;
+// Hex digits (checked by the caller) into the bytes they spell.
+void FromHex(std::string_view hex, uint8_t* out) {
+    for (size_t i = 0; i < hex.size() / 2; ++i)
+        out[i] = static_cast<uint8_t>(HexValue(hex[2 * i]) << 4 | HexValue(hex[2 * i + 1]));
 }
 
-}  // namespace
-
-StationLinkCodec::StationLinkCodec(LinkRole role, std::string key, std::string ownId,
-                                   const LinkNonce& nonce)
-    : role_(role),
-      key_(std::move(key)),
-      ownId_(std::move(ownId)),
-      ownNonce_(Hex(nonce.data(), nonce.size())) {}
-
-std::string StationLinkCodec::Greeting() const {
-    return std::string(GreetingWord) + ownNonce_ + "\n";
-}
-
-bool StationLinkCodec::ValidId(std::string_view id) { return IsHex(id, IdSize); }
-
-bool StationLinkCodec::PrintableText(std::string_view text) {
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7E) return false;
-    }
-    return true;
-}
-
-bool StationLinkCodec::ReadNumber(std::string_view text, uint64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
-}
-
-std::string_view StationLinkCodec::TakeWord(std::string_view& text) {
+std::string_view TakeWord(std::string_view& text) {
     size_t blank = text.find(' ');
     std::string_view word = text.substr(0, blank);
     text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
     return word;
 }
 
-std::string StationLinkCodec::EncodeLine(uint64_t seq, std::string_view origin,
-                                         std::string_view text) {
-    return "L " + std::to_string(seq) + " " + std::string(origin) + " " + std::string(text) + "\n";
-}
-std::string StationLinkCodec::EncodeAck(uint64_t seq) { return "A " + std::to_string(seq) + "\n"; }
-std::string StationLinkCodec::EncodeReply(std::string_view text) {
-    return "R " + std::string(text) + "\n";
+StreamHeader HeaderOf(const LinkKey& subkey) {
+    StreamHeader h{};
+    for (size_t i = 0; i < h.size(); ++i) h[i] = subkey[i];
+    return h;
 }
 
-std::string StationLinkCodec::AnswerOf(LinkRole role, std::string_view id) const {
-    bool mine = role == role_;
-    const std::string& challenge = mine ? peerNonce_ : ownNonce_;
-    const std::string& response = mine ? ownNonce_ : peerNonce_;
-    std::string message =
-        role == LinkRole::Connector ? "dak link connector\n" : "dak link listener\n";
-    message += challenge + "\n" + response + "\n" + std::string(id);
-    Sha256Digest mac = HmacSha256(key_, message);
-    return Hex(mac.data(), mac.size());
+std::string LengthBytes(size_t n) {
+    return {static_cast<char>(n >> 8 & 0xFF), static_cast<char>(n & 0xFF)};
+}
+}  // namespace
+
+StationLinkCodec::StationLinkCodec(LinkRole role, const LinkKey& stationKey, std::string ownId,
+                                   const LinkNonce& nonce)
+    : role_(role), stationKey_(stationKey), ownId_(std::move(ownId)), ownNonce_(nonce) {}
+
+bool StationLinkCodec::ValidId(std::string_view id) { return IsHex(id, LinkIdSize); }
+
+std::string StationLinkCodec::Greeting() const {
+    return std::string(GreetingWord) +
+           std::string(role_ == LinkRole::Listener ? ListenWord : ConnectWord) + " " + ownId_ +
+           " " + Hex(ownNonce_.data(), ownNonce_.size()) + "\n";
 }
 
-void StationLinkCodec::Fail(std::string why, std::string& out, bool tellPeer) {
-    if (tellPeer) out += std::string(RefusalWord) + "key\n";
-    failure_ = std::move(why);
+void StationLinkCodec::Fail(LinkFailure why) {
+    failure_ = why;
     state_ = State::Failed;
+    line_.clear();
+    incoming_.clear();
 }
 
-bool StationLinkCodec::Feed(const uint8_t* data, size_t size, std::vector<LinkFrame>& frames,
+std::string StationLinkCodec::ProofLine(bool listener) const {
+    LinkKey proof =
+        DeriveSubkey(session_, listener ? ListenerProof : ConnectorProof, SubkeyContext);
+    return std::string(ProofWord) + Hex(proof.data(), proof.size()) + "\n";
+}
+
+bool StationLinkCodec::Feed(const uint8_t* data, size_t size, std::vector<std::string>& frames,
                             std::string& out) {
-    for (size_t i = 0; i < size && state_ != State::Failed; ++i) {
-        char c = static_cast<char>(data[i]);
-        if (c == '\n') {
-            if (!discarding_) {
-                if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-                Line(partial_, frames, out);
-            }
-            partial_.clear();
-            discarding_ = false;
+    size_t i = 0;
+    while (i < size && (state_ == State::Greeting || state_ == State::Proof)) {
+        char c = static_cast<char>(data[i++]);
+        if (c != '\n') {
+            // Nothing this long is a greeting or a proof.
+            if (line_.size() + 1 >= LinkGreetingLimit) Fail(LinkFailure::NotALink);
+            line_ += c;
             continue;
         }
-        if (discarding_) continue;
-        if (partial_.size() + 1 >= LinkFrameLimit) {
-            // Before the handshake nothing this long is ours; after it, the line is ignored.
-            if (state_ != State::Ready) {
-                Fail(
-                    "not a station link (a line over " + std::to_string(LinkFrameLimit) + " bytes)",
-                    out, false);
-                break;
-            }
-            partial_.clear();
-            discarding_ = true;
-            continue;
-        }
-        partial_ += c;
+        std::string line = std::move(line_);
+        line_.clear();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Line(line, out);
+    }
+    if (state_ == State::Ready && i < size) {
+        incoming_.append(reinterpret_cast<const char*>(data + i), size - i);
+        Frames(frames);
     }
     return state_ != State::Failed;
 }
 
-void StationLinkCodec::Line(std::string_view line, std::vector<LinkFrame>& frames,
-                            std::string& out) {
-    if (state_ == State::Ready) {
-        Frame(line, frames);
+void StationLinkCodec::Line(std::string_view line, std::string& out) {
+    if (line == RefusalLine) {
+        Fail(LinkFailure::KeyRefused);
+    } else if (state_ == State::Greeting) {
+        Hello(line, out);
+    } else {
+        Proof(line, out);
+    }
+}
+
+void StationLinkCodec::Hello(std::string_view line, std::string& out) {
+    if (line.substr(0, GreetingWord.size()) != GreetingWord) {
+        Fail(LinkFailure::NotALink);
         return;
     }
-    if (line.substr(0, RefusalWord.size()) == RefusalWord) {
-        Fail("refused by the other position: wrong LINKKEY", out, false);
+    std::string_view rest = line.substr(GreetingWord.size());
+    std::string_view role = TakeWord(rest);
+    std::string_view id = TakeWord(rest);
+    std::string_view nonce = rest;
+    if ((role != ListenWord && role != ConnectWord) || !ValidId(id) ||
+        !IsHex(nonce, 2 * LinkNonceSize)) {
+        Fail(LinkFailure::NotALink);
         return;
     }
-    if (state_ == State::Greeting) {
-        if (line.substr(0, GreetingWord.size()) != GreetingWord ||
-            !IsHex(line.substr(GreetingWord.size()), LinkNonceSize * 2)) {
-            Fail("not a station link", out, false);
-            return;
-        }
-        peerNonce_ = std::string(line.substr(GreetingWord.size()));
-        if (peerNonce_ == ownNonce_) {
-            Fail("its challenge repeats ours", out, false);
-            return;
-        }
-        state_ = State::Answer;
-        if (role_ == LinkRole::Connector)
-            out += std::string(AnswerWord) + AnswerOf(role_, ownId_) + " " + ownId_ + "\n";
+    FromHex(nonce, peerNonce_.data());
+    if ((role == ListenWord) == (role_ == LinkRole::Listener)) {
+        Fail(LinkFailure::SameRole);
         return;
     }
-    // State::Answer: the peer's proof.
-    std::string_view rest = line;
-    if (TakeWord(rest) != AnswerWord.substr(0, AnswerWord.size() - 1)) {
-        Fail("not a station link", out, false);
-        return;
-    }
-    std::string_view mac = TakeWord(rest);
-    std::string_view id = rest;
-    if (!IsHex(mac, 64) || !ValidId(id)) {
-        Fail("not a station link", out, false);
-        return;
-    }
-    LinkRole peerRole = role_ == LinkRole::Listener ? LinkRole::Connector : LinkRole::Listener;
-    if (!SameDigest(DigestOf(AnswerOf(peerRole, id)), DigestOf(mac))) {
-        Fail("wrong LINKKEY", out, true);
+    if (peerNonce_ == ownNonce_) {
+        Fail(LinkFailure::Echo);
         return;
     }
     if (id == ownId_) {
-        Fail("it is this position itself", out, false);
+        Fail(LinkFailure::OwnIdentity);
         return;
     }
     peerId_ = std::string(id);
-    if (role_ == LinkRole::Listener)
-        out += std::string(AnswerWord) + AnswerOf(role_, ownId_) + " " + ownId_ + "\n";
+    bool listener = role_ == LinkRole::Listener;
+    const LinkNonce& listenerNonce = listener ? ownNonce_ : peerNonce_;
+    const LinkNonce& connectorNonce = listener ? peerNonce_ : ownNonce_;
+    std::string message(SessionContext);
+    message += (listener ? ownId_ : peerId_) + "\n" + (listener ? peerId_ : ownId_) + "\n";
+    message.append(reinterpret_cast<const char*>(listenerNonce.data()), listenerNonce.size());
+    message.append(reinterpret_cast<const char*>(connectorNonce.data()), connectorNonce.size());
+    session_ = KeyedHash(stationKey_, message);
+    LinkKey fromListener = DeriveSubkey(session_, ListenerFrames, SubkeyContext);
+    LinkKey fromConnector = DeriveSubkey(session_, ConnectorFrames, SubkeyContext);
+    StreamHeader listenerHeader = HeaderOf(DeriveSubkey(session_, ListenerHeader, SubkeyContext));
+    StreamHeader connectorHeader = HeaderOf(DeriveSubkey(session_, ConnectorHeader, SubkeyContext));
+    sending_.Start(listener ? fromListener : fromConnector,
+                   listener ? listenerHeader : connectorHeader);
+    receiving_.Start(listener ? fromConnector : fromListener,
+                     listener ? connectorHeader : listenerHeader);
+    state_ = State::Proof;
+    if (!listener) out += ProofLine(false);
+}
+
+void StationLinkCodec::Proof(std::string_view line, std::string& out) {
+    std::string_view rest = line;
+    if (rest.substr(0, ProofWord.size()) != ProofWord ||
+        !IsHex(rest.substr(ProofWord.size()), 2 * LinkKeySize)) {
+        Fail(LinkFailure::NotALink);
+        return;
+    }
+    LinkKey given{};
+    FromHex(rest.substr(ProofWord.size()), given.data());
+    bool listener = role_ == LinkRole::Listener;
+    // The other end's proof: the connector's when this end listens.
+    LinkKey wanted =
+        DeriveSubkey(session_, listener ? ConnectorProof : ListenerProof, SubkeyContext);
+    if (!SameKey(given, wanted)) {
+        // Only the listening end says so: a connector that fails goes quietly.
+        if (listener) out += std::string(RefusalLine) + "\n";
+        Fail(LinkFailure::WrongKey);
+        return;
+    }
+    if (listener) out += ProofLine(true);
     state_ = State::Ready;
 }
 
-void StationLinkCodec::Frame(std::string_view line, std::vector<LinkFrame>& frames) {
-    // Anything that is not one of the three frames, or carries a byte a screen would take
-    // as a control, is not a link message: ignored.
-    if (!PrintableText(line)) return;
-    std::string_view rest = line;
-    std::string_view kind = TakeWord(rest);
-    LinkFrame f;
-    if (kind == "L") {
-        std::string_view seq = TakeWord(rest);
-        std::string_view origin = TakeWord(rest);
-        if (!ReadNumber(seq, f.Seq) || !ValidId(origin) || rest.substr(0, 3) != LinkMark) return;
-        f.Type = LinkFrame::Kind::Line;
-        f.Origin = std::string(origin);
-        f.Text = std::string(rest);
-    } else if (kind == "A") {
-        if (!ReadNumber(rest, f.Seq)) return;
-        f.Type = LinkFrame::Kind::Ack;
-    } else if (kind == "R") {
-        f.Type = LinkFrame::Kind::Reply;
-        f.Text = std::string(rest);
-    } else {
-        return;
+void StationLinkCodec::Frames(std::vector<std::string>& frames) {
+    size_t at = 0;
+    std::string plain;
+    while (incoming_.size() - at >= 2) {
+        const auto* p = reinterpret_cast<const uint8_t*>(incoming_.data() + at);
+        size_t n = static_cast<size_t>(p[0]) << 8 | p[1];
+        if (n < SealOverhead || n > LinkFrameLimit + SealOverhead) {
+            Fail(LinkFailure::BadFrame);
+            return;
+        }
+        if (incoming_.size() - at < 2 + n) break;
+        if (!receiving_.Open(p + 2, n, std::string_view(incoming_.data() + at, 2), plain)) {
+            Fail(LinkFailure::BadFrame);
+            return;
+        }
+        frames.push_back(std::move(plain));
+        at += 2 + n;
     }
-    frames.push_back(std::move(f));
+    incoming_.erase(0, at);
+}
+
+std::string StationLinkCodec::Seal(std::string_view frame) {
+    if (state_ != State::Ready || frame.size() > LinkFrameLimit) return {};
+    std::string length = LengthBytes(frame.size() + SealOverhead);
+    return length + sending_.Seal(frame, length);
 }
 
 }  // namespace dak

@@ -82,8 +82,8 @@ wait_on B "QSY TO 14025"
 # A third program with another key is refused; it hands nothing over.
 position C "not the key"
 start_position C
-wait_on C "wrong LINKKEY"
-wait_on A "refused: wrong LINKKEY"
+wait_on C "相手が拒否: LINKKEY が違います"
+wait_on A "拒否: LINKKEY が違います"
 shows_on C "NO LINK" || fail "C shows a link"
 qso_on C K9ZZ IL
 wait_records "$WORK/C/C.bin" 1

@@ -1,61 +1,51 @@
-// The hash under the handshake against published test vectors, and the handshake and
-// framing driven from both ends: the right key joins, a wrong one is refused on both sides
-// without the key ever crossing, and nothing a peer sends breaks the framing.
+// The station link's greeting and sealed frames, driven from both ends: fixed keys, random
+// values and identities give fixed greetings, proofs and first frames (and those follow the
+// construction the codec's header documents); a proof with any one byte changed is refused;
+// every greeting that is not a real position's closes with its own reason; and an attacker
+// on the wire gets nothing forged taken and leaves the real frames before it intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/Sha256.h"
+#include "platform/LinkCrypto.h"
 #include "platform/StationLinkCodec.h"
 
 namespace dak {
 namespace {
 
-std::string Hex(const Sha256Digest& d) {
+std::string Hex(std::string_view bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string s;
-    for (uint8_t b : d) {
+    for (char c : bytes) {
+        auto b = static_cast<uint8_t>(c);
         s += digits[b >> 4];
         s += digits[b & 15];
     }
     return s;
 }
-
-TEST(Sha256Test, PublishedVectors) {
-    struct Case {
-        std::string Message, Digest;
-    } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    };
-    for (const auto& c : cases) {
-        Sha256 h;
-        h.Update(c.Message);
-        EXPECT_EQ(Hex(h.Final()), c.Digest) << c.Message;
-    }
-    // A million bytes fed in uneven pieces.
-    Sha256 h;
-    std::string piece(997, 'a');
-    size_t left = 1000000;
-    while (left > 0) {
-        size_t n = std::min(left, piece.size());
-        h.Update(std::string_view(piece).substr(0, n));
-        left -= n;
-    }
-    EXPECT_EQ(Hex(h.Final()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+std::string Hex(const LinkKey& k) {
+    return Hex(std::string_view(reinterpret_cast<const char*>(k.data()), k.size()));
 }
 
-TEST(Sha256Test, HmacVectorsOfRfc4231) {
-    EXPECT_EQ(Hex(HmacSha256(std::string(20, '\x0b'), "Hi There")),
-              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
-    EXPECT_EQ(Hex(HmacSha256("Jefe", "what do ya want for nothing?")),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-    EXPECT_EQ(Hex(HmacSha256(std::string(131, '\xaa'),
-                             "Test Using Larger Than Block-Size Key - Hash Key First")),
-              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+// The station key of "shack key", hashed once for the whole program.
+const LinkKey& ShackKey() {
+    static const LinkKey key = [] {
+        LinkKey k{};
+        EXPECT_TRUE(HashLinkKey("shack key", k));
+        return k;
+    }();
+    return key;
+}
+const LinkKey& OtherKey() {
+    static const LinkKey key = [] {
+        LinkKey k{};
+        EXPECT_TRUE(HashLinkKey("guessed key", k));
+        return k;
+    }();
+    return key;
 }
 
 LinkNonce NonceOf(uint8_t seed) {
@@ -66,20 +56,26 @@ LinkNonce NonceOf(uint8_t seed) {
 
 const std::string IdL = "0123456789abcdef", IdC = "fedcba9876543210";
 
-// Two ends of one connection, with everything each sends recorded.
+bool Feed(StationLinkCodec& c, std::string_view bytes, std::vector<std::string>& frames,
+          std::string& out) {
+    return c.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), frames, out);
+}
+
+// Two ends of one connection, the greeting shuttled until both are quiet, every byte sent
+// either way recorded.
 struct Pair {
     StationLinkCodec Listener, Connector;
-    std::vector<LinkFrame> AtListener, AtConnector;
-    std::string Wire;  // every byte sent either way
+    std::vector<std::string> AtListener, AtConnector;
+    std::string ToListener, ToConnector;  // every byte each was sent
     bool ListenerOk = true, ConnectorOk = true;
 
-    Pair(const std::string& keyL, const std::string& keyC, uint8_t seed = 1)
+    Pair(const LinkKey& keyL, const LinkKey& keyC, uint8_t seed = 1)
         : Listener(LinkRole::Listener, keyL, IdL, NonceOf(seed)),
           Connector(LinkRole::Connector, keyC, IdC, NonceOf(seed + 100)) {
         std::string toC = Listener.Greeting(), toL = Connector.Greeting();
-        // Shuttles until both are quiet.
         for (int round = 0; round < 10 && (!toC.empty() || !toL.empty()); ++round) {
-            Wire += toC + toL;
+            ToConnector += toC;
+            ToListener += toL;
             std::string outL, outC;
             if (ListenerOk) ListenerOk = Feed(Listener, toL, AtListener, outL);
             if (ConnectorOk) ConnectorOk = Feed(Connector, toC, AtConnector, outC);
@@ -87,101 +83,299 @@ struct Pair {
             toL = outC;
         }
     }
-    static bool Feed(StationLinkCodec& c, const std::string& bytes, std::vector<LinkFrame>& frames,
-                     std::string& out) {
-        return c.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), frames, out);
-    }
 };
 
-TEST(StationLinkCodecTest, TheSameKeyJoinsAndFramesPass) {
-    Pair p("shack key", "shack key");
-    ASSERT_TRUE(p.Listener.Ready()) << p.Listener.Failure();
-    ASSERT_TRUE(p.Connector.Ready()) << p.Connector.Failure();
+TEST(StationLinkCodecTest, KnownAnswersFollowTheDocumentedConstruction) {
+    // The station key: Argon2id of LINKKEY with the fixed parameters and salt.
+    EXPECT_EQ(Hex(ShackKey()), "61229d9a7331667596ddcace918581c42bf33713ee60a9de299a6e698e2dd1d7");
+    Pair p(ShackKey(), ShackKey());
+    ASSERT_TRUE(p.Listener.Ready());
+    ASSERT_TRUE(p.Connector.Ready());
     EXPECT_EQ(p.Listener.PeerId(), IdC);
     EXPECT_EQ(p.Connector.PeerId(), IdL);
-    EXPECT_EQ(p.Wire.find("shack key"), std::string::npos);
+    const std::string greetingL = p.Listener.Greeting(), greetingC = p.Connector.Greeting();
+    EXPECT_EQ(greetingL, "DAKLINK 2 listen " + IdL + " " +
+                             Hex(std::string_view(reinterpret_cast<const char*>(NonceOf(1).data()),
+                                                  LinkNonceSize)) +
+                             "\n");
+    EXPECT_EQ(greetingC.substr(0, 18), "DAKLINK 2 connect ");
 
-    std::string bytes = StationLinkCodec::EncodeLine(7, IdC, "\\\\\\!SQ,1234,W1AW,599,MA,14") +
-                        StationLinkCodec::EncodeAck(6) +
-                        StationLinkCodec::EncodeReply("W1AW 14 dupe");
+    // The proofs as the header documents them, computed here from the primitives.
+    std::string message = "DAK station link 2\n" + IdL + "\n" + IdC + "\n";
+    LinkNonce nl = NonceOf(1), nc = NonceOf(101);
+    message.append(reinterpret_cast<const char*>(nl.data()), nl.size());
+    message.append(reinterpret_cast<const char*>(nc.data()), nc.size());
+    LinkKey session = KeyedHash(ShackKey(), message);
+    std::string proofC = "AUTH " + Hex(DeriveSubkey(session, 1, "DAKLINK2")) + "\n";
+    std::string proofL = "AUTH " + Hex(DeriveSubkey(session, 2, "DAKLINK2")) + "\n";
+    EXPECT_EQ(p.ToListener, greetingC + proofC);
+    EXPECT_EQ(p.ToConnector, greetingL + proofL);
+    EXPECT_EQ(proofC, "AUTH 6df1f9bc319eee95fb2629d65b09a9bed81300f2d2f359f11ceb547fc79a146e\n");
+    EXPECT_EQ(proofL, "AUTH 2e9939286e025bc545b6640f8e2d3a87e380ec85f33feed02c562ee12d594b3a\n");
+
+    // The first frame each way: its length, then the frame sealed in its direction's stream.
+    std::string fromC = p.Connector.Seal("first from the connector");
+    std::string fromL = p.Listener.Seal("first from the listener");
+    auto streamOf = [&](uint64_t key, uint64_t header) {
+        FrameStream s;
+        StreamHeader h{};
+        LinkKey hk = DeriveSubkey(session, header, "DAKLINK2");
+        std::copy_n(hk.begin(), h.size(), h.begin());
+        s.Start(DeriveSubkey(session, key, "DAKLINK2"), h);
+        return s;
+    };
+    FrameStream c = streamOf(3, 4), l = streamOf(5, 6);
+    std::string lengthC = {0, static_cast<char>(24 + SealOverhead)};
+    std::string lengthL = {0, static_cast<char>(23 + SealOverhead)};
+    EXPECT_EQ(fromC, lengthC + c.Seal("first from the connector", lengthC));
+    EXPECT_EQ(fromL, lengthL + l.Seal("first from the listener", lengthL));
+    EXPECT_EQ(Hex(fromC),
+              "0029ec0302f4496ed8ca9816c4cf82ff44a216d48a68d2b0043674c63a7729bdcf070b446343a8ff"
+              "852bdb");
+    EXPECT_EQ(Hex(fromL),
+              "002800fa07102c3e2a8af805b9d0a46e1abc716d3235459b15b33997e1e7eff56d545f8d4c6629c0"
+              "43cc");
     std::string out;
-    // Byte by byte, as a slow connection may hand them over.
-    for (char c : bytes) {
-        ASSERT_TRUE(p.Listener.Feed(reinterpret_cast<const uint8_t*>(&c), 1, p.AtListener, out));
-    }
-    ASSERT_EQ(p.AtListener.size(), 3u);
-    EXPECT_EQ(p.AtListener[0].Type, LinkFrame::Kind::Line);
-    EXPECT_EQ(p.AtListener[0].Seq, 7u);
-    EXPECT_EQ(p.AtListener[0].Origin, IdC);
-    EXPECT_EQ(p.AtListener[0].Text, "\\\\\\!SQ,1234,W1AW,599,MA,14");
-    EXPECT_EQ(p.AtListener[1].Type, LinkFrame::Kind::Ack);
-    EXPECT_EQ(p.AtListener[1].Seq, 6u);
-    EXPECT_EQ(p.AtListener[2].Type, LinkFrame::Kind::Reply);
-    EXPECT_EQ(p.AtListener[2].Text, "W1AW 14 dupe");
+    ASSERT_TRUE(Feed(p.Listener, fromC, p.AtListener, out));
+    ASSERT_TRUE(Feed(p.Connector, fromL, p.AtConnector, out));
+    EXPECT_EQ(p.AtListener, std::vector<std::string>{"first from the connector"});
+    EXPECT_EQ(p.AtConnector, std::vector<std::string>{"first from the listener"});
     EXPECT_TRUE(out.empty());
 }
 
-TEST(StationLinkCodecTest, AWrongKeyIsRefusedOnBothSides) {
-    Pair p("shack key", "guessed key");
+// A listener fed the connector's greeting and a proof; what it answered and how it ended.
+struct ProofResult {
+    bool Ok;
+    LinkFailure Failure;
+    std::string Out;
+};
+ProofResult ListenerTakes(const std::string& bytes) {
+    StationLinkCodec listener(LinkRole::Listener, ShackKey(), IdL, NonceOf(1));
+    std::vector<std::string> frames;
+    std::string out;
+    bool ok = Feed(listener, bytes, frames, out);
+    EXPECT_TRUE(frames.empty());
+    return {ok && listener.Ready(), listener.Failure(), out};
+}
+
+TEST(StationLinkCodecTest, AProofWithAnyOneByteChangedIsRefused) {
+    Pair p(ShackKey(), ShackKey());
+    ASSERT_TRUE(p.Listener.Ready());
+    const std::string greetingC = p.Connector.Greeting();
+    const std::string proof = p.ToListener.substr(greetingC.size());
+    ASSERT_EQ(proof.size(), 5u + 64 + 1);
+    ProofResult real = ListenerTakes(greetingC + proof);
+    ASSERT_TRUE(real.Ok);
+    ASSERT_EQ(real.Out.substr(0, 5), "AUTH ");
+    // Every byte of the 32 the proof spells, changed in one bit, and in its other nibble.
+    for (size_t byte = 0; byte < 32; ++byte) {
+        for (size_t nibble = 0; nibble < 2; ++nibble) {
+            std::string forged = proof;
+            char& digit = forged[5 + 2 * byte + nibble];
+            digit = digit == '0' ? '1' : '0';
+            ProofResult r = ListenerTakes(greetingC + forged);
+            EXPECT_FALSE(r.Ok) << "byte " << byte << " nibble " << nibble;
+            EXPECT_EQ(r.Failure, LinkFailure::WrongKey) << "byte " << byte;
+            // Refused, and the listener's own proof is never given to it.
+            EXPECT_EQ(r.Out, "NO key\n") << "byte " << byte;
+        }
+    }
+    // The listener's proof checked at the connector the same way: any byte changed fails,
+    // and the connector then sends nothing more.
+    const std::string greetingL = p.Listener.Greeting();
+    const std::string proofL = p.ToConnector.substr(greetingL.size());
+    for (size_t byte = 0; byte < 32; ++byte) {
+        std::string forged = proofL;
+        char& digit = forged[5 + 2 * byte];
+        digit = digit == 'f' ? 'e' : 'f';
+        StationLinkCodec connector(LinkRole::Connector, ShackKey(), IdC, NonceOf(101));
+        std::vector<std::string> frames;
+        std::string out;
+        EXPECT_FALSE(Feed(connector, greetingL + forged, frames, out)) << "byte " << byte;
+        EXPECT_EQ(connector.Failure(), LinkFailure::WrongKey);
+        EXPECT_EQ(out, proof) << "the connector said more than its own proof";
+        EXPECT_TRUE(connector.Seal("x").empty());
+    }
+}
+
+TEST(StationLinkCodecTest, AWrongKeyIsRefusedOnBothSidesWithoutTheKeyCrossing) {
+    Pair p(ShackKey(), OtherKey());
     EXPECT_FALSE(p.Listener.Ready());
     EXPECT_FALSE(p.Connector.Ready());
-    EXPECT_EQ(p.Listener.Failure(), "wrong LINKKEY");
-    EXPECT_EQ(p.Connector.Failure(), "refused by the other position: wrong LINKKEY");
-    EXPECT_EQ(p.Wire.find("shack key"), std::string::npos);
-    EXPECT_EQ(p.Wire.find("guessed key"), std::string::npos);
-    // The listener never gave an answer of its own to the connection that failed.
-    EXPECT_EQ(p.Wire.find("AUTH", p.Wire.find("AUTH") + 1), std::string::npos);
-}
-
-TEST(StationLinkCodecTest, AnAnswerFromAnotherConnectionDoesNotPass) {
-    // The connector's answer recorded on one connection, replayed on a second one whose
-    // listener chose another challenge.
-    Pair first("shack key", "shack key", 1);
-    size_t at = first.Wire.find("AUTH");
-    std::string answer = first.Wire.substr(at, first.Wire.find('\n', at) - at + 1);
-    StationLinkCodec listener(LinkRole::Listener, "shack key", IdL, NonceOf(9));
-    std::vector<LinkFrame> frames;
-    std::string out;
-    std::string replay =
-        StationLinkCodec(LinkRole::Connector, "x", IdC, NonceOf(101)).Greeting() + answer;
-    EXPECT_FALSE(Pair::Feed(listener, replay, frames, out));
-    EXPECT_EQ(listener.Failure(), "wrong LINKKEY");
-
-    // Its own greeting sent back to it (a reflection) is refused before any answer.
-    StationLinkCodec connector(LinkRole::Connector, "shack key", IdC, NonceOf(3));
-    out.clear();
-    EXPECT_FALSE(Pair::Feed(connector, connector.Greeting(), frames, out));
-    EXPECT_EQ(out.find("AUTH"), std::string::npos);
-}
-
-TEST(StationLinkCodecTest, WhatIsNotALinkMessageIsIgnoredOrRefused) {
-    // Before the handshake anything else closes the connection.
-    for (std::string bytes :
-         {std::string("HELLO\n"), std::string("L 1 0123456789abcdef \\\\\\!TM,x\n"),
-          std::string(600, 'x')}) {
-        StationLinkCodec c(LinkRole::Listener, "k", IdL, NonceOf(1));
-        std::vector<LinkFrame> frames;
-        std::string out;
-        EXPECT_FALSE(Pair::Feed(c, bytes, frames, out)) << bytes.substr(0, 20);
-        EXPECT_EQ(c.Failure().rfind("not a station link", 0), 0u) << c.Failure();
-        EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(p.Listener.Failure(), LinkFailure::WrongKey);
+    EXPECT_EQ(p.Connector.Failure(), LinkFailure::KeyRefused);
+    std::string wire = p.ToListener + p.ToConnector;
+    for (const LinkKey* k : {&ShackKey(), &OtherKey()}) {
+        std::string key(reinterpret_cast<const char*>(k->data()), k->size());
+        EXPECT_EQ(wire.find(key), std::string::npos);
+        EXPECT_EQ(wire.find(Hex(*k)), std::string::npos);
     }
-    // After it, a line that is none of the frames is dropped and the next one still counts.
-    Pair p("k", "k");
-    ASSERT_TRUE(p.Listener.Ready());
-    std::string junk =
-        "Z what\n"
-        "L 1 0123456789abcdef no backslashes\n"
-        "L x 0123456789abcdef \\\\\\!TM,a\n"
-        "L 2 NOTANID \\\\\\!TM,a\n"
-        "L 3 0123456789abcdef \\\\\\!TM,\x1b[2J\n"
-        "A 99999999999999999999\n" +
-        std::string(2000, 'y') + "\n" + "L 4 0123456789abcdef \\\\\\!TM,still here\r\n";
+    EXPECT_EQ(p.ToConnector.find("AUTH"), std::string::npos);
+}
+
+TEST(StationLinkCodecTest, EveryGreetingThatIsNotARealPositionsClosesWithItsReason) {
+    const std::string nonce(64, 'a');
+    StationLinkCodec self(LinkRole::Listener, ShackKey(), IdL, NonceOf(1));
+    struct Case {
+        const char* What;
+        LinkRole Role;
+        std::string Bytes;
+        LinkFailure Why;
+    } cases[] = {
+        {"junk", LinkRole::Listener, "HELLO\n", LinkFailure::NotALink},
+        {"the old greeting", LinkRole::Listener, "DAKLINK 1 " + std::string(32, 'a') + "\n",
+         LinkFailure::NotALink},
+        {"an overlong line", LinkRole::Listener, std::string(600, 'x'), LinkFailure::NotALink},
+        {"an id too short", LinkRole::Listener, "DAKLINK 2 connect 0123 " + nonce + "\n",
+         LinkFailure::NotALink},
+        {"an upper-case id", LinkRole::Listener,
+         "DAKLINK 2 connect FEDCBA9876543210 " + nonce + "\n", LinkFailure::NotALink},
+        {"no role", LinkRole::Listener, "DAKLINK 2 " + IdC + " " + nonce + "\n",
+         LinkFailure::NotALink},
+        {"a frame before the greeting", LinkRole::Listener, std::string("\x00\x20", 2),
+         LinkFailure::NotALink},
+        {"a listener meets a listener", LinkRole::Listener,
+         "DAKLINK 2 listen " + IdC + " " + nonce + "\n", LinkFailure::SameRole},
+        {"a connector meets a connector", LinkRole::Connector,
+         "DAKLINK 2 connect " + IdL + " " + nonce + "\n", LinkFailure::SameRole},
+        {"its own identity", LinkRole::Listener,
+         "DAKLINK 2 connect " + std::string(IdL) + " " + nonce + "\n", LinkFailure::OwnIdentity},
+        {"its own value sent back", LinkRole::Listener,
+         "DAKLINK 2 connect " + IdC + " " + self.Greeting().substr(34), LinkFailure::Echo},
+        {"a proof that is not one", LinkRole::Listener,
+         "DAKLINK 2 connect " + IdC + " " + nonce + "\nAUTH 12\n", LinkFailure::NotALink},
+        {"a refusal", LinkRole::Connector, "NO key\n", LinkFailure::KeyRefused},
+    };
+    for (const auto& c : cases) {
+        StationLinkCodec codec(c.Role, ShackKey(), c.Role == LinkRole::Listener ? IdL : IdC,
+                               NonceOf(1));
+        std::vector<std::string> frames;
+        std::string out;
+        bool ok = Feed(codec, c.Bytes + std::string("\n"), frames, out);
+        EXPECT_FALSE(ok) << c.What;
+        EXPECT_EQ(codec.Failure(), c.Why) << c.What;
+        EXPECT_TRUE(frames.empty()) << c.What;
+        EXPECT_EQ(out.find("AUTH"), std::string::npos) << c.What;
+        // A failed codec takes nothing more, not even a real frame's bytes.
+        EXPECT_FALSE(Feed(codec, "DAKLINK 2 connect " + IdC + " " + nonce + "\n", frames, out));
+        EXPECT_TRUE(frames.empty()) << c.What;
+    }
+}
+
+TEST(StationLinkCodecTest, AProofRecordedOnOneConnectionFailsOnAnother) {
+    Pair first(ShackKey(), ShackKey(), 1);
+    std::string proof = first.ToListener.substr(first.Connector.Greeting().size());
+    // The same connector greeting, but the listener drew another value this time.
+    StationLinkCodec listener(LinkRole::Listener, ShackKey(), IdL, NonceOf(9));
+    std::vector<std::string> frames;
     std::string out;
-    ASSERT_TRUE(Pair::Feed(p.Listener, junk, p.AtListener, out));
-    ASSERT_EQ(p.AtListener.size(), 1u);
-    EXPECT_EQ(p.AtListener[0].Seq, 4u);
-    EXPECT_EQ(p.AtListener[0].Text, "\\\\\\!TM,still here");
+    EXPECT_FALSE(Feed(listener, first.Connector.Greeting() + proof, frames, out));
+    EXPECT_EQ(listener.Failure(), LinkFailure::WrongKey);
+    // Nor does an identity that is not the one the proof was made for.
+    std::string greeting = first.Connector.Greeting();
+    greeting.replace(18, 16, "fedcba9876543211");
+    ProofResult r = ListenerTakes(greeting + proof);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Failure, LinkFailure::WrongKey);
+}
+
+TEST(StationLinkCodecTest, FramesPassInOrderHoweverTheBytesArrive) {
+    Pair p(ShackKey(), ShackKey());
+    ASSERT_TRUE(p.Listener.Ready() && p.Connector.Ready());
+    std::vector<std::string> sent = {"one", std::string(LinkFrameLimit, 'x'), "", "three"};
+    std::string wire;
+    for (const auto& f : sent) wire += p.Connector.Seal(f);
+    EXPECT_TRUE(p.Connector.Seal(std::string(LinkFrameLimit + 1, 'x')).empty());
+    std::string out;
+    // A byte at a time, as a slow connection may hand them over.
+    for (char c : wire) ASSERT_TRUE(Feed(p.Listener, std::string_view(&c, 1), p.AtListener, out));
+    EXPECT_EQ(p.AtListener, sent);
+    // The greeting's last line and the first frames in one piece: the frames still count.
+    StationLinkCodec listener(LinkRole::Listener, ShackKey(), IdL, NonceOf(1));
+    StationLinkCodec connector(LinkRole::Connector, ShackKey(), IdC, NonceOf(101));
+    std::vector<std::string> atL, atC;
+    std::string toL, toC;
+    ASSERT_TRUE(Feed(connector, listener.Greeting(), atC, toL));
+    ASSERT_TRUE(Feed(listener, connector.Greeting() + toL, atL, toC));
+    ASSERT_TRUE(listener.Ready());
+    toC += listener.Seal("right after the proof");
+    ASSERT_TRUE(Feed(connector, toC, atC, toL));
+    EXPECT_EQ(atC, std::vector<std::string>{"right after the proof"});
+}
+
+// An attacker between two joined ends who does something to the sealed bytes of five real
+// frames: the receiving end takes exactly the real frames before the first one touched, and
+// closes with its reason at that one.
+TEST(StationLinkCodecTest, AnAttackerOnTheWireGetsNothingTakenAndNothingRealLost) {
+    struct Case {
+        const char* What;
+        std::function<std::string(const std::vector<std::string>&)> Wire;
+        size_t Taken;  // the real frames that must come through
+        bool Closes;
+    };
+    auto join = [](const std::vector<std::string>& parts) {
+        std::string s;
+        for (const auto& p : parts) s += p;
+        return s;
+    };
+    Pair forger(ShackKey(), ShackKey(), 7);  // another connection's frames, same station key
+    std::string foreign = forger.Connector.Seal("!forged");
+    std::vector<Case> cases = {
+        {"untouched", [&](const auto& f) { return join(f); }, 5, false},
+        {"a frame injected",
+         [&](const auto& f) {
+             return f[0] + f[1] + std::string("\x00\x20", 2) + std::string(32, 'Z') + f[2] + f[3] +
+                    f[4];
+         },
+         2, true},
+        {"a frame from another connection injected",
+         [&](const auto& f) { return f[0] + foreign + f[1] + f[2] + f[3] + f[4]; }, 1, true},
+        {"a byte of a frame altered",
+         [&](const auto& f) {
+             std::string s = f[2];
+             s[6] ^= 0x01;
+             return f[0] + f[1] + s + f[3] + f[4];
+         },
+         2, true},
+        {"a frame's length altered",
+         [&](const auto& f) {
+             std::string s = f[3];
+             s[1] = static_cast<char>(s[1] - 1);
+             return f[0] + f[1] + f[2] + s + f[4];
+         },
+         3, true},
+        {"a frame's check altered",
+         [&](const auto& f) {
+             std::string s = f[1];
+             s.back() ^= 0x40;
+             return f[0] + s + f[2] + f[3] + f[4];
+         },
+         1, true},
+        {"a frame replayed", [&](const auto& f) { return f[0] + f[1] + f[1] + f[2]; }, 2, true},
+        {"two frames swapped", [&](const auto& f) { return f[0] + f[2] + f[1] + f[3]; }, 1, true},
+        {"a frame dropped", [&](const auto& f) { return f[0] + f[1] + f[3] + f[4]; }, 2, true},
+        {"a length over the limit", [&](const auto& f) { return f[0] + std::string("\xff\xff"); },
+         1, true},
+        {"cut inside a frame",
+         [&](const auto& f) { return f[0] + f[1] + f[2].substr(0, f[2].size() - 3); }, 2, false},
+    };
+    for (const auto& c : cases) {
+        Pair p(ShackKey(), ShackKey(), 3);
+        ASSERT_TRUE(p.Listener.Ready() && p.Connector.Ready());
+        std::vector<std::string> real, sealed;
+        for (int i = 0; i < 5; ++i) {
+            real.push_back("frame " + std::to_string(i));
+            sealed.push_back(p.Connector.Seal(real.back()));
+        }
+        std::string out;
+        bool ok = Feed(p.Listener, c.Wire(sealed), p.AtListener, out);
+        EXPECT_EQ(ok, !c.Closes) << c.What;
+        EXPECT_EQ(p.Listener.Failure(), c.Closes ? LinkFailure::BadFrame : LinkFailure::None)
+            << c.What;
+        EXPECT_EQ(p.AtListener, std::vector<std::string>(real.begin(), real.begin() + c.Taken))
+            << c.What;
+        EXPECT_TRUE(out.empty()) << c.What;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace dak {
 
 namespace {
-using Codec = StationLinkCodec;
+constexpr std::string_view LinkMark = "\\\\\\";
 constexpr std::string_view Header = "DAKLINK QUEUE 1 ";
 constexpr std::string_view NoVia = "-";
 constexpr size_t ReadLimit = 700;
@@ -67,20 +67,20 @@ void ReadJournal(LinkQueueState& q) {
     while (reader.ReadLine(line, ReadLimit)) {
         std::string_view rest = line;
         if (first && rest.substr(0, Header.size()) == Header &&
-            Codec::ValidId(rest.substr(Header.size()))) {
+            StationLinkCodec::ValidId(rest.substr(Header.size()))) {
             q.OwnId = std::string(rest.substr(Header.size()));
         }
         first = false;
-        std::string_view kind = Codec::TakeWord(rest);
+        std::string_view kind = TakeWord(rest);
         uint64_t seq = 0;
         if (kind == "Q") {
             QueuedLine l;
-            std::string_view number = Codec::TakeWord(rest);
-            std::string_view origin = Codec::TakeWord(rest);
-            std::string_view via = Codec::TakeWord(rest);
-            if (!Codec::ReadNumber(number, seq) || !Codec::ValidId(origin) ||
-                (via != NoVia && !Codec::ValidId(via)) || rest.substr(0, 3) != "\\\\\\" ||
-                !Codec::PrintableText(rest) || seq <= lastQueued)
+            std::string_view number = TakeWord(rest);
+            std::string_view origin = TakeWord(rest);
+            std::string_view via = TakeWord(rest);
+            if (!ReadNumber(number, seq) || !StationLinkCodec::ValidId(origin) ||
+                (via != NoVia && !StationLinkCodec::ValidId(via)) ||
+                rest.substr(0, 3) != LinkMark || !PrintableText(rest) || seq <= lastQueued)
                 continue;
             lastQueued = seq;
             l.Seq = seq;
@@ -90,21 +90,77 @@ void ReadJournal(LinkQueueState& q) {
             q.Lines.push_back(std::move(l));
             q.NextSeq = std::max(q.NextSeq, seq + 1);
         } else if (kind == "A") {
-            std::string_view peer = Codec::TakeWord(rest);
-            if (!Codec::ValidId(peer) || !Codec::ReadNumber(rest, seq)) continue;
+            std::string_view peer = TakeWord(rest);
+            if (!StationLinkCodec::ValidId(peer) || !ReadNumber(rest, seq)) continue;
             uint64_t& acked = q.Acked[std::string(peer)];
             acked = std::max(acked, seq);
         } else if (kind == "T") {
-            std::string_view peer = Codec::TakeWord(rest);
-            if (!Codec::ValidId(peer) || !Codec::ReadNumber(rest, seq)) continue;
+            std::string_view peer = TakeWord(rest);
+            if (!StationLinkCodec::ValidId(peer) || !ReadNumber(rest, seq)) continue;
             uint64_t& taken = q.Taken[std::string(peer)];
             taken = std::max(taken, seq);
         } else if (kind == "N") {
-            if (Codec::ReadNumber(rest, seq)) q.NextSeq = std::max(q.NextSeq, seq);
+            if (ReadNumber(rest, seq)) q.NextSeq = std::max(q.NextSeq, seq);
         }
     }
 }
 }  // namespace
+
+bool PrintableText(std::string_view text) {
+    for (char c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+bool ReadNumber(std::string_view text, uint64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string_view TakeWord(std::string_view& text) {
+    size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    return word;
+}
+
+std::string EncodeLineFrame(uint64_t seq, std::string_view origin, std::string_view text) {
+    return "L " + std::to_string(seq) + " " + std::string(origin) + " " + std::string(text);
+}
+std::string EncodeAckFrame(uint64_t seq) { return "A " + std::to_string(seq); }
+std::string EncodeReplyFrame(std::string_view text) { return "R " + std::string(text); }
+
+bool DecodeLinkFrame(std::string_view frame, LinkFrame& f) {
+    if (!PrintableText(frame)) return false;
+    std::string_view rest = frame;
+    std::string_view kind = TakeWord(rest);
+    f = LinkFrame{};
+    if (kind == "L") {
+        std::string_view seq = TakeWord(rest);
+        std::string_view origin = TakeWord(rest);
+        if (!ReadNumber(seq, f.Seq) || !StationLinkCodec::ValidId(origin) ||
+            rest.substr(0, 3) != LinkMark)
+            return false;
+        f.Type = LinkFrame::Kind::Line;
+        f.Origin = std::string(origin);
+        f.Text = std::string(rest);
+    } else if (kind == "A") {
+        if (!ReadNumber(rest, f.Seq)) return false;
+        f.Type = LinkFrame::Kind::Ack;
+    } else if (kind == "R") {
+        f.Type = LinkFrame::Kind::Reply;
+        f.Text = std::string(rest);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void OpenLinkQueue(LinkQueueState& q, const std::string& fileName, const std::string& newId) {
     CloseLinkQueue(q);

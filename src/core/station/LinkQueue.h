@@ -15,6 +15,29 @@ namespace dak {
 
 constexpr size_t LinkQueueLimit = 4096;
 
+// The queue's frames on the link, one text frame each: a queued line "L <seq> <origin>
+// <text>", its acknowledgement "A <seq>", a reply "R <text>".
+struct LinkFrame {
+    enum class Kind : uint8_t { Line, Ack, Reply };
+    Kind Type = Kind::Line;
+    uint64_t Seq = 0;    // Line: the sender's number for it; Ack: every line up to it taken
+    std::string Origin;  // Line: the position the line was first logged at
+    std::string Text;    // Line: the link line ("\\\!SQ,..."); Reply: the reply's words
+};
+std::string EncodeLineFrame(uint64_t seq, std::string_view origin, std::string_view text);
+std::string EncodeAckFrame(uint64_t seq);
+std::string EncodeReplyFrame(std::string_view text);
+// False for a frame that is none of the three, or carries a byte a screen would take as a
+// control: it is no link message, and is ignored.
+bool DecodeLinkFrame(std::string_view frame, LinkFrame& out);
+
+// Printable ASCII only, so nothing from the link can reach the terminal raw.
+bool PrintableText(std::string_view text);
+// A decimal number of 1..18 digits, so it never overflows.
+bool ReadNumber(std::string_view text, uint64_t& value);
+// The first blank-separated word of text; text keeps what follows the blank.
+std::string_view TakeWord(std::string_view& text);
+
 struct QueuedLine {
     uint64_t Seq = 0;
     std::string Origin;  // the position it was logged at

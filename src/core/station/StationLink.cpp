@@ -7,10 +7,12 @@
 
 #include <algorithm>
 
+#include "core/BottomNote.h"
 #include "core/LogLine.h"
 #include "core/log/LogFiles.h"
 #include "core/station/LinkMessages.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
 #include "platform/Idle.h"
@@ -21,13 +23,12 @@ namespace dak {
 
 namespace {
 constexpr std::string_view LinkMark = "\\\\\\";
-constexpr int NoticeRow = 24;
-constexpr uint8_t NoticeAttribute = 12;
 constexpr uint8_t UpAttribute = 10, DownAttribute = 12;
 constexpr size_t MessageWidth = 30;
 constexpr std::string_view BandNames[6] = {"1.9", "3.5", "7", "14", "21", "28"};
 
-void Tell(const std::string& text) { WriteAt(2, NoticeRow, NoticeAttribute, text.substr(0, 78)); }
+// A note on the bottom row that replaces the one before it whole, however long that was.
+void Tell(const std::string& text) { ShowBottomNote(text); }
 
 // Told once: the same notice again (a retry that fails the same way) says nothing new.
 void TellOnce(const std::string& text) {
@@ -53,14 +54,12 @@ std::string NewId() {
 // Sends the connection every line it is owed that it has not been sent yet.
 void SendPending(int connection, StationPosition& p) {
     auto& s = StationLink();
-    std::string bytes;
     for (const auto& l : s.Queue.Lines) {
         if (l.Seq <= p.SentUpTo) continue;
         if (Owed(s.Queue, l, p.PeerId))
-            bytes += StationLinkCodec::EncodeLine(l.Seq, l.Origin, l.Text);
+            s.Line->Send(connection, EncodeLineFrame(l.Seq, l.Origin, l.Text));
         p.SentUpTo = l.Seq;
     }
-    if (!bytes.empty()) s.Line->Send(connection, std::move(bytes));
 }
 
 void SendPendingAll() {
@@ -86,29 +85,52 @@ std::string ReplyText(const std::string& message, std::string_view reply) {
     while (!words.empty() && words.back() == ' ') words.pop_back();
     std::string call = f[2].substr(0, 10), band = f[5].substr(0, 4);
     std::string text = call + " " + band + " " + words;
-    return StationLinkCodec::PrintableText(text) ? text : words;
+    return PrintableText(text) ? text : words;
 }
 
 void Frame(const StationEvent& e) {
     auto& s = StationLink();
     auto it = s.Positions.find(e.Connection);
-    if (it == s.Positions.end()) return;
-    switch (e.Frame.Type) {
+    LinkFrame frame;
+    if (it == s.Positions.end() || !DecodeLinkFrame(e.Frame, frame)) return;
+    switch (frame.Type) {
         case LinkFrame::Kind::Line:
             // Whether it goes on is known now: the connection may be gone by the time it is
             // handled.
-            s.Inbound.push_back(
-                {e.Connection, it->second.PeerId, s.Listener[e.Connection], e.Frame});
+            s.Inbound.push_back({e.Connection, it->second.PeerId, s.Listener[e.Connection], frame});
             break;
         case LinkFrame::Kind::Ack:
-            AckLines(s.Queue, it->second.PeerId, e.Frame.Seq);
+            AckLines(s.Queue, it->second.PeerId, frame.Seq);
             break;
         case LinkFrame::Kind::Reply:
             // Only a refusal needs the operator: a QSO recorded there is the usual case.
-            if (e.Frame.Text.find("recorded") == std::string::npos)
-                Tell("link: not logged at " + it->second.Name + ": " + e.Frame.Text);
+            if (frame.Text.find("recorded") == std::string::npos)
+                Tell("link: not logged at " + it->second.Name + ": " + frame.Text);
             break;
     }
+}
+
+// The reason a connection was closed by its checks, as the operator reads it.
+std::string FailureText(LinkFailure failure) {
+    switch (failure) {
+        case LinkFailure::None:
+            break;
+        case LinkFailure::NotALink:
+            return SystemText(TextName::LinkNotALink);
+        case LinkFailure::SameRole:
+            return SystemText(TextName::LinkSameRole);
+        case LinkFailure::OwnIdentity:
+            return SystemText(TextName::LinkOwnIdentity);
+        case LinkFailure::Echo:
+            return SystemText(TextName::LinkEcho);
+        case LinkFailure::WrongKey:
+            return SystemText(TextName::LinkWrongKey);
+        case LinkFailure::KeyRefused:
+            return SystemText(TextName::LinkKeyRefused);
+        case LinkFailure::BadFrame:
+            return SystemText(TextName::LinkBadFrame);
+    }
+    return {};
 }
 
 void Event(const StationEvent& e) {
@@ -126,9 +148,19 @@ void Event(const StationEvent& e) {
             SendPending(e.Connection, s.Positions[e.Connection]);
             break;
         }
-        case StationEvent::Kind::Down:
+        case StationEvent::Kind::Down: {
+            auto p = s.Positions.find(e.Connection);
+            // A connection its checks closed is named; one that merely ended is not.
+            if (p != s.Positions.end() && e.Failure != LinkFailure::None)
+                TellOnce("link: " + p->second.Name + SystemText(TextName::LinkClosedBecause) +
+                         FailureText(e.Failure));
             s.Positions.erase(e.Connection);
             s.Listener.erase(e.Connection);
+            break;
+        }
+        case StationEvent::Kind::Refused:
+            TellOnce("link: " + e.Text + SystemText(TextName::LinkRefusedBecause) +
+                     FailureText(e.Failure));
             break;
         case StationEvent::Kind::Frame:
             Frame(e);
@@ -171,7 +203,10 @@ void StartStationLink() {
         Tell("link: no random numbers from the system; the link is off");
         return;
     }
-    line.Key = settings.LinkKey;
+    if (!HashLinkKey(settings.LinkKey, line.StationKey)) {
+        Tell("link: no cryptography library here; the link is off");
+        return;
+    }
     line.OwnId = s.Queue.OwnId;
     s.Line = StationLineFactory()(line);
     std::string error;
@@ -219,8 +254,7 @@ bool StationLinkPass() {
     bool connected = p != s.Positions.end();
     if (in.Frame.Seq > LastTaken(s.Queue, in.PeerId)) {
         HandleLinkMessage(m, [&](std::string_view reply) {
-            if (connected)
-                s.Line->Send(in.Connection, StationLinkCodec::EncodeReply(ReplyText(m, reply)));
+            if (connected) s.Line->Send(in.Connection, EncodeReplyFrame(ReplyText(m, reply)));
         });
         // Passed on to the rest; it is theirs to log, never handed back to where it came from.
         if (in.PassOn) {
@@ -229,7 +263,7 @@ bool StationLinkPass() {
         }
         NoteTaken(s.Queue, in.PeerId, in.Frame.Seq);
     }
-    if (connected) s.Line->Send(in.Connection, StationLinkCodec::EncodeAck(in.Frame.Seq));
+    if (connected) s.Line->Send(in.Connection, EncodeAckFrame(in.Frame.Seq));
     DrawStationStatus(false);
     return !s.Inbound.empty();
 }

@@ -1,8 +1,9 @@
 // The station line over TCP. One service thread owns every socket: it listens (LINK :port,
 // or an address of this machine) or connects (any other address) and reconnects with the
-// cluster's growing pause; each connection runs the LINKKEY handshake before a frame is
-// taken. Whether an address is this machine's is tried anew at each attempt, so positions
-// that share one machine's address find each other whichever starts first.
+// cluster's growing pause; each connection runs the LINKKEY greeting before a frame is
+// taken, and every frame after it is sealed and checked by the connection's codec. Whether an
+// address is this machine's is tried anew at each attempt, so positions that share one machine's
+// address find each other whichever starts first.
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -72,7 +73,11 @@ struct Connection {
     Clock::time_point Deadline;
     Connection(int fd, int id, std::string name, LinkRole role, const StationLineSettings& s,
                const LinkNonce& nonce)
-        : Fd(fd), Id(id), Name(std::move(name)), Role(role), Codec(role, s.Key, s.OwnId, nonce) {}
+        : Fd(fd),
+          Id(id),
+          Name(std::move(name)),
+          Role(role),
+          Codec(role, s.StationKey, s.OwnId, nonce) {}
 };
 
 class StationSocket : public StationLine {
@@ -121,10 +126,10 @@ class StationSocket : public StationLine {
         inboxWasFull_ = false;
     }
 
-    void Send(int connection, std::string bytes) override {
+    void Send(int connection, std::string frame) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            sending_[connection] += bytes;
+            sending_[connection].push_back(std::move(frame));
         }
         Kick();
     }
@@ -231,11 +236,19 @@ class StationSocket : public StationLine {
     void Drop(Connection& c, const std::string& why) {
         close(c.Fd);
         c.Fd = -1;
+        LinkFailure failure = c.Codec.Failure();
         if (c.Up) {
             StationEvent e;
             e.Type = StationEvent::Kind::Down;
             e.Connection = c.Id;
             e.Text = why;
+            e.Failure = failure;
+            Post(std::move(e));
+        } else if (!stop_ && failure != LinkFailure::None) {
+            StationEvent e;
+            e.Type = StationEvent::Kind::Refused;
+            e.Text = c.Name;
+            e.Failure = failure;
             Post(std::move(e));
         } else if (!stop_) {
             Notice("link: " + c.Name + " refused: " + why);
@@ -255,7 +268,7 @@ class StationSocket : public StationLine {
             reason = ErrnoText();
             return false;
         }
-        std::vector<LinkFrame> frames;
+        std::vector<std::string> frames;
         bool wasUp = c.Codec.Ready();
         bool ok = c.Codec.Feed(bytes, static_cast<size_t>(n), frames, c.Out);
         if (!wasUp && c.Codec.Ready()) {
@@ -276,7 +289,6 @@ class StationSocket : public StationLine {
             Post(std::move(e));
         }
         if (!ok) {
-            reason = c.Codec.Failure();
             if (!c.Out.empty()) {
                 c.Closing = true;  // the refusal goes out first
                 return true;
@@ -302,10 +314,11 @@ class StationSocket : public StationLine {
 
     void TakeSending() {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [id, bytes] : sending_) {
+        for (auto& [id, frames] : sending_) {
             for (auto& c : conns_) {
                 // Nothing is sent before the handshake is through.
-                if (c.Id == id && c.Up && !c.Closing) c.Out += bytes;
+                if (c.Id != id || !c.Up || c.Closing) continue;
+                for (const auto& f : frames) c.Out += c.Codec.Seal(f);
             }
         }
         sending_.clear();
@@ -411,10 +424,7 @@ class StationSocket : public StationLine {
                 if (!c.Closing && (rev & (POLLIN | POLLHUP | POLLERR)) && !full)
                     ok = ReadFrom(c, reason);
                 if (ok && (rev & POLLOUT)) ok = WriteTo(c, reason);
-                if (ok && c.Closing && c.Out.empty()) {
-                    ok = false;
-                    reason = c.Codec.Failure();
-                }
+                if (ok && c.Closing && c.Out.empty()) ok = false;
                 if (ok && !c.Up && now > c.Deadline) {
                     ok = false;
                     reason = "no answer to the handshake";
@@ -440,7 +450,7 @@ class StationSocket : public StationLine {
     int nextId_ = 1;
     std::mutex mutex_;  // guards what follows
     std::vector<StationEvent> events_;
-    std::map<int, std::string> sending_;
+    std::map<int, std::vector<std::string>> sending_;
     bool inboxWasFull_ = false;
 };
 

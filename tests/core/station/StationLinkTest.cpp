@@ -24,7 +24,8 @@ struct FakeStationLine : StationLine {
         for (auto& e : Events) out.push_back(e);
         Events.clear();
     }
-    void Send(int connection, std::string bytes) override { Sent[connection] += bytes; }
+    // One frame a line, so the tests read what was sent as text.
+    void Send(int connection, std::string frame) override { Sent[connection] += frame + "\n"; }
 };
 
 class StationLinkTest : public test::ScoreTest {
@@ -39,7 +40,9 @@ class StationLinkTest : public test::ScoreTest {
             [this](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
             EXPECT_EQ(s.Host, "127.0.0.1");
             EXPECT_EQ(s.Port, "7373");
-            EXPECT_EQ(s.Key, "shack key");
+            LinkKey key{};
+            EXPECT_TRUE(HashLinkKey("shack key", key));
+            EXPECT_EQ(s.StationKey, key);
             auto line = std::make_unique<FakeStationLine>();
             Line = line.get();
             return line;
@@ -71,10 +74,7 @@ class StationLinkTest : public test::ScoreTest {
         StationEvent e;
         e.Type = StationEvent::Kind::Frame;
         e.Connection = connection;
-        e.Frame.Type = LinkFrame::Kind::Line;
-        e.Frame.Seq = seq;
-        e.Frame.Origin = origin;
-        e.Frame.Text = text;
+        e.Frame = EncodeLineFrame(seq, origin, text);
         Line->Events.push_back(e);
         StationLinkIdle();
         for (int pass = 0; StationLinkPass(); ++pass) ASSERT_LT(pass, 100);
@@ -148,9 +148,7 @@ TEST_F(StationLinkTest, ThePositionOthersConnectToPassesEachLineOnButNeverBack) 
     StationEvent frame;
     frame.Type = StationEvent::Kind::Frame;
     frame.Connection = 1;
-    frame.Frame.Seq = 2;
-    frame.Frame.Origin = B;
-    frame.Frame.Text = Mark + "!SQ,1236,K3LR,599,PA,14";
+    frame.Frame = EncodeLineFrame(2, B, Mark + "!SQ,1236,K3LR,599,PA,14");
     StationEvent down;
     down.Type = StationEvent::Kind::Down;
     down.Connection = 1;
