@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "support/StationSim.h"
 #include "formats/QsoKeys.h"
 #include "support/Records.h"
+#include "support/StationSim.h"
 
 namespace dak {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/StationSim.h"
 #include "formats/QsoKeys.h"
 #include "support/Records.h"
+#include "support/StationSim.h"
 
 namespace dak {
 namespace {
