@@ -20,8 +20,12 @@ class File {
     ~File();
 
     // A symbolic link under the name is refused (error ELOOP): the programs write only into
-    // files of their own, never through a link someone put in their place.
+    // files of their own, never through a link someone put in their place. A FIFO, a device
+    // or a socket under the name is refused too (ErrorIsFifo and its kin), never waited on.
     OpenResult OpenReadWrite(const std::string& path);
+    // A name that is no regular file once its links are followed (a FIFO, a device, a socket)
+    // ends the program with the I/O report: it is never opened for its bytes, so nothing can
+    // hold the program in an open or a read. A link to a regular file is read as the file.
     OpenResult OpenRead(const std::string& path);
     // Makes the file anew, opened read-write: whatever has the name (an old file, a link) is
     // removed first and never followed, and the open itself refuses an existing name.
@@ -130,6 +134,13 @@ class FileLock {
     int fd_ = -1;
 };
 
+// The file layer's own errors beside the system's: what stands under a name that has to be
+// a regular file. ErrorText tells them as it tells the system's.
+constexpr int ErrorIsFifo = 0x10001;
+constexpr int ErrorIsDevice = 0x10002;
+constexpr int ErrorIsSocket = 0x10003;
+bool IsNotAFileError(int error);
+
 std::string ErrorText(int error);
 
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
@@ -137,6 +148,9 @@ void InjectFileFault(int nth, int error);
 // Every checked file operation from now is appended to trace as "operation path" (tests
 // only); nullptr stops it.
 void TraceFileOps(std::vector<std::string>* trace);
+// Runs between the removal of a leftover and the create that follows it (tests only: what
+// someone could plant in that moment); nullptr stops it.
+void BetweenRemoveAndCreate(void (*plant)(const std::string& path));
 
 [[noreturn]] void FatalIoError(const std::string& operation, const std::string& path, int error);
 // The same report with a note after it (where the QSOs are after a failed rewrite).
