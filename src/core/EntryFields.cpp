@@ -19,6 +19,7 @@
 #include "core/station/StationLink.h"
 #include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
@@ -26,6 +27,7 @@
 #include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -303,6 +305,7 @@ void ScratchCmd(FieldRun& run) {
     ShowExchange(run.Record);
 }
 void MemoryLeftCmd(FieldRun&) { ShowMemoryLeft(); }
+void NotesCmd(FieldRun&) { ShowNotesWindow(); }
 void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
 void SaveCmd(FieldRun& run) {
     SaveLog(run.Record);
@@ -427,6 +430,7 @@ const Binding KeyTable[] = {
     {{0x0C5F, 0x735F}, Both | Refresh, TextPageCmd},
     {{0x1F00}, Both | Refresh, ScratchCmd},
     {{0x2600}, Both | Refresh, MemoryLeftCmd},
+    {{0x1800}, Both | Refresh, NotesCmd},
     {{0x3100}, Both | Refresh, MemoCmd},
     {{0x3000}, Both | Refresh | NotInEdit, SaveCmd},
     {{0x1100}, Both | Refresh, BackupCmd},
@@ -505,8 +509,9 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
 void RefuseExchange(const QsoRecord& record) {
     std::string_view exchange = record.ExchangeText();
     exchange = exchange.substr(0, exchange.find(' '));
-    ShowBottomNote(exchange.empty() ? std::string("no exchange: type the state or province")
-                                    : std::string(exchange) + ": not a W/VE state or province",
+    ShowBottomNote(exchange.empty()
+                       ? SystemText(TextName::NoteNoExchange)
+                       : FilledText(TextName::NoteNotAMultiplier, {std::string(exchange)}),
                    true);
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/BottomNote.h"
 #include "core/EntryHooks.h"
 #include "core/LogFrequencies.h"
 #include "core/LogLine.h"
@@ -12,8 +13,10 @@
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
 #include "platform/Exit.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
+#include "screen/TextUtil.h"
 
 namespace dak {
 
@@ -65,21 +68,6 @@ std::string ListBytes() {
     return bytes;
 }
 
-void ShowBackupError(int error) {
-    OpenPopup(20, 7, 60, 14, "Error", 4, 4);
-    HideCursor();
-    ClearTextWindow();
-    MoveCursor(1, 2);
-    WriteCentered(error == EROFS ? SystemText(TextName::WriteProtected)
-                                 : SystemText(TextName::DiskError));
-    MoveCursor(1, 5);
-    WriteCentered("Hit any key");
-    WaitKey();
-    ClosePopup();
-    ShowCursor();
-    if (Screen().EditMode) MarkAttribute(true);
-}
-
 void LockLog() {
     auto& lf = LogFiles();
     int error = 0;
@@ -100,7 +88,9 @@ LogFilesState& LogFiles() {
 
 void AddStartNotice(const std::string& text) {
     auto& lf = LogFiles();
-    WriteLine(text);
+    // On the start-up screen a line each, broken at words; the notes window keeps it whole.
+    for (const std::string& line : WrapAtWord(text, 79)) WriteLine(line);
+    PostNote(text, NoteKind::Alert);
     lf.StartNotice += (lf.StartNotice.empty() ? "" : " ") + text;
 }
 
@@ -401,7 +391,9 @@ bool BackupCopy() {
                 (!FrequenciesKept() || ReplaceFile(copy + ".frq", FrequencyBytes(), failure)) &&
                 ReplaceFile(copy + ".mem", memo, failure);
     ClosePopup();
-    if (!done) ShowBackupError(failure.Error);
+    // Told on the bottom row, never by a popup that waits: the periodic copy comes right
+    // after a QSO, and the key that would close a popup is the next callsign's first letter.
+    if (!done) SayBackupFailed(failure);
     ShowCursor();
     return done;
 }

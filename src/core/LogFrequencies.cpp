@@ -7,6 +7,7 @@
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
+#include "screen/Notes.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -237,14 +238,14 @@ void FrequencyRewrite::Discard() {
 void ShowFrequencyNotice(const std::string& text) {
     LogFrequencies().Notice = text;
     LogFrequencies().Fresh = true;
-    WriteAt(2, 24, 12, text.substr(0, 78));
+    PostNote(text, NoteKind::Alert);
 }
 
 void ShowFreshFrequencyNotice() {
     auto& s = LogFrequencies();
     if (!s.Fresh) return;
+    // The note stands on the row until the next one; nothing more to draw.
     s.Fresh = false;
-    WriteAt(2, 24, 12, s.Notice.substr(0, 78));
 }
 
 }  // namespace dak

@@ -1,5 +1,6 @@
 #include "core/QsoLoop.h"
 
+#include "core/BottomNote.h"
 #include "core/CommandLine.h"
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
@@ -24,6 +25,7 @@
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
 #include "screen/MainWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -84,7 +86,7 @@ void StartPacketLink() {
     // Told once, where link and log notices go; the terminal repeats it when opened. A link
     // the operator never asked for is no news: only the terminal mentions it.
     if (PacketLink().Named && !PacketLink().Notice.empty())
-        WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
+        PostNote(PacketLink().Notice, NoteKind::Alert);
 }
 
 void QsoLoop() {
@@ -131,6 +133,7 @@ int RunDak(const std::vector<std::string>& args) {
     RefuseLogOfTheOtherMode();
     OpenLog();
     InitMemoFile();
+    CheckBackupFolder();
 
     Screen().EditMode = false;
     r.EntryRow = 21;
@@ -169,7 +172,6 @@ int RunDak(const std::vector<std::string>& args) {
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too
-    if (!lf.StartNotice.empty()) WriteAt(2, 24, 12, lf.StartNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');
     StartPacketLink();

@@ -36,8 +36,6 @@ constexpr NamedText Table[] = {
     {LogFileExists, "このファイルはすでに存在します。データを追加します。",
      "This file already exists. The data are added to it.", 78, false},
     {LogReading, "データ読み込み中・・・", "Reading the data...", 78, false},
-    {WriteProtected, "ライトプロテクトがかかっています", "The disk is write-protected", 39, false},
-    {DiskError, "ディスクエラーです", "Disk error", 39, false},
     {MemoDataBad, "メモデータがおかしいです。メモを初期化してください。",
      "The memo data are wrong. Please reset the memos.", 74, false},
 
@@ -220,6 +218,30 @@ constexpr NamedText Table[] = {
     {QuentarOverwrite, " が存在します。上書きしてよろしいですか？ ",
      " exists. May it be overwritten? ", 79, false},
     {QuentarNotFound, " がみつかりません", " cannot be found", 79, false},
+
+    // Notes on the bottom row and the notes window (operator fixes): the row holds 30 cells;
+    // the window's title and its key line sit on its frame.
+    {NotesTitle, "お知らせ", "Notes", 8, false},
+    {NotesKeys, "Up,Down,PgUp,PgDn,ESC", "Up,Down,PgUp,PgDn,ESC", 21, false},
+    {NotesNone, "お知らせはありません", "No notes yet", 76, false},
+    {NotesAtStart, "起動時のお知らせ %1 件: Alt+O", "%1 notes at start: Alt+O", 30, false},
+    {NoteNoExchange, "州か県を入力して下さい", "No exchange: type a state/prov", 30, false},
+    {NoteNotAMultiplier, "%1: 州・県ではありません", "%1: no W/VE state or province", 30, false},
+    // The log saved by Alt+B (the log rewritten whole), against the backup copy of Alt+W
+    // (the log copied into the BAK folder).
+    {NoteSavedOne, "1 QSO を保存しました: %1", "Saved 1 QSO in %1", 78, false},
+    {NoteSavedMany, "%1 QSO を保存しました: %2", "Saved %1 QSOs in %2", 78, false},
+    {NoteBackupCopied, "バックアップコピー: %1", "Backup copy in %1", 78, false},
+    {NoteNoBakFolderSet,
+     "バックアップコピーなし: BAK フォルダの指定がありません (dak.cfg か環境変数)",
+     "No backup copy: no BAK folder is set (dak.cfg or the environment)", 78, false},
+    {NoteBackupFailed, "BAK コピー失敗: %1 (%2: %3)", "BAK copy failed: %1 (%2: %3)", 78, false},
+    {BakNoFolder, "フォルダなし", "no folder", 12, false},
+    {BakDiskFull, "ディスクが一杯", "disk full", 14, false},
+    {BakWriteProtected, "書き込み禁止", "write-protected", 15, false},
+    {BakCannotWrite, "書き込めません", "cannot write", 14, false},
+    {BakFolderProblem, "BAK フォルダ %1 にはバックアップコピーを作れません: %2",
+     "The BAK folder %1 cannot take the backup copies: %2", 78, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);
@@ -278,6 +300,23 @@ const std::string& SystemText(TextName name, Language lang) {
 }
 
 const std::string& SystemText(TextName name) { return SystemText(name, Texts().Lang); }
+
+std::string FilledText(TextName name, std::initializer_list<std::string_view> values) {
+    const std::string& text = SystemText(name);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '%' && next >= '1' && next <= '9') {
+            size_t n = static_cast<size_t>(next - '1');
+            if (n < values.size()) out += *(values.begin() + n);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> SystemTextLines(TextName name) {
     return SystemTextLines(name, Texts().Lang);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,6 @@ enum class TextName : uint16_t {
     LogDriveError,
     LogFileExists,
     LogReading,
-    WriteProtected,
-    DiskError,
     MemoDataBad,
     // The operation menu's items
     MenuBackup,
@@ -75,6 +74,24 @@ enum class TextName : uint16_t {
     QuentarOverwrite,
     QuentarNotFound,
 
+    // Notes on the bottom row and the notes window (operator fixes)
+    NotesTitle,
+    NotesKeys,
+    NotesNone,
+    NotesAtStart,
+    NoteNoExchange,
+    NoteNotAMultiplier,
+    NoteSavedOne,
+    NoteSavedMany,
+    NoteBackupCopied,
+    NoteNoBakFolderSet,
+    NoteBackupFailed,
+    BakNoFolder,
+    BakDiskFull,
+    BakWriteProtected,
+    BakCannotWrite,
+    BakFolderProblem,
+
     Count  // not a text
 };
 
@@ -91,6 +108,9 @@ std::span<const NamedText> NamedTexts();
 // The text in the language set, as the bytes the screen and the console take.
 const std::string& SystemText(TextName name);
 const std::string& SystemText(TextName name, Language lang);
+// A text with values: "%1" .. "%9" in it become the values in their order (each language
+// places them where its words need them).
+std::string FilledText(TextName name, std::initializer_list<std::string_view> values);
 // A text of several lines (a help page), one string a line.
 std::vector<std::string> SystemTextLines(TextName name);
 std::vector<std::string> SystemTextLines(TextName name, Language lang);

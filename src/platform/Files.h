@@ -61,6 +61,9 @@ bool FileExists(const std::string& path);
 // The file a name stands for: the name itself, or the absolute path of the file a symbolic
 // link leads to. False (error set) for a link that leads nowhere.
 bool ResolveLink(const std::string& path, std::string& target, int& error);
+// 0 when path is a folder the program can make files in; else why not (ENOENT, ENOTDIR,
+// EACCES, EROFS ...).
+int FolderError(const std::string& path);
 void RemoveFile(const std::string& path);                         // ends the program on failure
 void RenameFile(const std::string& from, const std::string& to);  // likewise
 uint64_t FileSize(const std::string& path);                       // 0 when missing

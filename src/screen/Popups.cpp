@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/KeyTranslator.h"
+#include "screen/Notes.h"
 
 namespace dak {
 
@@ -62,6 +63,8 @@ void ClosePopup() {
     RestoreWindowState(stack->SavedState);
     stack = std::move(stack->Previous);
     RedrawTopFrame(true);
+    // A note posted while the popups stood goes on the row now that it is free.
+    if (!stack) ShowWaitingNote();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "packet/SerialDriver.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeSerialPort.h"
+#include "screen/Notes.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -20,6 +21,7 @@ class PacketStart : public test::CoreTest {
     PacketStart() {
         ResetPacketLink();
         ResetLinkMessages();
+        NoteRowReady();  // the link starts once the main screen stands
     }
     ~PacketStart() override {
         ResetPacketLink();
@@ -48,7 +50,8 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
     Settings().TncDevice = "/dev/ttyUSB9";
     StartPacketLink();
     EXPECT_FALSE(PacketLink().Started);
-    EXPECT_EQ(test::ScreenText(24, 2, 35), "TNC not connected: /dev/ttyUSB9: N");
+    EXPECT_EQ(test::ScreenText(24, 2, 31), "TNC not connected:...         ");
+    EXPECT_EQ(Notes().Recent.back().Text.substr(0, 34), "TNC not connected: /dev/ttyUSB9: N");
     EXPECT_EQ(Video().Attr(2, 24), 12);
 }
 
@@ -111,7 +114,7 @@ TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
     Settings().PortKind = 11;  // CWPORT COM1, the TNC's port as well
     StartPacketLink();
     EXPECT_EQ(Tnc, nullptr);
-    EXPECT_EQ(test::ScreenText(24, 2, 58),
+    EXPECT_EQ(Notes().Recent.back().Text,
               "TNC not connected: /dev/ttyS0 is the keying port (CWPORT)");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 
 namespace dak {
@@ -138,15 +139,16 @@ TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
 }
 
 TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
+    test::WriteFile("dak.cfg", "LANGUAGE EN\n");
     auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"),
                                        {Key::Enter},               // refused: the note
                                        {Key::Ctrl('K')},           // the next key: gone
                                        Typed("K1AR", Key::Enter),  // no exchange at all
                                        {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[2].substr(1, 32), "ZZ: not a W/VE state or province");
+    EXPECT_EQ(rows[2].substr(1, 30), "ZZ: no W/VE state or province-");
     EXPECT_EQ(rows[3], rows[1]);  // the row as it was, frames and all
-    EXPECT_EQ(rows[4].substr(1, 39), "no exchange: type the state or province");
+    EXPECT_EQ(rows[4].substr(1, 30), "No exchange: type a state/prov");
     EXPECT_EQ(rows[5], rows[1]);
     // Each refusal sounds the dupe beep; nothing was logged.
     ASSERT_EQ(Platform.Sound.Beeps.size(), 2u);
@@ -157,24 +159,27 @@ TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
 
 TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     ::mkdir("bk", 0755);
+    test::WriteFile("dak.cfg", "LANGUAGE EN\n");
     auto rows = BottomRowAfter(
         {"S"},
         {Typed("W1AW CT", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2].substr(1, 20), "saved 1 QSO to S.bin");
-    EXPECT_EQ(rows[3].substr(1, 68),
-              "no backup copy: no BAK directory is set (dak.cfg or the environment)");
+    EXPECT_EQ(rows[2].substr(1, 30), "Saved 1 QSO in S.bin----------");
+    // A note longer than the row is cut at a word there, and whole in the notes window.
+    EXPECT_EQ(rows[3].substr(1, 30), "No backup copy: no BAK...-----");
+    EXPECT_EQ(Notes().Recent.back().Text,
+              "No backup copy: no BAK folder is set (dak.cfg or the environment)");
     EXPECT_EQ(rows[4], rows[1]);
 
     ResetLogFiles();
     ResetRunState();
-    test::WriteFile("dak.cfg", "BAK bk\n");
+    test::WriteFile("dak.cfg", "BAK bk\nLANGUAGE EN\n");
     rows = BottomRowAfter(
         {"S"},
         {Typed("K1AR MA", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2].substr(1, 21), "saved 2 QSOs to S.bin");
-    EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
+    EXPECT_EQ(rows[2].substr(1, 30), "Saved 2 QSOs in S.bin---------");
+    EXPECT_EQ(rows[3].substr(1, 30), "Backup copy in bk/S.bin-------");
     EXPECT_EQ(rows[4], rows[1]);
     EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
 }
@@ -392,6 +397,33 @@ TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos)
         }
     }
     EXPECT_TRUE(FileExists("bk/T.mem"));
+}
+
+// A backup copy that fails after a QSO is told on the bottom row: nothing waits for a key,
+// so the next callsign keeps its first letter. The missing folder was named at start.
+TEST_F(StartupTest, AFailedBackupCopyTakesNoKeyOfTheNextCallsign) {
+    test::WriteFile("dak.cfg", "BAK missing/\nSAVE 1\nLANGUAGE EN\n");
+    std::string row;
+    Platform.Keys.Push(Key::Space);
+    Qso("W5AAA", "TX");
+    Qso("VA3XGU", "ON");
+    Platform.Keys.OnEmpty = [&] {
+        row = ScreenText(24, 2, 31);
+        Platform.Keys.OnEmpty = nullptr;
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"B"}), ExitConfirmed);
+    std::string log = ReadFile("B.bin");
+    ASSERT_EQ(log.size(), 54u);
+    EXPECT_EQ(log.substr(4, 10), "W5AAA     ");
+    EXPECT_EQ(log.substr(27 + 4, 10), "VA3XGU    ");
+    EXPECT_EQ(row, "BAK copy failed: no folder...-");
+    std::vector<std::string> told;
+    for (const Note& n : Notes().Recent) told.push_back(n.Text);
+    EXPECT_EQ(told.front(),
+              "The BAK folder missing/ cannot take the backup copies: No such file or directory");
+    EXPECT_EQ(told.back(),
+              "BAK copy failed: no folder (missing/B.bin.tmp: No such file or directory)");
 }
 
 TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {

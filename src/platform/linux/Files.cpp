@@ -295,6 +295,14 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+int FolderError(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
+
 void RemoveFile(const std::string& path) {
     if (Injected("delete", path) || ::unlink(path.c_str()) != 0)
         FatalIoError("delete", path, errno);
