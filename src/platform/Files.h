@@ -87,6 +87,10 @@ class TextReader {
 // Why a name from outside cannot name a file (empty, a control character, too long, a
 // folder); empty when it can.
 std::string FileNameProblem(const std::string& name);
+// A file name as the operator gives it to either program: the folders as typed (on this
+// system their case is part of their names), the file's own name in upper case, as the
+// system has always named its files ("logs/dx27" is the log logs/DX27.bin).
+std::string UpperFilePart(const std::string& name);
 // The name as a report may print it: control characters as "?", a long one cut.
 std::string ShownName(const std::string& name);
 

@@ -11,6 +11,7 @@
 #include "formats/MemoStore.h"
 #include "formats/TextLog.h"
 #include "platform/Exit.h"
+#include "platform/FileCase.h"
 #include "platform/Files.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
@@ -89,26 +90,31 @@ bool HasLowerCase(std::string_view text) {
 
 enum class Found { Log, None, IsAnOutput };
 
-// The log as the logger names it: the name as given when it has an extension of its own
-// (dak x.dat writes x.dat), else the name with the suffix the converter asks for, then the
-// one the logger writes. lowerCase tells which spelling the memo file is looked for first.
-Found OpenInput(File& file, const std::string& name, const std::string& base, bool& lowerCase) {
+// The log as the logger names it from the same name (its folders as typed, its file's own
+// name in upper case): the name itself when it has an extension of its own (dak x.dat
+// writes X.DAT), else the name with the suffix the converter asks for, then the one the
+// logger writes; and as the logger does, a log already there under another case of the
+// same name (x.dat, test.bin). base follows the log found, so its memo, side file and
+// outputs sit beside it; lowerCase tells which spelling the memo file is looked for first.
+Found OpenInput(File& file, const std::string& name, std::string& base, bool& lowerCase) {
     bool ownExtension = name != base && name != base + ".BIN" && name != base + ".bin";
+    std::vector<std::string> candidates;
+    if (ownExtension) candidates.push_back(name);
+    candidates.push_back(base + ".BIN");
+    candidates.push_back(base + ".bin");
+    if (ownExtension) candidates.push_back(FindFileAnyCase(name));
+    candidates.push_back(FindFileAnyCase(base + ".bin"));
     bool collides = false;
-    if (ownExtension && FileExists(name)) {
-        if (IsOutputName(name, base)) {
+    for (const std::string& path : candidates) {
+        if (path.empty() || !FileExists(path)) continue;
+        std::string found = StripExtension(path);
+        if (IsOutputName(path, found)) {
             collides = true;
-        } else if (file.OpenRead(name) == OpenResult::Ok) {
-            lowerCase = HasLowerCase(name.substr(base.size()));
-            return Found::Log;
+            continue;
         }
-    }
-    if (file.OpenRead(base + ".BIN") == OpenResult::Ok) {
-        lowerCase = false;
-        return Found::Log;
-    }
-    if (file.OpenRead(base + ".bin") == OpenResult::Ok) {
-        lowerCase = true;
+        if (file.OpenRead(path) != OpenResult::Ok) continue;
+        base = found;
+        lowerCase = HasLowerCase(path.substr(std::min(path.size(), base.size())));
         return Found::Log;
     }
     return collides ? Found::IsAnOutput : Found::None;
@@ -272,17 +278,20 @@ int Run(const QuentarOptions& options) {
     }
     if (!options.Error.empty()) return Refuse(options.Error);
     ShowBanner();
-    std::string base = StripExtension(options.Name);
+    std::string name = UpperFilePart(options.Name);
+    std::string base = StripExtension(name);
     File bin;
     bool lowerCase = false;
-    Found found = OpenInput(bin, options.Name, base, lowerCase);
+    Found found = OpenInput(bin, name, base, lowerCase);
     if (found == Found::IsAnOutput)
         return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
     if (found == Found::None) {
+        // Said as ever on the console, and told by the status: a script that runs quentar
+        // after the contest must not take a missing log for a converted one.
         Say(base + ".BIN");
         SayText(TextName::QuentarNotFound);
         SayLineEnd();
-        return 0;
+        return QuentarNoLog;
     }
 
     size_t leftover = 0;

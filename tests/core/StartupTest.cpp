@@ -10,6 +10,8 @@
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "quentar/FakeConsole.h"
+#include "quentar/Quentar.h"
 #include "screen/Notes.h"
 #include "screen/Popups.h"
 
@@ -424,6 +426,37 @@ TEST_F(StartupTest, AFailedBackupCopyTakesNoKeyOfTheNextCallsign) {
               "The BAK folder missing/ cannot take the backup copies: No such file or directory");
     EXPECT_EQ(told.back(),
               "BAK copy failed: no folder (missing/B.bin.tmp: No such file or directory)");
+}
+
+// The folders of a log name keep their case and its file's own name is upper-cased; the
+// converter reads a name by the same rule, so it finds the log dak wrote from that name.
+TEST_F(StartupTest, FoldersKeepTheirCaseAndTheConverterFindsTheLogFromTheSameName) {
+    ::mkdir("logs", 0755);
+    struct Case {
+        const char* Name;
+        const char* Log;   // what dak writes
+        const char* Text;  // what quentar writes from the same name
+    } cases[] = {
+        {"logs/dx27", "logs/DX27.bin", "logs/DX27.TXT"},
+        {"test", "TEST.bin", "TEST.TXT"},
+        {"x.dat", "X.DAT", "X.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetLogFiles();
+        ResetRunState();
+        Platform.Keys.Push(Key::Space);
+        Qso("W1AW", "CT");
+        Exit();
+        EXPECT_EQ(RunToEnd({"/cw", c.Name}), ExitConfirmed);
+        EXPECT_EQ(FileSize(c.Log), QsoRecord::Size);
+        test::FakeConsole console;
+        EXPECT_EQ(RunQuentar({c.Name}, console), 0) << console.Out;
+        EXPECT_NE(ReadFile(c.Text).find("W1AW"), std::string::npos) << console.Out;
+    }
+    test::FakeConsole console;
+    EXPECT_EQ(RunQuentar({"logs/nope"}, console), QuentarNoLog);
+    EXPECT_NE(console.Out.find("logs/NOPE.BIN"), std::string::npos) << console.Out;
 }
 
 TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {

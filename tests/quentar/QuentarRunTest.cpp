@@ -108,14 +108,14 @@ TEST_F(QuentarRun, MemoFileOfTheSameCaseComesFirst) {
     EXPECT_NE(ReadFile("LOG.TXT").find(" upper\r\n"), std::string::npos);
 }
 
-TEST_F(QuentarRun, MissingLogIsReportedInTheLocale) {
-    EXPECT_EQ(Run({"NOPE"}), 0);
+TEST_F(QuentarRun, MissingLogIsReportedInTheLocaleAndByTheStatus) {
+    EXPECT_EQ(Run({"NOPE"}), QuentarNoLog);
     EXPECT_EQ(Console.Out, std::string(Banner) + "NOPE.BIN がみつかりません\n");
     EXPECT_FALSE(std::filesystem::exists("NOPE.TXT"));
 
     test::FakeConsole sjis;
     sjis.Utf8 = false;
-    EXPECT_EQ(RunQuentar({"NOPE.BIN"}, sjis), 0);
+    EXPECT_EQ(RunQuentar({"NOPE.BIN"}, sjis), QuentarNoLog);
     EXPECT_EQ(sjis.Out, std::string(Banner) + "NOPE.BIN" + Sjis(" がみつかりません") + "\n");
 }
 
