@@ -625,6 +625,8 @@ void SetEntryBand(QsoRecord& record, int band) {
 void ChoosePower(QsoRecord& record) {
     static const MenuItems items{"   1 W ", "   2 W ", "   5 W ", "  10 W ", "  20 W ", "  25 W ",
                                  "  50 W ", " 100 W ", " 200 W ", " 500 W ", "  1 kW ", ""};
+    // The chooser opens on the power in use, so Enter by reflex changes nothing.
+    if (record.Power < PowerCount) Popups().LastMenuChoice[4] = record.Power + 1;
     int n = ChooseFromMenu(4, items, 39, 11);
     if (n >= 1 && n <= PowerCount) record.Power = static_cast<uint8_t>(n - 1);
     if (record.Band < BandCount) Run().BandPower[record.Band] = record.Power;

@@ -165,9 +165,8 @@ int RunDak(const std::vector<std::string>& args) {
         // to the next QSO: that one starts on the defaults instead.
         if (q.Band >= BandCount) q.Band = 1;
         if (q.Power >= PowerCount) q.Power = 9;
-        // The last QSO's band keeps the power it was worked with, coming back to it
-        // included, unless a POWER line names the power that band starts with.
-        if (startPower[q.Band] < PowerCount) q.Power = startPower[q.Band];
+        // The last QSO's band goes on with the power it was worked with, coming back to it
+        // included: that is the power in the shack, whatever a POWER line says for the band.
         r.BandPower[q.Band] = q.Power;
     }
     EntryShowMultWindow(q);

@@ -58,6 +58,7 @@ void EditMessage(int number) {
 
 void SetMessageMenu() {
     OpenPopup(47, 8, 65, 18, "Set message", 4, 4);
+    ClearTextWindow();  // it opens over the menu: nothing of it may show beside the lines
     auto line = [](int n) { return "Message  #" + std::to_string(n); };
     for (int n = 1; n <= 8; ++n) WriteAt(48, 8 + n, 0x0F, line(n));
     WriteAt(48, 17, 0x0F, "Hit ESC to exit");

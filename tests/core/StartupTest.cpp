@@ -536,9 +536,10 @@ TEST_F(PowerStartTest, EachBandStartsOnItsPowerAndTheLastQsosBandKeepsItsOwn) {
 }
 
 TEST_F(PowerStartTest, PowerInTheConfigurationSetsWhatEachBandStartsWith) {
-    // A 100 W station: every band starts on 100 W, the last QSO's 500 W included; 28 MHz
-    // has a power of its own.
-    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9), (std::vector<int>{7, 7, 7, 8}));
+    // A 100 W station: every band starts on 100 W and 28 MHz on a power of its own; the last
+    // QSO's band goes on with that QSO's power, whatever a POWER line says for it.
+    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9), (std::vector<int>{9, 7, 9, 8}));
+    EXPECT_EQ(PowersAfterRestart("POWER 3.5 10\n", 7), (std::vector<int>{7, 9, 7, 9}));
 }
 
 TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
