@@ -96,6 +96,13 @@ std::string CwReadConfig() {
     return KeyerNotice();
 }
 
+std::string CwConfigNotices() {
+    std::string text;
+    for (const ConfigNotice& n : ConfigNotices())
+        text += (text.empty() ? "" : "\n") + ConfigNoticeText(n);
+    return text;
+}
+
 void CwRemoveKeyer() { RemoveKeyer(); }
 
 std::string CwVoiceKeyerNotice() {

@@ -109,9 +109,12 @@ int RunDak(const std::vector<std::string>& args) {
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
-    std::string notices = CwReadConfig();
+    std::string keyerNotice = CwReadConfig();
     ApplyLanguageOptions(args);
     UseLanguageOnScreen();
+    // Told in the language the command line has settled on.
+    std::string notices = CwConfigNotices();
+    if (!keyerNotice.empty()) notices += (notices.empty() ? "" : "\n") + keyerNotice;
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();

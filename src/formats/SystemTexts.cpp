@@ -242,6 +242,22 @@ constexpr NamedText Table[] = {
     {BakCannotWrite, "書き込めません", "cannot write", 14, false},
     {BakFolderProblem, "BAK フォルダ %1 にはバックアップコピーを作れません: %2",
      "The BAK folder %1 cannot take the backup copies: %2", 78, false},
+
+    // dak.cfg lines that are not taken as written (operator fixes): start notices, broken at
+    // words on the start-up screen; %1 is the line's number.
+    {ConfigNotUnderstood, "dak.cfg %1 行目「%2」は読めません。%3 を使います",
+     "dak.cfg line %1: \"%2\" is not understood; %3 is used", 78, false},
+    {ConfigReadAs, "dak.cfg %1 行目「%2」は %3 として読みます",
+     "dak.cfg line %1: \"%2\" is read as %3", 78, false},
+    {ConfigCutTo, "dak.cfg %1 行目: %2 の値は長すぎるので %3 文字までを使います",
+     "dak.cfg line %1: the value of %2 is too long; its first %3 characters are used", 78, false},
+    {ConfigNoSuchFile, "dak.cfg %1 行目: %2 が読めないので音声ファイルなしとします",
+     "dak.cfg line %1: %2 cannot be read; the message has no voice file", 78, false},
+    {ConfigNoKeyword, "dak.cfg %1 行目「%2」はキーワードではありません。この行は無視します",
+     "dak.cfg line %1: \"%2\" is no keyword of dak.cfg; the line is ignored", 78, false},
+    {ConfigLineCut, "dak.cfg %1 行目は %2 文字を超えています。残りは読みません",
+     "dak.cfg line %1 is longer than %2 characters; the rest is not read", 78, false},
+    {ConfigNothingSet, "%1 なし", "no %1", 78, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

@@ -92,6 +92,15 @@ enum class TextName : uint16_t {
     BakCannotWrite,
     BakFolderProblem,
 
+    // dak.cfg lines that are not taken as written (operator fixes)
+    ConfigNotUnderstood,
+    ConfigReadAs,
+    ConfigCutTo,
+    ConfigNoSuchFile,
+    ConfigNoKeyword,
+    ConfigLineCut,
+    ConfigNothingSet,
+
     Count  // not a text
 };
 

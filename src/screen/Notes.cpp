@@ -109,6 +109,15 @@ void NoteRowReady() {
     if (RowFree()) DrawCurrent();
 }
 
+void NoteRowRedrawn() {
+    auto& n = Notes();
+    if (!n.RowReady || n.RowTaken > 0) return;
+    // Under a popup the cells may be the popup's: the border kept from before stays.
+    if (PopupDepth() == 0) n.Under.assign(RowCells(), RowCells() + NoteCells * 2);
+    n.Drawn = false;
+    if (n.Current && RowFree()) DrawCurrent();
+}
+
 void TakeNoteRow() {
     auto& n = Notes();
     if (n.RowTaken++ > 0) return;

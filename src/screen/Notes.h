@@ -53,6 +53,8 @@ bool NoteShown();
 // The main screen has just drawn the row's border: from now on notes are drawn on it, first
 // whatever was posted before (the start's notices: the last one, or how many there were).
 void NoteRowReady();
+// The log window's frame was drawn again (it is, after every QSO): the note goes back on it.
+void NoteRowRedrawn();
 // Another display takes the row for a while (the dupe's earlier QSO): the row is cleared
 // and notes wait; given back, the row shows the standing note, or nothing.
 void TakeNoteRow();

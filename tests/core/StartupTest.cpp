@@ -459,6 +459,42 @@ TEST_F(StartupTest, FoldersKeepTheirCaseAndTheConverterFindsTheLogFromTheSameNam
     EXPECT_NE(console.Out.find("logs/NOPE.BIN"), std::string::npos) << console.Out;
 }
 
+// Lines of dak.cfg that are not understood are named on the start-up screen, broken at words,
+// and kept for the notes window; the main screen's bottom row says how many there were.
+TEST_F(StartupTest, LinesOfDakCfgThatAreNotUnderstoodAreNamedAtStart) {
+    test::WriteFile("dak.cfg", "LANGUAGE EN\nWPM 99\n; a comment\nFOOBAR 12\nCWPORT WINKEYER " +
+                                   std::string(60, 'w') + "\nWEIGHT 150\n");
+    std::vector<std::string> startScreen;
+    std::string row;
+    Platform.Keys.Caps = false;  // the reminder waits: the notices stand above it
+    Platform.Keys.OnEmpty = [&] {
+        if (startScreen.empty()) {
+            for (int r = 12; r <= 16; ++r) startScreen.push_back(ScreenText(r, 1, 80));
+            Platform.Keys.Push(Key::Space);
+        } else if (row.empty()) {
+            row = ScreenText(24, 2, 31);
+            Platform.Keys.Push(Key::Space);
+        } else {
+            Platform.Keys.OnEmpty = nullptr;
+            Exit();
+        }
+    };
+    EXPECT_EQ(RunToEnd({"N"}), ExitConfirmed);
+    ASSERT_EQ(startScreen.size(), 5u);
+    auto trimmed = [](std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
+    EXPECT_EQ(trimmed(startScreen[0]),
+              "dak.cfg line 2: \"WPM 99\" is not understood; WPM 35 is used");
+    EXPECT_EQ(trimmed(startScreen[1]),
+              "dak.cfg line 4: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored");
+    EXPECT_EQ(trimmed(startScreen[2]),
+              "dak.cfg line 6: \"WEIGHT 150\" is not understood; WEIGHT 50 is used");
+    EXPECT_EQ(Settings().Wpm, 35);
+    EXPECT_EQ(row, "3 notes at start: Alt+O-------");
+    ASSERT_GE(Notes().Recent.size(), 3u);
+    EXPECT_EQ(Notes().Recent[1].Text,
+              "dak.cfg line 4: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored");
+}
+
 TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {
     Platform.Keys.Push(Key::Space);
     Qso("", "CT");  // Space, CT, Enter on a blank callsign: the callsign field again

@@ -8,9 +8,9 @@
 
 #include "core/CommandLine.h"
 #include "cw/Config.h"
+#include "formats/StationConfig.h"
 #include "formats/SystemTexts.h"
 #include "platform/Text.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/QuentarOptions.h"
 #include "screen/AuxWindows.h"
 #include "support/TestPlatform.h"
