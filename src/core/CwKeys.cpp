@@ -15,6 +15,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -111,7 +112,7 @@ std::string CwVoiceKeyerNotice() {
     if (Run().ContestMode == 1 || s.SoundCard || !serialKeying) return {};
     // The trigger is bit 7 of a printer port's control register: a serial port has no line
     // for it, so on phone without the voice memory x and z reach nothing.
-    return "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).";
+    return SystemText(TextName::VoiceTriggerOnPrinterPort);
 }
 
 }  // namespace dak

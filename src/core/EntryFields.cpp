@@ -623,8 +623,9 @@ void SetEntryBand(QsoRecord& record, int band) {
 }
 
 void ChoosePower(QsoRecord& record) {
-    static const MenuItems items{"   1 W ", "   2 W ", "   5 W ", "  10 W ", "  20 W ", "  25 W ",
-                                 "  50 W ", " 100 W ", " 200 W ", " 500 W ", "  1 kW ", ""};
+    MenuItems items{};
+    std::vector<std::string> powers = SystemTextLines(TextName::PowerItems);
+    for (size_t i = 0; i < powers.size() && i + 1 < items.size(); ++i) items[i] = powers[i];
     // The chooser opens on the power in use, so Enter by reflex changes nothing.
     if (record.Power < PowerCount) Popups().LastMenuChoice[4] = record.Power + 1;
     int n = ChooseFromMenu(4, items, 39, 11);

@@ -55,7 +55,7 @@ void RemoveLeftoverTemp(const std::string& path) {
     std::string temp = TempFileName(path);
     if (!FileExists(temp)) return;
     RemoveFile(temp);
-    AddStartNotice("An interrupted save left " + temp + ": removed, " + path + " is complete.");
+    AddStartNotice(FilledText(TextName::NoticeInterruptedSave, {temp, path}));
 }
 
 std::string ListBytes() {
@@ -110,8 +110,8 @@ void SetAsideTornTail(File& file, uint64_t recordSize) {
     out.Close();
     file.Truncate(size - tail);
     file.Sync();
-    AddStartNotice("The last " + std::to_string(tail) + " bytes of " + file.Name() +
-                   " were half a record: set aside in " + aside + ".");
+    AddStartNotice(
+        FilledText(TextName::NoticeTornTail, {std::to_string(tail), file.Name(), aside}));
 }
 
 void ResetLogFiles() {
@@ -452,7 +452,7 @@ void EditMemo(QsoRecord& record) {
     if (!escaped && edited != old && lf.MemoCount >= MaxMemos) {
         HideCursor();
         ClearTextWindow();
-        WriteText("The memo file is full (32767 memos): not stored. Hit any key");
+        WriteText(SystemText(TextName::MemoFileFull));
         WaitKey();
         ShowCursor();
     } else if (!escaped && edited != old) {

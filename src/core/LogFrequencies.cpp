@@ -5,6 +5,7 @@
 
 #include "core/LogFiles.h"
 #include "formats/FrequencyFile.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "screen/Notes.h"
@@ -26,14 +27,15 @@ bool SideStep(F f) {
         std::string why = e.Message;
         std::string prefix = ReportName() + ": I/O error: ";
         if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
-        ShowFrequencyNotice("Frequencies: " + why + "; the log is whole");
+        ShowFrequencyNotice(FilledText(TextName::FrequencyTrouble, {why}));
         return false;
     }
 }
 
 void Tell(const IoFailure& failure) {
-    ShowFrequencyNotice("Frequencies: " + failure.Operation + " " + failure.Path + ": " +
-                        ErrorText(failure.Error) + "; the log is whole");
+    ShowFrequencyNotice(
+        FilledText(TextName::FrequencyTrouble,
+                   {failure.Operation + " " + failure.Path + ": " + ErrorText(failure.Error)}));
 }
 
 bool AnyFrequency() {
@@ -116,7 +118,7 @@ void OpenFrequencyFile() {
     const std::string name = FrequencyFileName();
     const std::string temp = TempFileName(name);
     if (FileExists(temp) && SideStep([&] { RemoveFile(temp); }))
-        AddStartNotice("An interrupted save left " + temp + ": removed, " + name + " is complete.");
+        AddStartNotice(FilledText(TextName::NoticeInterruptedSave, {temp, name}));
     if (!FileExists(name)) return;
     SideStep([&] {
         File f;

@@ -112,7 +112,7 @@ void ShowTitlePopup() {
     MoveCursor(12, 3);
     WriteText("August 20, 1999");
     MoveCursor(3, 4);
-    WriteText("Linux terminal edition");
+    WriteText(SystemText(TextName::TitleEdition));
     AskEscape();
     ClosePopup();
     ShowCursor();

@@ -382,7 +382,7 @@ void ApplySound(const std::string&, const KeywordValue& v, Told& told) {
     if (VoiceLink().StartSoundCard) {
         VoiceLink().StartSoundCard();
     } else {
-        WriteLine("No sound device for the voice memory.");
+        WriteLine(SystemText(TextName::VoiceNoDeviceAtAll));
         Delay(1000);
     }
 }

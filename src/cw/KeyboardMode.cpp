@@ -8,6 +8,7 @@
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -309,7 +310,7 @@ void KeyboardMode(const QsoRecord& record) {
     OpenPopup(21, 10, 61, 16, "", 4, 4);
     KeyboardReset();
     PlaceCursor();
-    WriteAt(23, 10, StatusAttribute, "Keyboard");
+    WriteAt(23, 10, StatusAttribute, SystemText(TextName::KeyboardTitle));
     // Whatever was being sent is gone from buffer 0, the answer's callsign with it.
     CwMessages().AnswerPending = false;
     {

@@ -1,4 +1,5 @@
 // The captured DX spots and announcements, oldest first, and the packet menu.
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "screen/Popups.h"
@@ -28,13 +29,18 @@ void ShowList(LineList& list, std::string_view mark, std::string_view title) {
 }
 }  // namespace
 
-void ShowDxSpots() { ShowList(PacketLink().Lines.Spots, "DX de", "DX spots"); }
+void ShowDxSpots() {
+    ShowList(PacketLink().Lines.Spots, "DX de", SystemText(TextName::DxSpotsTitle));
+}
 
-void ShowAnnouncements() { ShowList(PacketLink().Lines.Announcements, "To ALL", "Announcements"); }
+void ShowAnnouncements() {
+    ShowList(PacketLink().Lines.Announcements, "To ALL", SystemText(TextName::AnnouncementsTitle));
+}
 
 void PacketMenu(QsoRecord& record, std::string_view frequency) {
-    static const MenuItems items = {"     Terminal     ", "     DX spots     ",
-                                    "   Announcements  ", "   Send DX info   "};
+    MenuItems items{};
+    std::vector<std::string> names = SystemTextLines(TextName::PacketMenuItems);
+    for (size_t i = 0; i < names.size() && i < items.size(); ++i) items[i] = names[i];
     using Action = void (*)(QsoRecord&, std::string_view);
     static const Action actions[] = {
         [](QsoRecord&, std::string_view) { TerminalSession(); },

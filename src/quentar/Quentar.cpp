@@ -52,14 +52,8 @@ void ShowUsage() {
     SayLineEnd();
     SayText(TextName::QuentarExtension);
     SayLineEnd();
-    Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
-        "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
-        "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
-        "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
-        "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
-        "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
-        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
-        "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
+    SayText(TextName::QuentarOptionsHelp);
+    SayLineEnd();
 }
 
 void ShowBanner() {
@@ -134,7 +128,7 @@ bool MayWrite(const std::string& path) {
     probe.Close();
     Say(path);
     SayText(TextName::QuentarOverwrite);
-    Say("Hit Y or y to continue");
+    SayText(TextName::QuentarHitY);
     SayLineEnd();
     int key = ReadOneKey();
     return key == 'Y' || key == 'y';
@@ -257,21 +251,19 @@ int Refuse(const std::string& message) {
     return QuentarRefused;
 }
 
-// "1 record", "2 records".
-std::string Count(size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
 void SayLine(const std::string& line) {
     Say(line);
     SayLineEnd();
 }
 
-int Run(const QuentarOptions& options) {
-    // The texts' language first, before anything is said: --lang, else dak.cfg's LANGUAGE.
-    Texts().Lang = options.Lang            ? *options.Lang
+int Run(const std::vector<std::string>& args) {
+    // The texts' language first, before anything is said (an option's error included):
+    // --lang, else dak.cfg's LANGUAGE. The options are then read again in that language.
+    std::optional<Language> lang = LangOption(args);
+    Texts().Lang = lang                    ? *lang
                    : FileExists("dak.cfg") ? StationFromConfigFile("dak.cfg").Lang
                                            : Language::Japanese;
+    QuentarOptions options = ParseQuentarArgs(args);
     if (options.Usage) {
         ShowUsage();
         return 0;
@@ -284,7 +276,7 @@ int Run(const QuentarOptions& options) {
     bool lowerCase = false;
     Found found = OpenInput(bin, name, base, lowerCase);
     if (found == Found::IsAnOutput)
-        return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
+        return Refuse(FilledText(TextName::QuentarIsOutputName, {options.Name}));
     if (found == Found::None) {
         // Said as ever on the console, and told by the status: a script that runs quentar
         // after the contest must not take a missing log for a converted one.
@@ -300,7 +292,7 @@ int Run(const QuentarOptions& options) {
     if (contest) {
         std::vector<QsoRecord> records = ReadRecords(bin, leftover);
         int year = options.Year != 0 ? options.Year : YearWritten(bin.Name());
-        if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
+        if (year == 0) return Refuse(SystemText(TextName::QuentarNoYear));
         plan = PlanContest(options, std::move(records), year, base, bin.Name());
         if (!plan.Refusal.empty()) return Refuse(plan.Refusal);
         ReadFrequencies(base, lowerCase, plan);
@@ -314,7 +306,7 @@ int Run(const QuentarOptions& options) {
     if (options.Adx) outputs.push_back({base + ".adx", Output::Adx});
     for (const auto& o : outputs) {
         if (o.Path == bin.Name())
-            return Refuse(bin.Name() + " has the name of a file quentar writes: rename the log");
+            return Refuse(FilledText(TextName::QuentarIsOutputName, {bin.Name()}));
         if (o.What == Output::Adif || o.What == Output::Adx) adifPaths.push_back(o.Path);
     }
     for (const auto& o : outputs)
@@ -338,14 +330,14 @@ int Run(const QuentarOptions& options) {
     if (contest) {
         for (const auto& line : plan.Notes) SayLine(line);
         if (!plan.Files.empty() && plan.OtherMode > 0)
-            SayLine(
-                Count(plan.OtherMode, plan.OtherModeIs == LogMode::Phone ? "phone QSO" : "CW QSO") +
-                " of the other contest left out of " + plan.Files[0].Path);
+            SayFilledLine(FilledText(plan.OtherModeIs == LogMode::Phone
+                                         ? TextName::QuentarOtherPhone
+                                         : TextName::QuentarOtherCw,
+                                     {std::to_string(plan.OtherMode), plan.Files[0].Path}));
         for (const auto& line : RecordReport(plan, adifPaths)) SayLine(line);
     }
     if (leftover > 0)
-        Say(bin.Name() + " ends in " + Count(leftover, "byte") +
-            " that are no whole record; they were not converted\n");
+        SayFilledLine(FilledText(TextName::QuentarTornEnd, {bin.Name(), std::to_string(leftover)}));
     bin.Close();
     Say("completed  :-)");
     SayLineEnd();
@@ -369,10 +361,10 @@ int RunQuentar(const std::vector<std::string>& args, Console& console) {
     UseConsole(console);
     int status;
     try {
-        status = Run(ParseQuentarArgs(args));
+        status = Run(args);
     } catch (const std::bad_alloc&) {
         SayLineEnd();
-        SayError("quentar: not enough memory for this log");
+        SayError("quentar: " + SystemText(TextName::QuentarNoMemory));
         status = ExitIoError;
     } catch (const ProgramExit& e) {
         SayLineEnd();

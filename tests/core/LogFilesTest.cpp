@@ -91,6 +91,7 @@ TEST_F(CoreTest, LogNameWithExtensionKeepsItAndDerivedNamesDropIt) {
 }
 
 TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     auto a = MakeQso("W1AW", "CT").Encode();
     auto b = MakeQso("K2XX", "NY").Encode();
     std::string bytes(a.begin(), a.end());

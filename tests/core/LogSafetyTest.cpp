@@ -18,6 +18,7 @@
 #include "core/ExitProgram.h"
 #include "core/LogFrequencies.h"
 #include "formats/FrequencyFile.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Notes.h"
@@ -380,6 +381,7 @@ TEST_F(LogSafetyTest, NewLogIsSyncedBeforeItReplacesTheOldAndTheOldBecomesTheBac
 }
 
 TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     auto a = MakeQso("W1AA", "CT").Encode();
     test::WriteFile("LOG.bin", std::string(a.begin(), a.end()));
     test::WriteFile("LOG.bin.tmp", "half a rewrite");
@@ -408,6 +410,7 @@ TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
 // set aside, entries past the log's end are cut; a short one is read for what it has, and
 // the next QSO lands at its own record's place.
 TEST_F(SideFileSafety, StartTakesTheSideFileAsTheLogIsTaken) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     std::vector<QsoRecord> log = {MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"),
                                   MakeQso(Calls[2], "PA")};
     auto entry = [&](size_t i) {
@@ -476,6 +479,7 @@ TEST_F(SideFileSafety, BackupCopiesAndTheLockTakeTheSideFileToo) {
 }
 
 TEST_F(LogSafetyTest, MemoBeyondTheLastMemoNumberIsRefusedWithAMessage) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     OpenWith({});
     LogFiles().MemoCount = 32767;
     QsoRecord r = MakeQso("W1AA", "CT");

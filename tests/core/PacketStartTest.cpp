@@ -4,6 +4,7 @@
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
 #include "core/station/LinkMessages.h"
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
@@ -22,6 +23,7 @@ class PacketStart : public test::CoreTest {
         ResetPacketLink();
         ResetLinkMessages();
         NoteRowReady();  // the link starts once the main screen stands
+        Texts().Lang = Language::English;
     }
     ~PacketStart() override {
         ResetPacketLink();
@@ -65,14 +67,16 @@ TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(PacketLink().Started);
     EXPECT_EQ(test::ScreenText(24, 2, 40), std::string(39, ' '));
-    std::string shown;
+    std::string shown, frame;
     Platform.Keys.OnEmpty = [&] {
         shown = test::ScreenText(4, 2, 78);
+        frame = test::ScreenText(23, 1, 12);
         Platform.Keys.OnEmpty = nullptr;
         Platform.Keys.Push(Key::Esc);
     };
     TerminalSession();
     EXPECT_EQ(shown.substr(0, 37), "No TNC link: dak.cfg has no TNC line ");
+    EXPECT_EQ(frame, "+-no TNC----");  // no speed of a line that is not there
 }
 
 // The link's cell on the main screen follows the line: marked while a named link cannot

@@ -675,7 +675,7 @@ TEST_F(StartupTest, ASerialKeyingPortOnPhoneTellsThatTheVoiceKeyerIsNotThere) {
         {"CWPORT LPT1\n", {}, false},      {"", {}, false},
     };
     for (const auto& c : cases) {
-        test::WriteFile("dak.cfg", c.Config);
+        test::WriteFile("dak.cfg", std::string(c.Config) + "LANGUAGE EN\n");
         ResetSettings();
         std::string screen;
         Platform.Keys.OnEmpty = [&] {  // at the log-name prompt
