@@ -1,6 +1,7 @@
 // The entry-field keys of the keyer, the stored messages and the voice memory.
 #include "core/CwKeys.h"
 
+#include "core/BottomNote.h"
 #include "core/Dupe.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
@@ -24,7 +25,14 @@ namespace {
 bool IsDupeNow(const QsoRecord& record) { return DupeCheck(record); }
 }  // namespace
 
-void CwSendMessage(int number, QsoRecord& record) { FunctionKeyMessage(number, record); }
+void CwSendMessage(int number, QsoRecord& record) {
+    // On CW without a keying port (no CWPORT line, or one naming no port) the message goes
+    // nowhere: the operator is told so, not left wondering why nothing went out.
+    const auto& s = Settings();
+    if (Run().ContestMode == 1 && s.PortKind == 0 && s.TextKeyerKind == 0)
+        ShowBottomNote(SystemText(TextName::NoteNoKeyingPort));
+    FunctionKeyMessage(number, record);
+}
 
 // Phone without the sound card edits the CW messages, which its function keys then send.
 void CwEditOrRecord(int number, QsoRecord& record) {

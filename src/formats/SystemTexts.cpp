@@ -403,6 +403,7 @@ constexpr NamedText Table[] = {
      "%1 needs a callsign of letters, digits and \"/\" (at most 13)", 158, false},
     {OptionValueRefused, "%1 には \"%2\" は指定できません", "%1 does not take \"%2\"", 158, false},
     {OptionNeedsValue, "%1 には値が必要です", "%1 needs a value", 79, false},
+    {NoteNoKeyingPort, "CWPORT 未設定: 送信しません", "No CWPORT set: nothing keyed", 30, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

@@ -174,6 +174,7 @@ enum class TextName : uint16_t {
     OptionNeedsCall,
     OptionValueRefused,
     OptionNeedsValue,
+    NoteNoKeyingPort,
 
     Count  // not a text
 };

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
 
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
+#include "cw/Config.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
@@ -493,6 +495,48 @@ TEST_F(StartupTest, LinesOfDakCfgThatAreNotUnderstoodAreNamedAtStart) {
     ASSERT_GE(Notes().Recent.size(), 3u);
     EXPECT_EQ(Notes().Recent[1].Text,
               "dak.cfg line 4: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored");
+}
+
+// F1 on CW with nothing to key says so on the bottom row; with a port it says nothing.
+TEST_F(StartupTest, AMessageKeyWithoutAKeyingPortSaysSo) {
+    for (const char* config : {"LANGUAGE EN\n", "LANGUAGE EN\nCWPORT LPT1\n"}) {
+        SCOPED_TRACE(config);
+        ResetLogFiles();
+        ResetRunState();
+        test::WriteFile("dak.cfg", config);
+        std::string row;
+        Platform.Keys.Push({Key::Space, Key::F(1)});
+        Platform.Keys.OnEmpty = [&] {
+            row = ScreenText(24, 2, 31);
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push(Key::Esc);  // the message stops
+            Exit();
+        };
+        EXPECT_EQ(RunToEnd({"/cw", "K"}), ExitConfirmed);
+        bool told = row == "No CWPORT set: nothing keyed--";
+        EXPECT_EQ(told, std::string(config).find("CWPORT") == std::string::npos) << row;
+    }
+}
+
+// The shipped dak.cfg, with every example line taken in, holds nothing the reader would
+// name: the examples are what the reader takes.
+TEST_F(StartupTest, TheShippedConfigurationAndItsExamplesNeedNoNotice) {
+    std::string shipped = ReadFile(std::string(DAK_SHIPPED_DATA) + "/dak.cfg");
+    std::string examples;
+    std::istringstream in(shipped);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 1 && line[0] == ';' && line[1] >= 'A' && line[1] <= 'Z' &&
+            line.find(' ') != std::string::npos && line.find(':') == std::string::npos)
+            examples += line.substr(1) + "\n";
+    for (const char* voice : {"cq.raw", "exch.raw"}) test::WriteFile(voice, "");  // the VF lines'
+    for (const std::string& config : {shipped, examples}) {
+        test::WriteFile("dak.cfg", config);
+        ReadConfig();
+        std::string told;
+        for (const ConfigNotice& n : ConfigNotices()) told += ConfigNoticeText(n) + "\n";
+        EXPECT_EQ(told, "") << config;
+    }
+    EXPECT_GT(examples.size(), 300u);
 }
 
 TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {
