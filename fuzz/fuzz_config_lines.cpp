@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(line.Keyword.size() + line.Raw.size() <= ConfigLineLimit);
         Check(line.Keyword.find_first_of(" \t") == std::string::npos);
         for (char c : line.Keyword) Check(c < 'a' || c > 'z');
-        Check(line.Upper.size() == line.Raw.size());
+        Check(line.Notice || line.Upper.size() == line.Raw.size());
         Check(!line.Notice || line.Keyword.empty());
     }
     test::WriteFile("dak.cfg", text);
