@@ -18,9 +18,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The demo directory is seeded from data/ on first use, so dak runs at once; dak's normal
-# ends (the confirmed exit is status 1) end make quietly.
+# ends (the confirmed exit is status 1) end make quietly. ARGS go on dak's command line:
+# `make run ARGS=/EN` shows the English texts, `make run ARGS="/CW DX27"` a CW log DX27.
+ARGS ?=
 run: build
-	@scripts/run-demo $(BUILD)/apps/dak demo
+	@scripts/run-demo $(BUILD)/apps/dak demo $(ARGS)
 
 # A test without a limit of its own still ends after ten minutes.
 test: build

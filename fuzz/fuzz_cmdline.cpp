@@ -1,7 +1,7 @@
 // Any command line (arguments taken from the input's lines): it is either refused with one
 // printable line and the file-name status, or every file name it sets can name a file, the
-// log name is the last argument that is no option, and the names derived from it stay
-// beside it.
+// log name is the last argument that is no option (its folders as given, its own name in
+// upper case), and the names derived from it stay beside it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +14,6 @@
 #include "formats/Settings.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
-#include "screen/TextUtil.h"
 #include "support/TestPlatform.h"
 
 using dak::fuzz::Check;
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FileNameProblem(Settings().SpcFileName).empty());
     std::string last;
     for (const auto& a : args)
-        if (a.empty() || (a[0] != '-' && a[0] != '/')) last = UpperText(a);
+        if (a.empty() || (a[0] != '-' && a[0] != '/')) last = UpperFilePart(a);
     Check(LogFiles().LogName == last);
     if (last.empty() || !FileNameProblem(last).empty()) return 0;
     BindLogFile();

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "formats/MemoStore.h"
+#include "formats/StationConfig.h"
 #include "formats/TextLog.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/ContestQso.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,43 +1,22 @@
-// The row under a note is kept whole, cells and attributes, and drawn again on the next key.
+// The notes of the log's own keys, and the dupe beep beside a note.
 #include "core/BottomNote.h"
 
-#include <algorithm>
-#include <array>
+#include <cerrno>
 #include <string>
 
 #include "core/Dupe.h"
 #include "core/RunState.h"
 #include "core/log/LogFiles.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Services.h"
+#include "screen/Notes.h"
 #include "screen/Screen.h"
 
 namespace dak {
 
-namespace {
-constexpr int NoteRow = 24;
-constexpr size_t NoteWidth = 78;  // columns 2..79
-constexpr uint8_t NoteAttribute = 14;
-
-struct BottomNoteState {
-    bool Shown = false;
-    std::array<uint8_t, 2 * VideoBuffer::Columns> Under{};
-};
-
-BottomNoteState& State() {
-    static BottomNoteState state;
-    return state;
-}
-
-uint8_t* RowCells() { return &Video().Bytes[(NoteRow - 1) * 2 * VideoBuffer::Columns]; }
-}  // namespace
-
 void ShowBottomNote(std::string_view text, bool beep) {
-    auto& s = State();
-    ClearBottomNote();  // a note replaces the one before it, however long that one was
-    std::copy_n(RowCells(), s.Under.size(), s.Under.begin());
-    s.Shown = true;
-    WriteAt(2, NoteRow, NoteAttribute, text.substr(0, NoteWidth));
+    PostNote(text, NoteKind::Info);
     Audio* sound = Platform().Sound;
     if (beep && Run().DupeBeep && sound) {
         PresentScreen();
@@ -45,30 +24,56 @@ void ShowBottomNote(std::string_view text, bool beep) {
     }
 }
 
-void ClearBottomNote() {
-    auto& s = State();
-    if (!s.Shown) return;
-    s.Shown = false;
-    std::copy_n(s.Under.begin(), s.Under.size(), RowCells());
-    RefreshScreen();
-}
+void ClearBottomNote() { ClearPassingNote(); }
 
-bool BottomNoteShown() { return State().Shown; }
+bool BottomNoteShown() { return NoteShown(); }
 
 void SayLogSaved() {
     size_t n = LogFiles().Qsos.Count();
-    ShowBottomNote("saved " + std::to_string(n) + (n == 1 ? " QSO to " : " QSOs to ") +
-                   LogFiles().LogFileName);
+    const std::string& log = LogFiles().LogFileName;
+    ShowBottomNote(n == 1 ? FilledText(TextName::NoteSavedOne, {log})
+                          : FilledText(TextName::NoteSavedMany, {std::to_string(n), log}));
 }
 
 void SayBackupCopied(bool copied) {
     const std::string& dir = Settings().BackupDir;
     if (dir.empty()) {
-        ShowBottomNote("no backup copy: no BAK directory is set (dak.cfg or the environment)");
+        ShowBottomNote(SystemText(TextName::NoteNoBakFolderSet));
         return;
     }
-    ShowBottomNote((copied ? "copied to " : "not copied to ") + dir + BaseName() + ".bin");
+    if (copied) ShowBottomNote(FilledText(TextName::NoteBackupCopied, {dir + BaseName() + ".bin"}));
 }
-void ResetBottomNote() { State() = BottomNoteState{}; }
+
+namespace {
+TextName BackupReason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return TextName::BakNoFolder;
+        case ENOSPC:
+        case EDQUOT:
+            return TextName::BakDiskFull;
+        case EROFS:
+            return TextName::BakWriteProtected;
+        default:
+            return TextName::BakCannotWrite;
+    }
+}
+}  // namespace
+
+void SayBackupFailed(const IoFailure& failure) {
+    PostNote(FilledText(TextName::NoteBackupFailed, {SystemText(BackupReason(failure.Error)),
+                                                     failure.Path, ErrorText(failure.Error)}),
+             NoteKind::Alert);
+}
+
+void CheckBackupFolder() {
+    const std::string& dir = Settings().BackupDir;
+    if (dir.empty()) return;
+    if (int error = FolderError(dir); error != 0)
+        AddStartNotice(FilledText(TextName::BakFolderProblem, {dir, ErrorText(error)}));
+}
+
+void ResetBottomNote() { ResetNotes(); }
 
 }  // namespace dak

@@ -29,8 +29,9 @@ int TwoDigits(const std::string& arg, size_t k) {
 
 // The file named after the option letters, whole: a name cut short would read another
 // file than the one named. One that cannot name a file ends the start with the reason.
-std::string FileOption(const std::string& arg, const char* extension) {
-    std::string name = arg.size() > 3 ? arg.substr(3) : std::string();
+// Its folders keep their case, as the log name's do.
+std::string FileOption(const std::string& arg, const std::string& raw, const char* extension) {
+    std::string name = raw.size() > 3 ? UpperFilePart(raw.substr(3)) : std::string();
     std::string file = name;
     size_t slash = name.find_last_of('/');
     if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
@@ -61,7 +62,7 @@ void ResetOptions() {
     if (!Settings().BaudFromConfig) Settings().BaudCode = 4;
 }
 
-void ApplyOption(const std::string& arg) {
+void ApplyOption(const std::string& arg, const std::string& raw) {
     auto& r = Run();
     char letter = At(arg, 2);
     char third = At(arg, 3);
@@ -120,9 +121,9 @@ void ApplyOption(const std::string& arg) {
                 if (third == '1') LogFiles().FlushEvery = 1;
                 if (third == '5') LogFiles().FlushEvery = 5;
             } else if (third == 'B') {
-                Settings().SubFileName = FileOption(arg, ".SUB");
+                Settings().SubFileName = FileOption(arg, raw, ".SUB");
             } else if (third == 'C' || third == 'P') {
-                Settings().SpcFileName = FileOption(arg, ".SPC");
+                Settings().SpcFileName = FileOption(arg, raw, ".SPC");
             }
             break;
         default:
@@ -136,10 +137,10 @@ void ApplyCommandLine(const std::vector<std::string>& args) {
     for (const auto& raw : args) {
         std::string arg = UpperText(raw);
         if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) {
-            if (arg.size() > 1) ApplyOption(arg);
+            if (arg.size() > 1) ApplyOption(arg, raw);
             continue;
         }
-        LogFiles().LogName = arg;
+        LogFiles().LogName = UpperFilePart(raw);
     }
 }
 

@@ -1,4 +1,5 @@
-// The command line: options (after "-" or "/") and the log name, case-insensitive.
+// The command line: options (after "-" or "/"), case-insensitive, and the log name, whose
+// folders keep their case while its file's own name is read in upper case.
 #pragma once
 
 #include <string>

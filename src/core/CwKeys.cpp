@@ -17,6 +17,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -25,7 +26,15 @@ namespace {
 bool IsDupeNow(const QsoRecord& record) { return DupeCheck(record); }
 }  // namespace
 
-void CwSendMessage(int number, QsoRecord& record) { FunctionKeyMessage(number, record); }
+void CwSendMessage(int number, QsoRecord& record) {
+    // On CW without a keying port (no CWPORT line, or one naming no port) the message goes
+    // nowhere: the operator is told so, not left wondering why nothing went out.
+    const auto& s = Settings();
+    if (Run().ContestMode == 1 && s.PortKind == PcPort::None &&
+        s.TextKeyerKind == TextKeyerType::None)
+        ShowBottomNote(SystemText(TextName::NoteNoKeyingPort));
+    FunctionKeyMessage(number, record);
+}
 
 // Phone without the sound card edits the CW messages, which its function keys then send.
 void CwEditOrRecord(int number, QsoRecord& record) {
@@ -108,6 +117,13 @@ std::string CwReadConfig() {
     return KeyerNotice();
 }
 
+std::string CwConfigNotices() {
+    std::string text;
+    for (const ConfigNotice& n : ConfigNotices())
+        text += (text.empty() ? "" : "\n") + ConfigNoticeText(n);
+    return text;
+}
+
 void CwRemoveKeyer() {
     RemoveKeyer();
     KeyerNotes().Shower = nullptr;
@@ -119,7 +135,7 @@ std::string CwVoiceKeyerNotice() {
     if (Run().ContestMode == 1 || s.SoundCard || !serialKeying) return {};
     // The trigger is bit 7 of a printer port's control register: a serial port has no line
     // for it, so on phone without the voice memory x and z reach nothing.
-    return "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).";
+    return SystemText(TextName::VoiceTriggerOnPrinterPort);
 }
 
 }  // namespace dak

@@ -57,6 +57,9 @@ void CwInstallKeyer();
 // Reads dak.cfg; returns what the operator should be told of the keyer's devices (lines
 // separated by "\n"), empty when all is well.
 std::string CwReadConfig();
+// The lines of dak.cfg that were not taken as written, one notice a line, in the language
+// set now.
+std::string CwConfigNotices();
 void CwRemoveKeyer();
 
 }  // namespace dak

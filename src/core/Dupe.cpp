@@ -8,6 +8,7 @@
 #include "core/RunState.h"
 #include "formats/TextLog.h"
 #include "platform/Services.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -76,11 +77,11 @@ void ShowDupe(const QsoRecord& record) {
     MoveCursor(6, Run().EntryRow);
     HideCursor();
     WriteAt(7, row, Screen().EditMode ? 77 : 13, std::string(record.CallText()));
-    SaveRow(BottomRow);
+    TakeNoteRow();  // the earlier QSO is the row's one message until the key
     const size_t earlier = State().DupeNode;
     if (earlier < LogFiles().Qsos.Count()) ShowEarlierQso(LogFiles().Qsos[earlier].Record);
     AskEscape();
-    RestoreRow(BottomRow);
+    GiveNoteRowBack();
     ShowCursor();
 }
 

@@ -23,6 +23,7 @@
 #include "core/station/StationLink.h"
 #include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
@@ -30,6 +31,7 @@
 #include "platform/Idle.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -310,6 +312,7 @@ void ScratchCmd(FieldRun& run) {
     ShowExchange(run.Record);
 }
 void MemoryLeftCmd(FieldRun&) { ShowMemoryLeft(); }
+void NotesCmd(FieldRun&) { ShowNotesWindow(); }
 void MemoCmd(FieldRun& run) { EditMemo(run.Record); }
 void SaveCmd(FieldRun& run) {
     SaveLog(run.Record);
@@ -443,6 +446,7 @@ const Binding KeyTable[] = {
     {{0x0C5F, 0x735F}, Both | Refresh, TextPageCmd},
     {{0x1F00}, Both | Refresh, ScratchCmd},
     {{0x2600}, Both | Refresh, MemoryLeftCmd},
+    {{0x1800}, Both | Refresh, NotesCmd},
     {{0x3100}, Both | Refresh, MemoCmd},
     {{0x3000}, Both | Refresh | NotInEdit, SaveCmd},
     {{0x1100}, Both | Refresh, BackupCmd},
@@ -526,8 +530,9 @@ KeyCode WaitFieldKey(QsoRecord& record, EntryField field) {
 void RefuseExchange(const QsoRecord& record) {
     std::string_view exchange = record.ExchangeText();
     exchange = exchange.substr(0, exchange.find(' '));
-    ShowBottomNote(exchange.empty() ? std::string("no exchange: type the state or province")
-                                    : std::string(exchange) + ": not a W/VE state or province",
+    ShowBottomNote(exchange.empty()
+                       ? SystemText(TextName::NoteNoExchange)
+                       : FilledText(TextName::NoteNotAMultiplier, {std::string(exchange)}),
                    true);
 }
 
@@ -655,8 +660,11 @@ void SetEntryBand(QsoRecord& record, int band) {
 }
 
 void ChoosePower(QsoRecord& record) {
-    static const MenuItems items{"   1 W ", "   2 W ", "   5 W ", "  10 W ", "  20 W ", "  25 W ",
-                                 "  50 W ", " 100 W ", " 200 W ", " 500 W ", "  1 kW ", ""};
+    MenuItems items{};
+    std::vector<std::string> powers = SystemTextLines(TextName::PowerItems);
+    for (size_t i = 0; i < powers.size() && i + 1 < items.size(); ++i) items[i] = powers[i];
+    // The chooser opens on the power in use, so Enter by reflex changes nothing.
+    if (record.Power < PowerCount) Popups().LastMenuChoice[4] = record.Power + 1;
     int n = ChooseFromMenu(4, items, 39, 11);
     if (n >= 1 && n <= PowerCount) record.Power = static_cast<uint8_t>(n - 1);
     if (record.Band < BandCount) Run().BandPower[record.Band] = record.Power;

@@ -51,13 +51,15 @@ std::string LoadCallHistory() {
     ForgetPrediction();
     const std::string& name = Settings().HistoryFileName;
     if (name.empty()) return {};
-    TextReader reader;
-    if (!FileNameProblem(name).empty() || !reader.Open(name))
+    if (!FileNameProblem(name).empty())
         return SystemText(TextName::HistoryUnreadable) + ShownName(name);
+    TextReader reader;
     CallHistoryReader history;
     std::string line;
     try {
-        // A device or a pipe has no size and may never end: only a file is read.
+        // A folder, a device or a pipe is refused by the open (a device or a pipe may never
+        // end): only a file is read.
+        if (!reader.Open(name)) return SystemText(TextName::HistoryUnreadable) + ShownName(name);
         if (FileSize(name) > 0)
             while (reader.ReadLine(line, HistoryLineLimit)) history.Take(line);
         reader.Close();

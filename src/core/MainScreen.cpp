@@ -12,6 +12,7 @@
 #include "packet/PacketLink.h"
 #include "platform/Exit.h"
 #include "screen/MainWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -22,14 +23,18 @@ namespace dak {
 void WriteTitleBar() { WriteAt(23, 1, 14, "DAK  Release TAMR '99h/v  for Linux terminals"); }
 
 void ShowStartNotices(const std::string& notices) {
-    // Below the log-name prompt and its messages, each from column 1: no pause, they stay
-    // on the start-up screen while the log is named and opened.
+    // Below the log-name prompt and its messages, each from column 1 and broken at words:
+    // no pause, they stay on the start-up screen while the log is named and opened, and
+    // the notes window keeps them for later.
     int row = 12;
     size_t at = 0;
-    while (at < notices.size() && row <= 23) {
+    while (at < notices.size()) {
         size_t end = notices.find('\n', at);
         if (end == std::string::npos) end = notices.size();
-        WriteAt(1, row++, DefaultAttribute, notices.substr(at, std::min<size_t>(end - at, 80)));
+        std::string_view notice = std::string_view(notices).substr(at, end - at);
+        if (!notice.empty()) PostNote(notice, NoteKind::Alert);
+        for (const std::string& line : WrapAtWord(notice, 80))
+            if (row <= 23) WriteAt(1, row++, DefaultAttribute, line);
         at = end + 1;
     }
 }
@@ -93,6 +98,7 @@ void DrawMainScreen() {
     DrawFrame("States/Prov", Screen().ActiveFrame, colour, colour);
     SelectLogWindow();
     ShowCursor();
+    NoteRowReady();  // the log window's border under the notes stands now
 }
 
 void ShowTitlePopup() {
@@ -106,7 +112,7 @@ void ShowTitlePopup() {
     MoveCursor(12, 3);
     WriteText("August 20, 1999");
     MoveCursor(3, 4);
-    WriteText("Linux terminal edition");
+    WriteText(SystemText(TextName::TitleEdition));
     AskEscape();
     ClosePopup();
     ShowCursor();

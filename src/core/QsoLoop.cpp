@@ -1,5 +1,6 @@
 #include "core/QsoLoop.h"
 
+#include "core/BottomNote.h"
 #include "core/CommandLine.h"
 #include "core/CwKeys.h"
 #include "core/EntryFields.h"
@@ -27,6 +28,7 @@
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
 #include "screen/MainWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -84,7 +86,7 @@ void StartPacketLink() {
     // Told once, where link and log notices go; the terminal repeats it when opened. A link
     // the operator never asked for is no news: only the terminal mentions it.
     if (PacketLink().Named && !PacketLink().Notice.empty())
-        WriteAt(2, 24, 12, PacketLink().Notice.substr(0, 78));
+        PostNote(PacketLink().Notice, NoteKind::Alert);
 }
 
 void QsoLoop() {
@@ -107,9 +109,12 @@ int RunDak(const std::vector<std::string>& args) {
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
-    std::string notices = CwReadConfig();
+    std::string keyerNotice = CwReadConfig();
     ApplyLanguageOptions(args);
     UseLanguageOnScreen();
+    // Told in the language the command line has settled on.
+    std::string notices = CwConfigNotices();
+    if (!keyerNotice.empty()) notices += (notices.empty() ? "" : "\n") + keyerNotice;
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();
@@ -133,6 +138,7 @@ int RunDak(const std::vector<std::string>& args) {
     RefuseLogOfTheOtherMode();
     OpenLog();
     InitMemoFile();
+    CheckBackupFolder();
 
     Screen().EditMode = false;
     r.EntryRow = 21;
@@ -164,14 +170,12 @@ int RunDak(const std::vector<std::string>& args) {
         // to the next QSO: that one starts on the defaults instead.
         if (q.Band >= BandCount) q.Band = 1;
         if (q.Power >= PowerCount) q.Power = 9;
-        // The last QSO's band keeps the power it was worked with, coming back to it
-        // included, unless a POWER line names the power that band starts with.
-        if (startPower[q.Band] < PowerCount) q.Power = startPower[q.Band];
+        // The last QSO's band goes on with the power it was worked with, coming back to it
+        // included: that is the power in the shack, whatever a POWER line says for the band.
         r.BandPower[q.Band] = q.Power;
     }
     EntryShowMultWindow(q);
     EntryShowTotals();  // an empty log shows its zeros too
-    if (!lf.StartNotice.empty()) WriteAt(2, 24, 12, lf.StartNotice.substr(0, 78));
     ShowTitlePopup();
     r.PrevCall = std::string(10, ' ');
     StartPacketLink();

@@ -5,6 +5,7 @@
 #include "cw/Messages.h"
 #include "cw/VoiceLink.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Screen.h"
 #include "voice/VoiceMemory.h"
 
@@ -64,7 +65,7 @@ void StartVoiceCard() {
         SetSoundCard(true);
         return;
     }
-    WriteLine("No sound device for the voice memory (" + error + ").");
+    WriteLine(FilledText(TextName::VoiceNoDevice, {error}));
     Delay(1000);
 }
 

@@ -1,7 +1,9 @@
-// The dak.cfg reader: defaults, the keyword lines, and what follows from them (the CQ
-// texts in send buffers 1 and 2, the key lines at rest).
+// The dak.cfg reader: defaults, the keyword lines (each line it cannot take as written is
+// named, with what is used instead), and what follows from them (the CQ texts in send
+// buffers 1 and 2, the key lines at rest).
 #include "cw/Config.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 #include "cw/Keyer.h"
 #include "cw/Paddle.h"
 #include "cw/VoiceLink.h"
+#include "formats/ConfigFile.h"
 #include "formats/Settings.h"
+#include "formats/StationConfig.h"
 #include "formats/SystemTexts.h"
 #include "platform/Files.h"
 #include "platform/SerialPort.h"
@@ -51,6 +55,41 @@ std::string DirectoryText(std::string dir) {
     return Cut(dir, 255);
 }
 
+// What a keyword line's handler found in its value, for the notice the line gets.
+struct Told {
+    enum class What { Nothing, NotUnderstood, ReadAs, CutTo, NoSuchFile } Kind = What::Nothing;
+    std::string As;  // ReadAs: the value as read; CutTo: the characters kept; NoSuchFile: it
+    void Bad() { Kind = What::NotUnderstood; }
+    void ReadAs(std::string as) {
+        Kind = What::ReadAs;
+        As = std::move(as);
+    }
+    void CutTo(size_t n) {
+        Kind = What::CutTo;
+        As = std::to_string(n);
+    }
+};
+
+struct ReaderState {
+    std::vector<ConfigNotice> Notices;
+};
+ReaderState& Reader() {
+    static ReaderState state;
+    return state;
+}
+
+// A text value kept in a field of limited room: cut, and told so.
+std::string Kept(std::string_view value, size_t room, Told& told) {
+    if (value.size() > room) told.CutTo(room);
+    return Cut(value, room);
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
 // "F<d>_A" / "F<d>_B" (and with a leading "V" for the voice slots): bank 0..1, message d.
 bool MessageKeyword(std::string_view key, size_t offset, int& bank, int& number) {
     if (key.size() < offset + 4) return false;
@@ -83,18 +122,19 @@ bool ApplyTextKeyerPort(std::string_view value, std::string_view original) {
     return true;
 }
 
-void ApplyPort(std::string_view value, std::string_view original) {
+// False for a value that names no port; the port set before stays.
+bool ApplyPort(std::string_view value, std::string_view original) {
     auto& s = Settings();
-    if (ApplyTextKeyerPort(value, original)) return;
+    if (ApplyTextKeyerPort(value, original)) return true;
     if (!original.empty() && original[0] == '/') {
         // A device path (a USB serial adapter, a parallel port by name) keeps its case.
         s.KeyDevice = TrimRight(original);
         s.TextKeyerKind = TextKeyerType::None;
         s.PortKind = s.KeyDevice.find("parport") != std::string::npos ? PcPort::Lpt1 : PcPort::Com1;
         s.KeyPort = s.PortKind == PcPort::Lpt1 ? PrinterBase[0] + 2 : SerialBase[0] + 4;
-        return;
+        return true;
     }
-    if (value.size() < 4) return;
+    if (value.size() < 4) return false;
     std::string_view kind = value.substr(0, 3);
     int n = value[3] - '0';
     if (kind == "LPT" && n >= 1 && n <= 3) {
@@ -107,12 +147,15 @@ void ApplyPort(std::string_view value, std::string_view original) {
         s.PortKind = PcPortCom(n);
         s.KeyDevice.clear();
         s.TextKeyerKind = TextKeyerType::None;
+    } else {
+        return false;
     }
+    return true;
 }
 
 // RIG model [device or host:port [speed]]: a line that does not read whole is ignored, as
-// every bad value is, and no radio is used.
-void ApplyRig(const std::string& value) {
+// every bad value is, and no radio is used (false).
+bool ApplyRig(const std::string& value) {
     std::vector<std::string> words;
     size_t pos = 0;
     while ((pos = value.find_first_not_of(" \t", pos)) != std::string::npos) {
@@ -130,25 +173,27 @@ void ApplyRig(const std::string& value) {
         return true;
     };
     int model = 0, speed = 0;
-    if (words.empty() || words.size() > 3 || !whole(words[0], 1, 9999999, model)) return;
-    if (words.size() == 3 && !whole(words[2], 300, 4000000, speed)) return;
+    if (words.empty() || words.size() > 3 || !whole(words[0], 1, 9999999, model)) return false;
+    if (words.size() == 3 && !whole(words[2], 300, 4000000, speed)) return false;
     auto& s = Settings();
     s.RigModel = model;
     s.RigPath = words.size() >= 2 ? Cut(words[1], 255) : std::string();
     s.RigSpeed = speed;
+    return true;
 }
 
-// PADDLE: a printer port's status lines, a serial port's modem status lines, or a device.
-void ApplyPaddlePort(std::string_view value, std::string_view original) {
+// PADDLE: a printer port's status lines, a serial port's modem status lines, or a device;
+// false for a value that names none.
+bool ApplyPaddlePort(std::string_view value, std::string_view original) {
     auto& s = Settings();
     if (!original.empty() && original[0] == '/') {
         s.PaddleDevice = TrimRight(original);
         s.PaddleKind =
             s.PaddleDevice.find("parport") != std::string::npos ? PcPort::Lpt1 : PcPort::Com1;
         s.PaddlePort = s.PaddleKind == PcPort::Lpt1 ? PrinterBase[0] + 1 : SerialBase[0] + 6;
-        return;
+        return true;
     }
-    if (value.size() < 4) return;
+    if (value.size() < 4) return false;
     std::string_view kind = value.substr(0, 3);
     int n = value[3] - '0';
     if (kind == "LPT" && n >= 1 && n <= 3) {
@@ -160,7 +205,10 @@ void ApplyPaddlePort(std::string_view value, std::string_view original) {
         s.PaddlePort = static_cast<uint16_t>(SerialBase[n - 1] + 6);
         s.PaddleKind = PcPortCom(n);
         s.PaddleDevice.clear();
+    } else {
+        return false;
     }
+    return true;
 }
 
 // One keyword line's value as its handler takes it: as written (file names, texts and
@@ -177,165 +225,316 @@ struct KeywordValue {
     }
 };
 
-void ApplyCqText(const std::string& key, const KeywordValue& v) {
+// Each handler takes its keyword's value and tells what it could not take as written; the
+// setting itself is what it has always been for such a value (left as it was, the low byte
+// of a number, the value cut to its room).
+std::string NumberText(long n) { return std::to_string(n); }
+
+// A one-byte number in low..high: its low byte is what is taken, as ever.
+void TakeLowByte(const std::string& key, const KeywordValue& v, int low, int high, Told& told,
+                 void (*set)(int)) {
+    auto n = v.LowByte();
+    if (!n || *n < low || *n > high) {
+        told.Bad();
+        return;
+    }
+    set(*n);
+    if (*v.Number() != *n) told.ReadAs(key + " " + NumberText(*n));
+}
+
+void ApplyCqText(const std::string& key, const KeywordValue& v, Told& told) {
     auto& s = Settings();
-    std::string text = Cut(ReplaceAll(v.Raw, "$M", s.MyCall), 70);
+    std::string text = Kept(ReplaceAll(v.Raw, "$M", s.MyCall), 70, told);
     (key == "CQ2" ? s.Cq2Text : s.Cq3Text) = text;
 }
 
-void ApplyBackupDir(const std::string&, const KeywordValue& v) {
-    // A directory name: its case matters on this system.
+void ApplyBackupDir(const std::string&, const KeywordValue& v, Told&) {
+    // A directory name: its case matters on this system. Whether it is there is told at
+    // start, by the log's own check.
     Settings().BackupDir = DirectoryText(TrimRight(v.Raw));
 }
 
-void ApplySave(const std::string&, const KeywordValue& v) {
-    if (auto n = v.LowByte(); n && *n >= 1) Settings().BackupEvery = static_cast<uint16_t>(*n);
+void ApplySave(const std::string& key, const KeywordValue& v, Told& told) {
+    TakeLowByte(key, v, 1, 255, told,
+                [](int n) { Settings().BackupEvery = static_cast<uint16_t>(n); });
 }
 
-void ApplyBaud(const std::string&, const KeywordValue& v) {
-    static const char* const speeds[] = {"110",  "150",  "300",  "600",   "1200",
-                                         "2400", "4800", "9600", "19200", "38400"};
+constexpr const char* BaudSpeeds[] = {"110",  "150",  "300",  "600",   "1200",
+                                      "2400", "4800", "9600", "19200", "38400"};
+
+void ApplyBaud(const std::string&, const KeywordValue& v, Told& told) {
     auto& s = Settings();
     for (int i = 0; i < 10; ++i)
-        if (v.Upper == speeds[i]) {
+        if (v.Upper == BaudSpeeds[i]) {
             s.BaudCode = static_cast<uint8_t>(i);
             s.BaudFromConfig = true;
+            return;
         }
+    told.Bad();
 }
 
-void ApplyWpm(const std::string&, const KeywordValue& v) {
+void ApplyWpm(const std::string& key, const KeywordValue& v, Told& told) {
     auto& s = Settings();
-    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 60) s.Wpm = static_cast<uint8_t>(*n);
+    TakeLowByte(key, v, 1, 60, told, [](int n) { Settings().Wpm = static_cast<uint8_t>(n); });
     SetSpeed(s.Wpm);
 }
 
-void ApplyCqMax(const std::string&, const KeywordValue& v) {
-    if (auto n = v.LowByte(); n && *n >= 1) Settings().RepeatMax = static_cast<uint8_t>(*n);
+void ApplyCqMax(const std::string& key, const KeywordValue& v, Told& told) {
+    TakeLowByte(key, v, 1, 255, told,
+                [](int n) { Settings().RepeatMax = static_cast<uint8_t>(n); });
 }
 
-void ApplyWeight(const std::string&, const KeywordValue& v) {
-    if (auto n = v.LowByte(); n && *n >= 1 && *n <= 99)
-        Settings().Weight = static_cast<uint8_t>(*n);
+void ApplyWeight(const std::string& key, const KeywordValue& v, Told& told) {
+    TakeLowByte(key, v, 1, 99, told, [](int n) { Settings().Weight = static_cast<uint8_t>(n); });
 }
 
-void ApplyPttDelay(const std::string&, const KeywordValue& v) {
-    // Milliseconds beyond what the 16-bit setting holds are bad values like any other.
-    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535) SetPttDelay(static_cast<uint16_t>(*n));
+void ApplyPttDelay(const std::string&, const KeywordValue& v, Told& told) {
+    // Milliseconds beyond what the 16-bit setting holds are bad values like any other; the
+    // keyword alone switches PTT control on with the delay it has.
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535)
+        SetPttDelay(static_cast<uint16_t>(*n));
+    else if (!v.Upper.empty())
+        told.Bad();
     Settings().PttEnabled = true;
 }
 
-void ApplyPttHold(const std::string&, const KeywordValue& v) {
-    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535) SetPttHold(static_cast<uint16_t>(*n));
+void ApplyPttHold(const std::string&, const KeywordValue& v, Told& told) {
+    if (auto n = v.Number(); n && *n >= 1 && *n <= 65535)
+        SetPttHold(static_cast<uint16_t>(*n));
+    else
+        told.Bad();
 }
 
-void ApplyTimeLag(const std::string&, const KeywordValue& v) {
+void ApplyTimeLag(const std::string&, const KeywordValue& v, Told& told) {
     auto& s = Settings();
     if (auto n = v.Number(); n && *n >= -12 && *n <= 12) {
         s.TimeLag = static_cast<int16_t>(*n);
         s.TimeLagSet = true;
+    } else {
+        told.Bad();
     }
 }
 
-void ApplyQth(const std::string&, const KeywordValue& v) { Settings().MyQth = Cut(v.Upper, 255); }
-
-void ApplyMyCall(const std::string&, const KeywordValue& v) {
-    Settings().MyCall = Cut(v.Upper, 32);
+void ApplyQth(const std::string&, const KeywordValue& v, Told& told) {
+    Settings().MyQth = Kept(v.Upper, 255, told);
 }
 
-void ApplyLoop(const std::string& key, const KeywordValue& v) {
+void ApplyMyCall(const std::string&, const KeywordValue& v, Told& told) {
+    Settings().MyCall = Kept(v.Upper, 32, told);
+}
+
+void ApplyLoop(const std::string& key, const KeywordValue& v, Told& told) {
     auto& s = Settings();
-    if (auto r = ConfigReal(v.Upper)) (key == "LOOP" ? s.CwLoopSeconds : s.VoiceLoopSeconds) = *r;
+    auto r = ConfigReal(v.Upper);
+    if (!r) {
+        told.Bad();
+        return;
+    }
+    (key == "LOOP" ? s.CwLoopSeconds : s.VoiceLoopSeconds) = *r;
+    // The loop keeps its pause between none and an hour, whatever the line says.
+    if (*r < 0 || *r > 3600) told.ReadAs(key + " " + SecondsText(*r < 0 ? 0.0 : 3600.0));
 }
 
-void ApplyTnc(const std::string&, const KeywordValue& v) {
+void ApplyTnc(const std::string&, const KeywordValue& v, Told& told) {
     auto& s = Settings();
     // A device path, or host:port of a telnet cluster; either keeps its case.
     if (!v.Raw.empty() && (v.Raw[0] == '/' || IsNetworkAddress(TrimRight(v.Raw)))) {
         s.TncDevice = TrimRight(v.Raw);
     } else if (v.Upper.size() >= 4 && (v.Upper[3] == '1' || v.Upper[3] == '2')) {
         s.TncPort = static_cast<uint8_t>(v.Upper[3] - '0');
+        if (TrimRight(v.Upper).size() > 4) told.ReadAs("TNC COM" + v.Upper.substr(3, 1));
+    } else {
+        told.Bad();
     }
 }
 
-void ApplyTone(const std::string&, const KeywordValue& v) { Settings().Tone = v.Upper != "OFF"; }
+void ApplyTone(const std::string&, const KeywordValue& v, Told& told) {
+    Settings().Tone = v.Upper != "OFF";
+    // Only OFF turns the sidetone off: OFF with a blank after it, or any other word, is read
+    // as on, and the operator had better know.
+    if (v.Upper != "OFF" && v.Upper != "ON" && !v.Upper.empty()) told.ReadAs("TONE ON");
+}
 
-void ApplyCutLetter(const std::string& key, const KeywordValue& v) {
+void ApplyCutLetter(const std::string& key, const KeywordValue& v, Told& told) {
     auto& s = Settings();
-    if (v.Upper.empty()) return;
+    if (v.Upper.empty()) {
+        told.Bad();
+        return;
+    }
     (key == "ZERO" ? s.CutZero : key == "ONE" ? s.CutOne : s.CutNine) = v.Upper[0];
+    if (v.Upper.size() > 1) told.ReadAs(key + " " + v.Upper.substr(0, 1));
 }
 
-void ApplyReverse(const std::string&, const KeywordValue& v) {
+// ON (or any value beginning with it) does it; OFF and no value leave it; anything else is
+// a word the line does not know.
+bool OnOrOff(const KeywordValue& v, Told& told) {
+    if (v.Upper.rfind("ON", 0) == 0) return true;
+    if (!v.Upper.empty() && v.Upper != "OFF") told.Bad();
+    return false;
+}
+
+void ApplyReverse(const std::string&, const KeywordValue& v, Told& told) {
     auto& s = Settings();
-    if (v.Upper.rfind("ON", 0) == 0) std::swap(s.PaddleCodeA, s.PaddleCodeB);
+    if (OnOrOff(v, told)) std::swap(s.PaddleCodeA, s.PaddleCodeB);
 }
 
-void ApplySound(const std::string&, const KeywordValue& v) {
-    if (v.Upper.rfind("ON", 0) != 0) return;
+void ApplySound(const std::string&, const KeywordValue& v, Told& told) {
+    if (!OnOrOff(v, told)) return;
     if (VoiceLink().StartSoundCard) {
         VoiceLink().StartSoundCard();
     } else {
-        WriteLine("No sound device for the voice memory.");
+        WriteLine(SystemText(TextName::VoiceNoDeviceAtAll));
         Delay(1000);
     }
 }
 
-void ApplyCwPort(const std::string&, const KeywordValue& v) { ApplyPort(v.Upper, v.Raw); }
-void ApplyPaddle(const std::string&, const KeywordValue& v) { ApplyPaddlePort(v.Upper, v.Raw); }
-void ApplyRigLine(const std::string&, const KeywordValue& v) { ApplyRig(v.Raw); }
+// A port name with more after its digit ("COM12") has always been read as the port of the
+// digit; the line is told how it was read.
+void TellPortName(const char* key, const KeywordValue& v, Told& told) {
+    std::string value = TrimRight(v.Upper);
+    if (!v.Raw.empty() && v.Raw[0] == '/') return;
+    if (value.size() > 4 && (value.rfind("LPT", 0) == 0 || value.rfind("COM", 0) == 0))
+        told.ReadAs(std::string(key) + " " + value.substr(0, 4));
+}
+
+void ApplyCwPort(const std::string&, const KeywordValue& v, Told& told) {
+    if (!ApplyPort(v.Upper, v.Raw)) {
+        told.Bad();
+        return;
+    }
+    if (Settings().TextKeyerKind == TextKeyerType::None) TellPortName("CWPORT", v, told);
+}
+void ApplyPaddle(const std::string&, const KeywordValue& v, Told& told) {
+    if (!ApplyPaddlePort(v.Upper, v.Raw))
+        told.Bad();
+    else
+        TellPortName("PADDLE", v, told);
+}
+void ApplyRigLine(const std::string&, const KeywordValue& v, Told& told) {
+    if (!ApplyRig(v.Raw)) told.Bad();
+}
+
+constexpr const char* PowerBands[] = {"1.9", "3.5", "7", "14", "21", "28"};
+constexpr const char* PowerWatts[] = {"1",  "2",   "5",   "10",  "20",  "25",
+                                      "50", "100", "200", "500", "1000"};
 
 // POWER watts (every band) or POWER band watts, the band in MHz as the entry line shows it
 // and the watts one of the powers the logger keeps ("1000", "1K" or "1KW" for 1 kW, a
 // trailing "W" allowed).
-void ApplyPower(const std::string&, const KeywordValue& v) {
-    static const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28"};
-    static const char* const watts[] = {"1",  "2",   "5",   "10",  "20",  "25",
-                                        "50", "100", "200", "500", "1000"};
+void ApplyPower(const std::string&, const KeywordValue& v, Told& told) {
     std::string band, w = TrimRight(v.Upper);
     if (size_t blank = w.find_first_of(" \t"); blank != std::string::npos) {
         band = w.substr(0, blank);
         w = w.substr(w.find_first_not_of(" \t", blank));
-        if (w.find_first_of(" \t") != std::string::npos) return;
+        if (w.find_first_of(" \t") != std::string::npos) {
+            told.Bad();
+            return;
+        }
     }
     if (w == "1K" || w == "1KW" || w == "KW") w = "1000";
     if (w.size() > 1 && w.back() == 'W') w.pop_back();
     int power = -1;
     for (int i = 0; i < 11; ++i)
-        if (w == watts[i]) power = i;
-    if (power < 0) return;
+        if (w == PowerWatts[i]) power = i;
+    bool bandKnown = band.empty();
+    for (const char* b : PowerBands) bandKnown = bandKnown || band == b;
+    if (power < 0 || !bandKnown) {
+        told.Bad();
+        return;
+    }
     auto& start = Settings().StartPower;
     for (size_t b = 0; b < start.size(); ++b)
-        if (band.empty() || band == bands[b]) start[b] = static_cast<uint8_t>(power);
+        if (band.empty() || band == PowerBands[b]) start[b] = static_cast<uint8_t>(power);
 }
 
 // JA (the default) or EN; any other value leaves the language as it was.
-void ApplyLanguage(const std::string&, const KeywordValue& v) {
-    LanguageFromName(v.Raw, Texts().Lang);
+void ApplyLanguage(const std::string&, const KeywordValue& v, Told& told) {
+    if (!LanguageFromName(v.Raw, Texts().Lang)) told.Bad();
 }
 
 // LINK and LINKKEY keep their case: a host name, and a secret whose every byte counts.
-void ApplyLink(const std::string&, const KeywordValue& v) {
+void ApplyLink(const std::string&, const KeywordValue& v, Told& told) {
     std::string value = TrimRight(v.Raw), host, port;
-    if (SplitLinkAddress(value, host, port)) Settings().LinkAddress = value;
+    if (SplitLinkAddress(value, host, port))
+        Settings().LinkAddress = value;
+    else
+        told.Bad();
 }
-void ApplyLinkKey(const std::string&, const KeywordValue& v) {
+void ApplyLinkKey(const std::string&, const KeywordValue& v, Told&) {
     Settings().LinkKey = TrimRight(v.Raw);
 }
 
 // HISTORY names a file: its case is kept.
-void ApplyHist(const std::string&, const KeywordValue& v) {
+void ApplyHist(const std::string&, const KeywordValue& v, Told&) {
     Settings().HistoryFileName = Cut(TrimRight(v.Raw), 255);
 }
 
 // SPOTAGE: 1 minute to a day.
-void ApplyAge(const std::string&, const KeywordValue& v) {
+void ApplyAge(const std::string&, const KeywordValue& v, Told& told) {
     if (auto n = v.Number(); n && *n >= 1 && *n <= 1440)
         Settings().SpotAgeMinutes = static_cast<int>(*n);
+    else
+        told.Bad();
+}
+
+// What each keyword's setting is now, as a dak.cfg line would give it: what a line that was
+// not understood leaves in use. Empty: nothing is set (said as "none").
+std::string PortInUse(PcPort kind, const std::string& device) {
+    if (!device.empty()) return device;
+    if (IsPrinterPort(kind)) return "LPT" + std::to_string(PortNumber(kind));
+    if (IsSerialPort(kind)) return "COM" + std::to_string(PortNumber(kind));
+    return {};
+}
+
+std::string InUse(const std::string& key) {
+    const auto& s = Settings();
+    if (key == "CWPORT") {
+        if (s.TextKeyerKind == TextKeyerType::WinKeyer) return "WINKEYER " + s.TextKeyerDevice;
+        if (s.TextKeyerKind == TextKeyerType::Radio) return "RIG";
+        return PortInUse(s.PortKind, s.KeyDevice);
+    }
+    if (key == "PADDLE") return PortInUse(s.PaddleKind, s.PaddleDevice);
+    if (key == "WPM") return NumberText(s.Wpm);
+    if (key == "WEIGHT") return NumberText(s.Weight);
+    if (key == "CQMAX") return NumberText(s.RepeatMax);
+    if (key == "SAVE") return NumberText(s.BackupEvery);
+    if (key == "PTTDELAY") return NumberText(s.PttDelayMs);
+    if (key == "PTTHOLD") return NumberText(s.PttHoldMs);
+    if (key == "LOOP") return SecondsText(s.CwLoopSeconds);
+    if (key == "VLOOP") return SecondsText(s.VoiceLoopSeconds);
+    if (key == "TIMELAG") return s.TimeLagSet ? NumberText(s.TimeLag) : std::string();
+    if (key == "BAUD") return s.BaudCode <= 9 ? BaudSpeeds[s.BaudCode] : std::string();
+    if (key == "TNC")
+        return !s.TncDevice.empty() ? s.TncDevice
+               : s.TncPort != 0     ? "COM" + NumberText(s.TncPort)
+                                    : std::string();
+    if (key == "RIG")
+        return s.RigModel == 0
+                   ? std::string()
+                   : NumberText(s.RigModel) + (s.RigPath.empty() ? "" : " " + s.RigPath);
+    if (key == "LINK") return s.LinkAddress;
+    if (key == "HISTORY") return s.HistoryFileName;
+    if (key == "SPOTAGE") return NumberText(s.SpotAgeMinutes);
+    if (key == "LANGUAGE") return Texts().Lang == Language::English ? "EN" : "JA";
+    if (key == "ZERO") return std::string(1, s.CutZero);
+    if (key == "ONE") return std::string(1, s.CutOne);
+    if (key == "NINE") return std::string(1, s.CutNine);
+    if (key == "REVERSE") return s.PaddleCodeA == 1 ? "OFF" : "ON";
+    if (key == "SOUND") return s.SoundCard ? "ON" : "OFF";
+    if (key == "POWER") {
+        std::string used;
+        for (size_t b = 0; b < s.StartPower.size(); ++b) {
+            uint8_t p = s.StartPower[b] < 11 ? s.StartPower[b] : 9;  // 500 W without a line
+            used += std::string(used.empty() ? "" : ", ") + PowerBands[b] + " " + PowerWatts[p];
+        }
+        return used;
+    }
+    return {};
 }
 
 struct KeywordHandler {
     std::string_view Name;
-    void (*Apply)(const std::string& key, const KeywordValue& value);
+    void (*Apply)(const std::string& key, const KeywordValue& value, Told& told);
 };
 
 // Every keyword of dak.cfg but the message lines (F1_A.., VF1_A..), which are read by pattern.
@@ -354,45 +553,94 @@ constexpr KeywordHandler Keywords[] = {
     {"SPOTAGE", ApplyAge},   // the band map
 };
 
-void ApplyKeyword(const std::string& key, const std::string& rawValue) {
+// The voice slot line: a label, blanks, a file name; the file only if it can be read.
+void ApplyVoiceSlot(int bank, int number, const std::string& rawValue, Told& told) {
+    size_t split = rawValue.find_first_of(" \t");
+    std::string label = rawValue.substr(0, split);
+    std::string file;
+    if (split != std::string::npos) {
+        size_t start = rawValue.find_first_not_of(" \t", split);
+        if (start != std::string::npos) file = TrimRight(rawValue.substr(start));
+    }
+    auto& slot = Settings().VoiceSlots[bank][number];
+    slot.Label = Kept(label, 7, told);
+    Told fileTold;
+    file = Kept(file, 32, fileTold);
+    if (fileTold.Kind != Told::What::Nothing) told = fileTold;
+    File probe;
+    if (!file.empty() && probe.OpenRead(file) == OpenResult::Ok) {
+        slot.FileName = file;
+    } else if (!file.empty() && fileTold.Kind == Told::What::Nothing) {
+        // (A name cut to its room names another file: the cut is what the operator is told.)
+        told.Kind = Told::What::NoSuchFile;
+        told.As = file;
+    }
+}
+
+void Tell(const ConfigLine& line, const Told& told) {
+    ConfigNotice n;
+    n.Line = line.Number;
+    n.Written = line.Written();
+    n.Keyword = line.Keyword;
+    switch (told.Kind) {
+        case Told::What::Nothing:
+            return;
+        case Told::What::NotUnderstood:
+            n.Kind = ConfigNotice::What::NotUnderstood;
+            n.Used = InUse(line.Keyword);
+            break;
+        case Told::What::ReadAs:
+            n.Kind = ConfigNotice::What::ReadAs;
+            n.Used = told.As;
+            break;
+        case Told::What::CutTo:
+            n.Kind = ConfigNotice::What::CutTo;
+            n.Used = told.As;
+            break;
+        case Told::What::NoSuchFile:
+            n.Kind = ConfigNotice::What::NoSuchFile;
+            n.Used = told.As;
+            break;
+    }
+    Reader().Notices.push_back(std::move(n));
+}
+
+void ApplyKeyword(const ConfigLine& line) {
     auto& s = Settings();
+    const std::string& key = line.Keyword;
+    Told told;
     int bank = 0, number = 0;
     if (MessageKeyword(key, 0, bank, number)) {
-        s.Messages[bank][number] = Cut(rawValue, 100);
-        return;
-    }
-    if (!key.empty() && key[0] == 'V' && MessageKeyword(key, 1, bank, number)) {
-        size_t split = rawValue.find_first_of(" \t");
-        std::string label = rawValue.substr(0, split);
-        std::string file;
-        if (split != std::string::npos) {
-            size_t start = rawValue.find_first_not_of(" \t", split);
-            if (start != std::string::npos) file = TrimRight(rawValue.substr(start));
-        }
-        auto& slot = s.VoiceSlots[bank][number];
-        slot.Label = Cut(label, 7);
-        file = Cut(file, 32);
-        File probe;
-        if (!file.empty() && probe.OpenRead(file) == OpenResult::Ok) slot.FileName = file;
-        return;
-    }
-    std::string upper = UpperText(rawValue);
-    for (const auto& k : Keywords)
-        if (k.Name == key) {
-            k.Apply(key, KeywordValue{rawValue, upper});
+        s.Messages[bank][number] = Kept(line.Raw, 100, told);
+    } else if (!key.empty() && key[0] == 'V' && MessageKeyword(key, 1, bank, number)) {
+        ApplyVoiceSlot(bank, number, line.Raw, told);
+    } else {
+        const KeywordHandler* handler = nullptr;
+        for (const auto& k : Keywords)
+            if (k.Name == key) handler = &k;
+        if (handler) {
+            handler->Apply(key, KeywordValue{line.Raw, line.Upper}, told);
+        } else if (!IsCabrilloKeyword(key)) {
+            // The converter's Cabrillo lines are known keywords that the logger passes by.
+            Reader().Notices.push_back(
+                {ConfigNotice::What::NoKeyword, line.Number, line.Written(), key, {}});
             return;
         }
+    }
+    Tell(line, told);
 }
 
-}  // namespace
-
-std::vector<std::string_view> ConfigKeywordNames() {
-    std::vector<std::string_view> names;
-    for (const auto& k : Keywords) names.push_back(k.Name);
-    return names;
+void ApplyLine(const ConfigLine& line) {
+    if (line.Cut)
+        Reader().Notices.push_back(
+            {ConfigNotice::What::LineCut, line.Number, line.Written(), line.Keyword, {}});
+    if (line.Notice) {
+        for (const std::string& part : WrapAtWord(line.Raw, 79)) WriteLine(part);
+        Delay(4000);
+        return;
+    }
+    ApplyKeyword(line);
 }
-
-namespace {
 
 void Defaults() {
     auto& s = Settings();
@@ -443,77 +691,49 @@ void Defaults() {
     s.StartPower.fill(SettingsRecord::NoStartPower);
     s.HistoryFileName.clear();
     s.SpotAgeMinutes = SettingsRecord::DefaultSpotAge;
+    Reader() = ReaderState{};
 }
 
 }  // namespace
 
-std::optional<long> ConfigNumber(std::string_view value) {
-    size_t i = 0;
-    while (i < value.size() && value[i] == ' ') ++i;
-    bool negative = false;
-    if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-    if (i == value.size()) return std::nullopt;
-    long n = 0;
-    for (; i < value.size(); ++i) {
-        if (value[i] < '0' || value[i] > '9') return std::nullopt;
-        n = n * 10 + (value[i] - '0');
-        if (n > 2147483647L) return std::nullopt;
-    }
-    return negative ? -n : n;
+std::vector<std::string_view> ConfigKeywordNames() {
+    std::vector<std::string_view> names;
+    for (const auto& k : Keywords) names.push_back(k.Name);
+    return names;
 }
 
-std::optional<double> ConfigReal(std::string_view value) {
-    size_t i = 0;
-    while (i < value.size() && value[i] == ' ') ++i;
-    size_t start = i;
-    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i, ++digits;
-    if (i < value.size() && value[i] == '.') {
-        ++i;
-        while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i, ++digits;
+const std::vector<ConfigNotice>& ConfigNotices() { return Reader().Notices; }
+
+std::string ConfigNoticeText(const ConfigNotice& n) {
+    std::string line = std::to_string(n.Line);
+    std::string used = n.Used.empty() ? FilledText(TextName::ConfigNothingSet, {n.Keyword})
+                                      : n.Keyword + " " + n.Used;
+    switch (n.Kind) {
+        case ConfigNotice::What::NotUnderstood:
+            return FilledText(TextName::ConfigNotUnderstood, {line, n.Written, used});
+        case ConfigNotice::What::ReadAs:
+            return FilledText(TextName::ConfigReadAs, {line, n.Written, n.Used});
+        case ConfigNotice::What::CutTo:
+            return FilledText(TextName::ConfigCutTo, {line, n.Keyword, n.Used});
+        case ConfigNotice::What::NoSuchFile:
+            return FilledText(TextName::ConfigNoSuchFile, {line, n.Used});
+        case ConfigNotice::What::NoKeyword:
+            return FilledText(TextName::ConfigNoKeyword, {line, n.Written});
+        case ConfigNotice::What::LineCut:
+            return FilledText(TextName::ConfigLineCut, {line, std::to_string(ConfigLineLimit)});
     }
-    if (digits == 0) return std::nullopt;
-    if (i < value.size() && (value[i] == 'E' || value[i] == 'e')) {
-        ++i;
-        if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-        size_t exponent = 0;
-        while (i < value.size() && value[i] >= '0' && value[i] <= '9' && exponent < 4)
-            ++i, ++exponent;
-        if (exponent == 0) return std::nullopt;
-    }
-    if (i != value.size()) return std::nullopt;
-    return std::strtod(std::string(value.substr(start)).c_str(), nullptr);
+    return {};
 }
 
-void ApplyConfigLine(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    if (line.empty() || line[0] == ';') return;
-    size_t semicolon = line.find(';');
-    if (semicolon != std::string_view::npos) line = line.substr(0, semicolon);
-    if (line.empty()) return;
-    if (line[0] == '!') {
-        WriteLine(line.substr(1));
-        Delay(4000);
-        return;
-    }
-    size_t split = line.find_first_of(" \t");
-    std::string key = UpperText(line.substr(0, split));
-    std::string value;
-    if (split != std::string_view::npos) {
-        size_t start = line.find_first_not_of(" \t", split);
-        if (start != std::string_view::npos) value = std::string(line.substr(start));
-    }
-    ApplyKeyword(key, value);
+void ApplyConfigLine(std::string_view text) {
+    if (auto line = ParseConfigLine(text, 1)) ApplyLine(*line);
 }
 
 void ReadConfig() {
     Defaults();
-    TextReader reader;
-    if (reader.Open("dak.cfg")) {
-        std::string line;
-        while (reader.ReadLine(line, 255)) ApplyConfigLine(line);
-        reader.Close();
+    std::vector<ConfigLine> lines;
+    if (ReadConfigLines("dak.cfg", lines)) {
+        for (const ConfigLine& line : lines) ApplyLine(line);
         auto& s = Settings();
         s.Messages[0][1] = Cut(ReplaceAll(s.Messages[0][1], "$M", s.MyCall), 100);
         if (s.Cq2Text.empty()) s.Cq2Text = Cut(s.Messages[0][1], 70);

@@ -55,7 +55,7 @@ bool IsDown(KeyCode key) { return key == Key::Down || key == Key::KeypadDown; }
 void DrawMenu(int selected) {
     ClearTextWindow();
     for (int i = 1; i <= MenuLines; ++i) WriteAt(28, i + 4, Normal, CwMenuLine(i));
-    WriteAt(28, 12, Normal, "Hit ESC to exit");
+    WriteAt(28, 12, Normal, SystemText(TextName::HitEscToExit));
     MarkAttribute(true);
     WriteAt(28, selected + 4, Selected, CwMenuLine(selected));
 }
@@ -110,7 +110,7 @@ std::string CwMenuLine(int line) {
 void CwFunctionsMenu() {
     SetTextAttribute(DefaultAttribute);
     HideCursor();
-    OpenPopup(27, 4, 54, 13, "CW functions", 4, 4);
+    OpenPopup(27, 4, 54, 13, SystemText(TextName::CwMenuTitle), 4, 4);
     int selected = 1;
     for (;;) {
         DrawMenu(selected);
@@ -136,7 +136,7 @@ void CwFunctionsMenu() {
 }
 
 void SetCwSpeedDialog() {
-    OpenPopup(30, 12, 73, 15, "Set CW Speed", 4, 4);
+    OpenPopup(30, 12, 73, 15, SystemText(TextName::CwSpeedTitle), 4, 4);
     ClearTextWindow();
     WriteAt(31, 13, Normal, SystemText(TextName::CwSpeedPrompt));
     long wpm = 0;
@@ -147,7 +147,7 @@ void SetCwSpeedDialog() {
 }
 
 void SetLoopIntervalDialog() {
-    OpenPopup(36, 12, 63, 14, "Set loop interval", 4, 4);
+    OpenPopup(36, 12, 63, 14, SystemText(TextName::CwLoopTitle), 4, 4);
     ShowCursor();
     ClearTextWindow();
     std::string result;
@@ -167,7 +167,7 @@ void SetLoopIntervalDialog() {
 }
 
 void ToneDialog() {
-    OpenPopup(49, 8, 57, 11, "Tone", 4, 4);
+    OpenPopup(49, 8, 57, 11, SystemText(TextName::CwToneTitle), 4, 4);
     ClearTextWindow();
     static const char* const lines[] = {"On ", "Off"};
     int selected = Settings().Tone ? 1 : 2;
@@ -217,7 +217,7 @@ void NumberCutDialog() {
 }
 
 void SetCwWeightDialog() {
-    OpenPopup(40, 12, 58, 15, "Set CW Weight", 4, 4);
+    OpenPopup(40, 12, 58, 15, SystemText(TextName::CwWeightTitle), 4, 4);
     ClearTextWindow();
     WriteAt(41, 13, Normal, "0 to 99 %");
     long weight = 0;
@@ -229,7 +229,7 @@ void SetCwWeightDialog() {
 }
 
 void TuneDialog() {
-    OpenPopup(33, 12, 70, 14, "Tune", 4, 4);
+    OpenPopup(33, 12, 70, 14, SystemText(TextName::CwTuneTitle), 4, 4);
     ClearTextWindow();
     WriteAt(41, 13, Normal, SystemText(TextName::CwTunePrompt));
     // The key line alone: a serial port's PTT (RTS, bit 1) stays as it was.

@@ -6,6 +6,7 @@
 #include "cw/Messages.h"
 #include "cw/TextKeyerDevices.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -46,7 +47,9 @@ void EditMessage(int number) {
     auto& s = Settings();
     int bank = BankIndex(s.MessageBank);
     MarkAttribute(false);
-    OpenPopup(3, 4, 78, 6, "Message #" + std::to_string(number) + (bank == 0 ? "a" : "b"), 4, 4);
+    OpenPopup(3, 4, 78, 6,
+              SystemText(TextName::MessageTitle) + std::to_string(number) + (bank == 0 ? "a" : "b"),
+              4, 4);
     ClearTextWindow();
     std::string result;
     EditScrollLine(result, 1, 1, 73, 255, s.Messages[bank][number]);
@@ -57,10 +60,11 @@ void EditMessage(int number) {
 }
 
 void SetMessageMenu() {
-    OpenPopup(47, 8, 65, 18, "Set message", 4, 4);
-    auto line = [](int n) { return "Message  #" + std::to_string(n); };
+    OpenPopup(47, 8, 65, 18, SystemText(TextName::MessageChooserTitle), 4, 4);
+    ClearTextWindow();  // it opens over the menu: nothing of it may show beside the lines
+    auto line = [](int n) { return SystemText(TextName::MessageChooserLine) + std::to_string(n); };
     for (int n = 1; n <= 8; ++n) WriteAt(48, 8 + n, 0x0F, line(n));
-    WriteAt(48, 17, 0x0F, "Hit ESC to exit");
+    WriteAt(48, 17, 0x0F, SystemText(TextName::HitEscToExit));
     int selected = 1;
     auto highlight = [&](int previous) {
         if (previous != 0) WriteAt(48, 8 + previous, 0x0F, line(previous));

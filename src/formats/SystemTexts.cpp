@@ -24,7 +24,7 @@ using enum TextName;
 
 constexpr NamedText Table[] = {
     // Start-up and the log file
-    {CapsLockReminder, "CAPS キーをロックして下さい", "Please lock the CAPS key", 34, false},
+    {CapsLockReminder, "CAPS キーをロックして下さい", "Please turn on CAPS LOCK", 34, false},
     {LogNamePrompt, "ログファイルの名前を入力して下さい。拡張子は必要ありません。",
      "Enter the name of the log file. No extension is needed.", 78, false},
     {LogNameDefault, "（ディフォルト log）", "(default: log)", 78, false},
@@ -36,13 +36,11 @@ constexpr NamedText Table[] = {
     {LogFileExists, "このファイルはすでに存在します。データを追加します。",
      "This file already exists. The data are added to it.", 78, false},
     {LogReading, "データ読み込み中・・・", "Reading the data...", 78, false},
-    {WriteProtected, "ライトプロテクトがかかっています", "The disk is write-protected", 39, false},
-    {DiskError, "ディスクエラーです", "Disk error", 39, false},
     {MemoDataBad, "メモデータがおかしいです。メモを初期化してください。",
      "The memo data are wrong. Please reset the memos.", 74, false},
 
     // The operation menu's items: 18 bytes each
-    {MenuBackup, "   バックアップ   ", "      Backup      ", 18, true},
+    {MenuBackup, "   バックアップ   ", "   Save the log   ", 18, true},
     {MenuRecalculate, "      再計算      ", "   Recalculate    ", 18, true},
     {MenuCwSettings, "   ＣＷ関係設定   ", "   CW settings    ", 18, true},
     {MenuMemo, " 　  　メモ       ", "       Memo       ", 18, true},
@@ -56,12 +54,12 @@ constexpr NamedText Table[] = {
      false},
     {DeleteQuestion, "ＱＳＯを削除します。よろしいですか？", "Delete this QSO?  Are you sure?", 38,
      false},
-    {BandChangeQuestion, "以下のＱＳＯのバンドを変更します", "Change the band from this QSO on", 38,
-     false},
+    {BandChangeQuestion, "以下のＱＳＯのバンドを変更します",
+     "Move this & later QSOs to which band?", 38, false},
     {BandMenu7Mhz, "\u3000  7      ", "    7      ", 11, true},
     {StateWorkedOnBand, " このバンドでは交信済みです", " Worked on this band", 32, false},
     {StateNewOnBand, " このバンドではニューマルチです", " New multiplier on this band", 32, false},
-    {StateInvalid, " このナンバーは無効です", " This number is invalid", 32, false},
+    {StateInvalid, " このナンバーは無効です", " Not a W/VE state or province", 32, false},
     // The popup's last column is left free: a line that fills it would wrap.
     {DxInfoQuestion, " 送信します。よろしいですか？", " The spot will be sent. OK?", 29, false},
 
@@ -112,8 +110,8 @@ constexpr NamedText Table[] = {
      "    Ctrl K   : clear this QSO\n"
      "\n"
      "* QSO\n"
-     "    b        : change band (IARU)\n"
-     "    p        : change power (ARRL DX)\n"
+     "    b        : band up\n"
+     "    p        : choose the power\n"
      "    s        : change RS(T)\n"
      "    t        : update the time\n"
      "    v        : type the time in\n"
@@ -201,8 +199,8 @@ constexpr NamedText Table[] = {
      "    Up       : edit mode\n"
      "    Ctrl Y   : delete a QSO (in edit mode)\n"
      "     Alt N   : enter a memo\n"
-     "     Alt B   : back up the data\n"
-     "     Alt W   : copy to the BAK directory\n"
+     "     Alt B   : save the log\n"
+     "     Alt W   : backup copy into BAK\n"
      "     Alt L   : memory left\n"
      "     Alt S   : scratch sheet\n"
      "     Alt T   : terminal\n"
@@ -287,6 +285,193 @@ constexpr NamedText Table[] = {
     {LinkClosedBecause, " 切断: ", " closed: ", 10, false},
     {LinkNoCrypto, "link: 暗号ライブラリが使えません。リンクは止めます",
      "link: no cryptography library here; the link is off", 78, false},
+    // Notes on the bottom row and the notes window (operator fixes): the row holds 30 cells;
+    // the window's title and its key line sit on its frame.
+    {NotesTitle, "お知らせ", "Notes", 8, false},
+    {NotesKeys, "Up,Down,PgUp,PgDn,ESC", "Up,Down,PgUp,PgDn,ESC", 21, false},
+    {NotesNone, "お知らせはありません", "No notes yet", 76, false},
+    {NotesAtStart, "起動時のお知らせ %1 件: Alt+O", "%1 notes at start: Alt+O", 30, false},
+    {NoteNoExchange, "州か県を入力して下さい", "No exchange: type a state/prov", 30, false},
+    {NoteNotAMultiplier, "%1: 州・県ではありません", "%1: no W/VE state or province", 30, false},
+    // The log saved by Alt+B (the log rewritten whole), against the backup copy of Alt+W
+    // (the log copied into the BAK folder).
+    {NoteSavedOne, "1 QSO を保存しました: %1", "Saved 1 QSO in %1", 78, false},
+    {NoteSavedMany, "%1 QSO を保存しました: %2", "Saved %1 QSOs in %2", 78, false},
+    {NoteBackupCopied, "バックアップコピー: %1", "Backup copy in %1", 78, false},
+    {NoteNoBakFolderSet,
+     "バックアップコピーなし: BAK フォルダの指定がありません (dak.cfg か環境変数)",
+     "No backup copy: no BAK folder is set (dak.cfg or the environment)", 78, false},
+    {NoteBackupFailed, "BAK コピー失敗: %1 (%2: %3)", "BAK copy failed: %1 (%2: %3)", 78, false},
+    {BakNoFolder, "フォルダなし", "no folder", 12, false},
+    {BakDiskFull, "ディスクが一杯", "disk full", 14, false},
+    {BakWriteProtected, "書き込み禁止", "write-protected", 15, false},
+    {BakCannotWrite, "書き込めません", "cannot write", 14, false},
+    {BakFolderProblem, "BAK フォルダ %1 にはバックアップコピーを作れません: %2",
+     "The BAK folder %1 cannot take the backup copies: %2", 78, false},
+
+    // dak.cfg lines that are not taken as written (operator fixes): start notices, broken at
+    // words on the start-up screen; %1 is the line's number.
+    {ConfigNotUnderstood, "dak.cfg %1 行目「%2」は読めません。%3 を使います",
+     "dak.cfg line %1: \"%2\" is not understood; %3 is used", 78, false},
+    {ConfigReadAs, "dak.cfg %1 行目「%2」は %3 として読みます",
+     "dak.cfg line %1: \"%2\" is read as %3", 78, false},
+    {ConfigCutTo, "dak.cfg %1 行目: %2 の値は長すぎるので %3 文字までを使います",
+     "dak.cfg line %1: the value of %2 is too long; its first %3 characters are used", 78, false},
+    {ConfigNoSuchFile, "dak.cfg %1 行目: %2 が読めないので音声ファイルなしとします",
+     "dak.cfg line %1: %2 cannot be read; the message has no voice file", 78, false},
+    {ConfigNoKeyword, "dak.cfg %1 行目「%2」はキーワードではありません。この行は無視します",
+     "dak.cfg line %1: \"%2\" is no keyword of dak.cfg; the line is ignored", 78, false},
+    {ConfigLineCut, "dak.cfg %1 行目は %2 文字を超えています。残りは読みません",
+     "dak.cfg line %1 is longer than %2 characters; the rest is not read", 78, false},
+    {ConfigNothingSet, "%1 なし", "no %1", 78, false},
+
+    // Texts drawn by name that were written in place before (operator fixes): a text the
+    // system has always shown in English keeps it in both columns.
+    {PowerItems,
+     "   1 W \n"
+     "   2 W \n"
+     "   5 W \n"
+     "  10 W \n"
+     "  20 W \n"
+     "  25 W \n"
+     "  50 W \n"
+     " 100 W \n"
+     " 200 W \n"
+     " 500 W \n"
+     "  1 kW ",
+     "   1 W \n"
+     "   2 W \n"
+     "   5 W \n"
+     "  10 W \n"
+     "  20 W \n"
+     "  25 W \n"
+     "  50 W \n"
+     " 100 W \n"
+     " 200 W \n"
+     " 500 W \n"
+     "  1 kW ",
+     7, true},
+    {TimeTitle, "Time", "Time", 4, false},
+    {MemoryLeftTitle, "Memory Left", "Memory Left", 11, false},
+    {MemoryLeftBytes, " bytes available for ", " bytes available for ", 21, false},
+    {MemoryLeftQsos, " more QSOs", " more QSOs", 10, false},
+    {ScratchTitle, "Scratch Sheet", "Scratch Sheet", 13, false},
+    {ScratchNewData, "          New  data          ", "        Add a station        ", 29, true},
+    {ScratchFreq, "freq", "freq", 4, false},
+    {ScratchCall, "call", "call", 4, false},
+    {ScratchExchange, "exchange", "exchange", 8, false},
+    {HelpKeys, "PageUp,PageDown,ESC", "PageUp,PageDown,ESC", 19, false},
+    {HelpTitle, "Help", "Help", 4, false},
+    {HelpPageLabel, "Page", "Page", 4, false},
+    {MenuTitle, "Menu", "Menu", 4, false},
+    {MessageTitle, "Message #", "Message #", 9, false},
+    {MessageChooserTitle, "Set message", "Set message", 11, false},
+    {MessageChooserLine, "Message  #", "Message  #", 10, false},
+    {HitEscToExit, "Hit ESC to exit", "Hit ESC to exit", 15, false},
+    {CwMenuTitle, "CW functions", "CW functions", 12, false},
+    {CwSpeedTitle, "Set CW Speed", "Set CW Speed", 12, false},
+    {CwLoopTitle, "Set loop interval", "Set loop interval", 17, false},
+    {CwToneTitle, "Tone", "Tone", 4, false},
+    {CwWeightTitle, "Set CW Weight", "Set CW Weight", 13, false},
+    {CwTuneTitle, "Tune", "Tune", 4, false},
+    {PacketMenuItems,
+     "     Terminal     \n"
+     "     DX spots     \n"
+     "   Announcements  \n"
+     "   Send DX info   ",
+     "     Terminal     \n"
+     "     DX spots     \n"
+     "   Announcements  \n"
+     "   Send DX info   ",
+     18, true},
+    {TerminalTitle, "Terminal", "Terminal", 8, false},
+    {DxSpotsTitle, "DX spots", "DX spots", 8, false},
+    {AnnouncementsTitle, "Announcements", "Announcements", 13, false},
+    {DxFrequencyTitle, "Frequency", "Frequency", 9, false},
+    {DxCommentTitle, "Comment", "Comment", 7, false},
+    {DxEscToCancel, "        ESC to cancel        ", "        ESC to cancel        ", 29, true},
+    {LinkMarkNoDxc, "DXCなし", "no DXC ", 7, true},
+    {LinkMarkNoTnc, "TNCなし", "no TNC ", 7, true},
+    {TerminalNoTnc, "TNCなし", "no TNC", 7, false},
+    {TncNoLine, "TNC 接続なし: dak.cfg に TNC 行がありません (TNC COM1, /dev/ttyUSB0 か host:port)",
+     "No TNC link: dak.cfg has no TNC line (TNC COM1, /dev/ttyUSB0 or host:port)", 158, false},
+    {TncNotConnected, "TNC に接続できません: %1", "TNC not connected: %1", 158, false},
+    {TncIsKeyingPort, "TNC に接続できません: %1 はキーイングポート (CWPORT) です",
+     "TNC not connected: %1 is the keying port (CWPORT)", 158, false},
+    {VoiceTitle, "Voice Memory #", "Voice Memory #", 14, false},
+    {VoiceStartPrompt, "Press any key to start, ESC to cancel.",
+     "Press any key to start, ESC to cancel.", 38, false},
+    {VoiceMaximum, "10 seconds maximum. Press any key to", "10 seconds maximum. Press any key to",
+     38, false},
+    {VoiceTerminate, "terminate.", "terminate.", 38, false},
+    {VoiceRecording, "Recording... %1 sec", "Recording... %1 sec", 38, false},
+    {VoiceFinished, "Recording finished.", "Recording finished.", 38, false},
+    {VoiceCancelPrompt, "Hit ESC to cancel recording.", "Hit ESC to cancel recording.", 38, false},
+    {VoiceCancelled, "Recording cancelled", "Recording cancelled", 38, false},
+    {VoiceSaved, "Recording saved.", "Recording saved.", 38, false},
+    {VoiceCannotWrite, "%1 に書き込めません", "Cannot write %1", 38, false},
+    {VoiceNoDevice, "音声メモリー用のサウンドデバイスがありません (%1)。",
+     "No sound device for the voice memory (%1).", 158, false},
+    {VoiceNoDeviceAtAll, "音声メモリー用のサウンドデバイスがありません。",
+     "No sound device for the voice memory.", 78, false},
+    {VoiceTriggerOnPrinterPort,
+     "x と z は働きません: 音声キーヤーのトリガーは LPT1..3 にしかありません。",
+     "x and z do nothing: the voice keyer trigger is on a printer port only (LPT1..3).", 158,
+     false},
+    {NoticeInterruptedSave, "中断された保存が %1 を残しました: 削除しました。%2 は完全です。",
+     "An interrupted save left %1: removed, %2 is complete.", 158, false},
+    {NoticeTornTail, "%2 の最後の %1 バイトは半端なレコードでした: %3 に移しました。",
+     "The last %1 bytes of %2 were half a record: set aside in %3.", 158, false},
+    {MemoFileFull, "メモファイルが一杯です (32767 件)。保存しません。Hit any key",
+     "The memo file is full (32767 memos): not stored. Hit any key", 74, false},
+    // A side file's trouble: %1 names the side file, %2 what failed.
+    {SideFileTrouble, "%1: %2。ログは無事です", "%1: %2; the log is whole", 158, false},
+    {SideFileFrequencies, "周波数ファイル", "Frequencies", 16, false},
+    {StatesRead, " states read", " states/provinces read", 22, false},
+    {AbbreviationsRead, " abbreviations read", " abbreviations read", 19, false},
+    {TitleEdition, "Linux 端末版", "Linux terminal edition", 37, false},
+    {QuentarOptionsHelp,
+     "         QUENTAR --cabrillo [options] NAME   NAME.log (Cabrillo 3.0) を書きます。\n"
+     "                                             両モードなら NAME-CW.log と NAME-SSB.log\n"
+     "         QUENTAR --adif [options] NAME       NAME.adi (ADIF 3.1) を書きます\n"
+     "         QUENTAR --adx [options] NAME        NAME.adx (ADIF 3.1, XML) を書きます\n"
+     "         (--text で NAME.TXT も書きます。--utf8 なら UTF-8 で)\n"
+     "         QUENTAR --history OUT NAME...       ログからコールヒストリー OUT を書きます\n"
+     "options: --call=CALL (なければ dak.cfg の MYCALL)   --year=YYYY   --mode=CW|SSB\n"
+     "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
+     "         --lang=en|ja (なければ dak.cfg の LANGUAGE)",
+     "         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
+     "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
+     "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
+     "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
+     "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
+     "         QUENTAR --history OUT NAME...       writes the call history OUT from logs\n"
+     "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
+     "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
+     "         --lang=en|ja (else LANGUAGE of dak.cfg)",
+     90, false},
+    {QuentarHitY, "Hit Y or y to continue", "Hit Y or y to continue", 22, false},
+    {QuentarIsOutputName, "%1 は quentar が書くファイルの名前です: ログの名前を変えて下さい",
+     "%1 has the name of a file quentar writes: rename the log", 158, false},
+    {QuentarNoYear, "QSO の年がわかりません: --year で指定して下さい",
+     "the year of the QSOs is not known: give it with --year", 79, false},
+    {QuentarTornEnd, "%1 の最後の %2 バイトはレコードになっていないので変換しませんでした",
+     "%1 ends in bytes that are no whole record; they were not converted: %2", 158, false},
+    {QuentarNoMemory, "このログにはメモリーが足りません", "not enough memory for this log", 79,
+     false},
+    {QuentarOtherPhone, "もう一方のコンテストのフォーン QSO を %2 から除きました: %1 件",
+     "phone QSOs of the other contest left out of %2: %1", 158, false},
+    {QuentarOtherCw, "もう一方のコンテストの CW QSO を %2 から除きました: %1 件",
+     "CW QSOs of the other contest left out of %2: %1", 158, false},
+    {OptionNeedsYear, "%1 には 2024 のような年を指定して下さい", "%1 needs a year such as 2024", 79,
+     false},
+    {OptionTakesLang, "%1 には en か ja を指定して下さい", "%1 takes en or ja", 79, false},
+    {OptionTakesMode, "%1 には CW か SSB を指定して下さい", "%1 takes CW or SSB", 79, false},
+    {OptionNeedsCall, "%1 には英字・数字・\"/\" のコールサイン (13 文字まで) を指定して下さい",
+     "%1 needs a callsign of letters, digits and \"/\" (at most 13)", 158, false},
+    {OptionValueRefused, "%1 には \"%2\" は指定できません", "%1 does not take \"%2\"", 158, false},
+    {OptionNeedsValue, "%1 には値が必要です", "%1 needs a value", 79, false},
+    {NoteNoKeyingPort, "CWPORT 未設定: 送信しません", "No CWPORT set: nothing keyed", 30, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);
@@ -345,6 +530,23 @@ const std::string& SystemText(TextName name, Language lang) {
 }
 
 const std::string& SystemText(TextName name) { return SystemText(name, Texts().Lang); }
+
+std::string FilledText(TextName name, std::initializer_list<std::string_view> values) {
+    const std::string& text = SystemText(name);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '%' && next >= '1' && next <= '9') {
+            size_t n = static_cast<size_t>(next - '1');
+            if (n < values.size()) out += *(values.begin() + n);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::vector<std::string> SystemTextLines(TextName name) {
     return SystemTextLines(name, Texts().Lang);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,6 @@ enum class TextName : uint16_t {
     LogDriveError,
     LogFileExists,
     LogReading,
-    WriteProtected,
-    DiskError,
     MemoDataBad,
     // The operation menu's items
     MenuBackup,
@@ -119,6 +118,108 @@ enum class TextName : uint16_t {
     LinkClosedBecause,
     LinkNoCrypto,
 
+    // Notes on the bottom row and the notes window (operator fixes)
+    NotesTitle,
+    NotesKeys,
+    NotesNone,
+    NotesAtStart,
+    NoteNoExchange,
+    NoteNotAMultiplier,
+    NoteSavedOne,
+    NoteSavedMany,
+    NoteBackupCopied,
+    NoteNoBakFolderSet,
+    NoteBackupFailed,
+    BakNoFolder,
+    BakDiskFull,
+    BakWriteProtected,
+    BakCannotWrite,
+    BakFolderProblem,
+
+    // dak.cfg lines that are not taken as written (operator fixes)
+    ConfigNotUnderstood,
+    ConfigReadAs,
+    ConfigCutTo,
+    ConfigNoSuchFile,
+    ConfigNoKeyword,
+    ConfigLineCut,
+    ConfigNothingSet,
+
+    // Texts drawn by name that were written in place before (operator fixes)
+    PowerItems,
+    TimeTitle,
+    MemoryLeftTitle,
+    MemoryLeftBytes,
+    MemoryLeftQsos,
+    ScratchTitle,
+    ScratchNewData,
+    ScratchFreq,
+    ScratchCall,
+    ScratchExchange,
+    HelpKeys,
+    HelpTitle,
+    HelpPageLabel,
+    MenuTitle,
+    MessageTitle,
+    MessageChooserTitle,
+    MessageChooserLine,
+    HitEscToExit,
+    CwMenuTitle,
+    CwSpeedTitle,
+    CwLoopTitle,
+    CwToneTitle,
+    CwWeightTitle,
+    CwTuneTitle,
+    PacketMenuItems,
+    TerminalTitle,
+    DxSpotsTitle,
+    AnnouncementsTitle,
+    DxFrequencyTitle,
+    DxCommentTitle,
+    DxEscToCancel,
+    LinkMarkNoDxc,
+    LinkMarkNoTnc,
+    TerminalNoTnc,
+    TncNoLine,
+    TncNotConnected,
+    TncIsKeyingPort,
+    VoiceTitle,
+    VoiceStartPrompt,
+    VoiceMaximum,
+    VoiceTerminate,
+    VoiceRecording,
+    VoiceFinished,
+    VoiceCancelPrompt,
+    VoiceCancelled,
+    VoiceSaved,
+    VoiceCannotWrite,
+    VoiceNoDevice,
+    VoiceNoDeviceAtAll,
+    VoiceTriggerOnPrinterPort,
+    NoticeInterruptedSave,
+    NoticeTornTail,
+    MemoFileFull,
+    SideFileTrouble,
+    SideFileFrequencies,
+    StatesRead,
+    AbbreviationsRead,
+    TitleEdition,
+    QuentarOptionsHelp,
+    QuentarHitY,
+    QuentarIsOutputName,
+    QuentarNoYear,
+    QuentarTornEnd,
+    QuentarNoMemory,
+    QuentarOtherPhone,
+    QuentarOtherCw,
+    OptionNeedsYear,
+    OptionTakesLang,
+    OptionTakesMode,
+    OptionNeedsCall,
+    OptionValueRefused,
+    OptionNeedsValue,
+    NoteNoKeyingPort,
+
     Count  // not a text
 };
 
@@ -135,6 +236,9 @@ std::span<const NamedText> NamedTexts();
 // The text in the language set, as the bytes the screen and the console take.
 const std::string& SystemText(TextName name);
 const std::string& SystemText(TextName name, Language lang);
+// A text with values: "%1" .. "%9" in it become the values in their order (each language
+// places them where its words need them).
+std::string FilledText(TextName name, std::initializer_list<std::string_view> values);
 // A text of several lines (a help page), one string a line.
 std::vector<std::string> SystemTextLines(TextName name);
 std::vector<std::string> SystemTextLines(TextName name, Language lang);

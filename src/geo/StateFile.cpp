@@ -131,8 +131,8 @@ void LoadStateTable() {
     // A table that gives no state an exchange can name (an empty or a binary file) could
     // never let a QSO be logged: it is no table.
     if (!AnyTypableAbbrev()) unreadable();
-    WriteLine(RightAligned(t.EntriesRead, CountWidth) + " states read");
-    WriteLine(RightAligned(t.AbbrevCount, CountWidth) + " abbreviations read");
+    WriteLine(RightAligned(t.EntriesRead, CountWidth) + SystemText(TextName::StatesRead));
+    WriteLine(RightAligned(t.AbbrevCount, CountWidth) + SystemText(TextName::AbbreviationsRead));
     Delay(1000);
 }
 

@@ -24,7 +24,7 @@ bool ConfirmSend() {
     ClearTextWindow();
     WriteText(SystemText(TextName::DxInfoQuestion));
     WriteText("\r\n");
-    WriteText("        ESC to cancel        ");
+    WriteText(SystemText(TextName::DxEscToCancel));
     bool escaped = AskEscape();
     ClosePopup();
     return !escaped;
@@ -35,14 +35,15 @@ void SendDxInfo(const QsoRecord& record, std::string_view startFrequency) {
     {
         // The radio's frequency stands in the box, the cursor after it, ready to be sent or
         // edited; Esc still cancels the spot.
-        InputBox frequency(10, 10, 10, startFrequency, true, "Frequency");
+        InputBox frequency(10, 10, 10, startFrequency, true,
+                           SystemText(TextName::DxFrequencyTitle));
         frequency.End();
         frequency.Edit();
         std::string freq = frequency.Escaped ? std::string() : frequency.Text;
         if (!freq.empty()) {
             std::string comment;
             {
-                InputBox commentBox(15, 12, 25, "", true, "Comment");
+                InputBox commentBox(15, 12, 25, "", true, SystemText(TextName::DxCommentTitle));
                 commentBox.Edit();
                 comment = commentBox.Result();
                 if (ConfirmSend())

@@ -2,6 +2,7 @@
 // the lines it sends.
 #include "packet/PacketLink.h"
 
+#include "formats/SystemTexts.h"
 #include "packet/SerialDriver.h"
 #include "platform/Idle.h"
 #include "platform/SecondWake.h"
@@ -69,18 +70,18 @@ void PacketInit(const PacketLinkSetup& setup) {
     s.Notice.clear();
     s.Named = setup.Port != 0 || !setup.Device.empty();
     if (!s.Named) {
-        s.Notice = "No TNC link: dak.cfg has no TNC line (TNC COM1, /dev/ttyUSB0 or host:port)";
+        s.Notice = SystemText(TextName::TncNoLine);
         return;
     }
     SetPortDevice(s.Port, {setup.Device, setup.LoginCall});
     if (!setup.KeyingDevice.empty() && setup.KeyingDevice == PortDevice(s.Port)) {
-        s.Notice = "TNC not connected: " + PortDevice(s.Port) + " is the keying port (CWPORT)";
+        s.Notice = FilledText(TextName::TncIsKeyingPort, {PortDevice(s.Port)});
         return;
     }
     if (SetupCOMPort(s.Port, s.BaudCode, 8, 0, 1) && InstallInt(s.Port)) {
         s.Started = true;
     } else {
-        s.Notice = "TNC not connected: " + SerialDriver().LastError;
+        s.Notice = FilledText(TextName::TncNotConnected, {SerialDriver().LastError});
     }
 }
 
@@ -127,8 +128,8 @@ bool ShowLinkMark() {
     auto& s = PacketLink();
     bool down = s.Named && (!s.Started || LineDown(s.Port));
     std::string text = !down                                  ? "       "
-                       : IsNetworkAddress(PortDevice(s.Port)) ? "no DXC "
-                                                              : "no TNC ";
+                       : IsNetworkAddress(PortDevice(s.Port)) ? SystemText(TextName::LinkMarkNoDxc)
+                                                              : SystemText(TextName::LinkMarkNoTnc);
     if (text == s.MarkShown) return false;
     WriteAt(MarkColumn, MarkRow, down ? MarkAttribute : BlankAttribute, text);
     s.MarkShown = text;

@@ -3,6 +3,7 @@
 // nothing the cluster sends can reach the real terminal as a control sequence.
 #include "packet/PacketTerminal.h"
 
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
 #include "platform/Idle.h"
@@ -78,7 +79,11 @@ void TerminalLoop(bool echo) {
 void FrameLabel() {
     auto& s = PacketLink();
     std::string device = PortDevice(s.Port);
-    if (IsNetworkAddress(device)) {
+    if (!s.Named) {
+        // Without a TNC line no port is opened: a speed on the frame would tell of a line
+        // that is not there.
+        WriteAt(3, 23, 14, SystemText(TextName::TerminalNoTnc));
+    } else if (IsNetworkAddress(device)) {
         WriteAt(3, 23, 14, device.substr(0, 40));
     } else {
         WriteAt(3, 23, 14, BaudLabel(s.BaudCode));
@@ -94,7 +99,7 @@ std::string BaudLabel(int baudCode) {
 
 void TerminalSession() {
     auto& s = PacketLink();
-    OpenPopup(1, 3, 80, 23, "Terminal", 4, 4);
+    OpenPopup(1, 3, 80, 23, SystemText(TextName::TerminalTitle), 4, 4);
     FrameLabel();
     ClearTextWindow();
     auto& saved = s.SavedTerminal;

@@ -40,7 +40,7 @@ void ShowList(LineList& list, std::string_view mark, std::string_view title) {
 
 std::string ShowDxSpots() {
     std::vector<std::string> lines = ListLines(PacketLink().Lines.Spots, "DX de");
-    OpenPopup(1, 3, 80, 23, "DX spots", 4, 4);
+    OpenPopup(1, 3, 80, 23, SystemText(TextName::DxSpotsTitle), 4, 4);
     ClearTextWindow();
     const std::string& keys = SystemText(TextName::SpotsWindowKeys);
     WriteAt(static_cast<int>((80 - keys.size()) / 2 + 1), 23, KeysAttribute, keys);
@@ -68,11 +68,14 @@ std::string ShowDxSpots() {
     return picked;
 }
 
-void ShowAnnouncements() { ShowList(PacketLink().Lines.Announcements, "To ALL", "Announcements"); }
+void ShowAnnouncements() {
+    ShowList(PacketLink().Lines.Announcements, "To ALL", SystemText(TextName::AnnouncementsTitle));
+}
 
 std::string PacketMenu(QsoRecord& record, std::string_view frequency) {
-    static const MenuItems items = {"     Terminal     ", "     DX spots     ",
-                                    "   Announcements  ", "   Send DX info   "};
+    MenuItems items{};
+    std::vector<std::string> names = SystemTextLines(TextName::PacketMenuItems);
+    for (size_t i = 0; i < names.size() && i < items.size(); ++i) items[i] = names[i];
     int choice = ChooseFromMenu(2, items, 5, 3);
     switch (choice) {
         case 1:

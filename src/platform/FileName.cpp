@@ -31,6 +31,15 @@ std::string FileNameProblem(const std::string& name) {
     return {};
 }
 
+std::string UpperFilePart(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    std::string out = name;
+    for (size_t i = from; i < out.size(); ++i)
+        if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    return out;
+}
+
 std::string ShownName(const std::string& name) {
     std::string shown;
     for (unsigned char c : name.substr(0, 60))

@@ -20,8 +20,12 @@ class File {
     ~File();
 
     // A symbolic link under the name is refused (error ELOOP): the programs write only into
-    // files of their own, never through a link someone put in their place.
+    // files of their own, never through a link someone put in their place. A FIFO, a device
+    // or a socket under the name is refused too (ErrorIsFifo and its kin), never waited on.
     OpenResult OpenReadWrite(const std::string& path);
+    // A name that is no regular file once its links are followed (a FIFO, a device, a socket)
+    // ends the program with the I/O report: it is never opened for its bytes, so nothing can
+    // hold the program in an open or a read. A link to a regular file is read as the file.
     OpenResult OpenRead(const std::string& path);
     // Makes the file anew, opened read-write: whatever has the name (an old file, a link) is
     // removed first and never followed, and the open itself refuses an existing name.
@@ -57,6 +61,9 @@ bool FileExists(const std::string& path);
 // The file a name stands for: the name itself, or the absolute path of the file a symbolic
 // link leads to. False (error set) for a link that leads nowhere.
 bool ResolveLink(const std::string& path, std::string& target, int& error);
+// 0 when path is a folder the program can make files in; else why not (ENOENT, ENOTDIR,
+// EACCES, EROFS ...).
+int FolderError(const std::string& path);
 void RemoveFile(const std::string& path);                         // ends the program on failure
 void RenameFile(const std::string& from, const std::string& to);  // likewise
 uint64_t FileSize(const std::string& path);                       // 0 when missing
@@ -80,6 +87,10 @@ class TextReader {
 // Why a name from outside cannot name a file (empty, a control character, too long, a
 // folder); empty when it can.
 std::string FileNameProblem(const std::string& name);
+// A file name as the operator gives it to either program: the folders as typed (on this
+// system their case is part of their names), the file's own name in upper case, as the
+// system has always named its files ("logs/dx27" is the log logs/DX27.bin).
+std::string UpperFilePart(const std::string& name);
 // The name as a report may print it: control characters as "?", a long one cut.
 std::string ShownName(const std::string& name);
 
@@ -130,6 +141,13 @@ class FileLock {
     int fd_ = -1;
 };
 
+// The file layer's own errors beside the system's: what stands under a name that has to be
+// a regular file. ErrorText tells them as it tells the system's.
+constexpr int ErrorIsFifo = 0x10001;
+constexpr int ErrorIsDevice = 0x10002;
+constexpr int ErrorIsSocket = 0x10003;
+bool IsNotAFileError(int error);
+
 std::string ErrorText(int error);
 
 // An error on the Nth checked file operation from now (tests only); 0 turns it off.
@@ -137,6 +155,9 @@ void InjectFileFault(int nth, int error);
 // Every checked file operation from now is appended to trace as "operation path" (tests
 // only); nullptr stops it.
 void TraceFileOps(std::vector<std::string>* trace);
+// Runs between the removal of a leftover and the create that follows it (tests only: what
+// someone could plant in that moment); nullptr stops it.
+void BetweenRemoveAndCreate(void (*plant)(const std::string& path));
 
 [[noreturn]] void FatalIoError(const std::string& operation, const std::string& path, int error);
 // The same report with a note after it (where the QSOs are after a failed rewrite).

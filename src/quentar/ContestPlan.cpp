@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "formats/StationConfig.h"
 #include "formats/TextLog.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/ContestQso.h"
 
 namespace dak {

@@ -9,12 +9,13 @@
 
 #include "formats/FrequencyFile.h"
 #include "formats/MemoStore.h"
+#include "formats/StationConfig.h"
 #include "formats/TextLog.h"
 #include "platform/Exit.h"
+#include "platform/FileCase.h"
 #include "platform/Files.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
 #include "quentar/HistoryExport.h"
@@ -52,15 +53,8 @@ void ShowUsage() {
     SayLineEnd();
     SayText(TextName::QuentarExtension);
     SayLineEnd();
-    Say("         QUENTAR --cabrillo [options] NAME   writes NAME.log (Cabrillo 3.0; a log of\n"
-        "                                             both modes: NAME-CW.log, NAME-SSB.log)\n"
-        "         QUENTAR --adif [options] NAME       writes NAME.adi (ADIF 3.1)\n"
-        "         QUENTAR --adx [options] NAME        writes NAME.adx (ADIF 3.1, XML)\n"
-        "         (--text as well writes NAME.TXT beside them; --utf8 writes it in UTF-8)\n"
-        "         QUENTAR --history OUT NAME...       writes the call history OUT from logs\n"
-        "options: --call=CALL (else MYCALL of dak.cfg)   --year=YYYY   --mode=CW|SSB\n"
-        "         --category-operator= -assisted= -band= -power= -station= -transmitter=\n"
-        "         --lang=en|ja (else LANGUAGE of dak.cfg)\n");
+    SayText(TextName::QuentarOptionsHelp);
+    SayLineEnd();
 }
 
 void ShowBanner() {
@@ -91,26 +85,31 @@ bool HasLowerCase(std::string_view text) {
 
 enum class Found { Log, None, IsAnOutput };
 
-// The log as the logger names it: the name as given when it has an extension of its own
-// (dak x.dat writes x.dat), else the name with the suffix the converter asks for, then the
-// one the logger writes. lowerCase tells which spelling the memo file is looked for first.
-Found OpenInput(File& file, const std::string& name, const std::string& base, bool& lowerCase) {
+// The log as the logger names it from the same name (its folders as typed, its file's own
+// name in upper case): the name itself when it has an extension of its own (dak x.dat
+// writes X.DAT), else the name with the suffix the converter asks for, then the one the
+// logger writes; and as the logger does, a log already there under another case of the
+// same name (x.dat, test.bin). base follows the log found, so its memo, side file and
+// outputs sit beside it; lowerCase tells which spelling the memo file is looked for first.
+Found OpenInput(File& file, const std::string& name, std::string& base, bool& lowerCase) {
     bool ownExtension = name != base && name != base + ".BIN" && name != base + ".bin";
+    std::vector<std::string> candidates;
+    if (ownExtension) candidates.push_back(name);
+    candidates.push_back(base + ".BIN");
+    candidates.push_back(base + ".bin");
+    if (ownExtension) candidates.push_back(FindFileAnyCase(name));
+    candidates.push_back(FindFileAnyCase(base + ".bin"));
     bool collides = false;
-    if (ownExtension && FileExists(name)) {
-        if (IsOutputName(name, base)) {
+    for (const std::string& path : candidates) {
+        if (path.empty() || !FileExists(path)) continue;
+        std::string found = StripExtension(path);
+        if (IsOutputName(path, found)) {
             collides = true;
-        } else if (file.OpenRead(name) == OpenResult::Ok) {
-            lowerCase = HasLowerCase(name.substr(base.size()));
-            return Found::Log;
+            continue;
         }
-    }
-    if (file.OpenRead(base + ".BIN") == OpenResult::Ok) {
-        lowerCase = false;
-        return Found::Log;
-    }
-    if (file.OpenRead(base + ".bin") == OpenResult::Ok) {
-        lowerCase = true;
+        if (file.OpenRead(path) != OpenResult::Ok) continue;
+        base = found;
+        lowerCase = HasLowerCase(path.substr(std::min(path.size(), base.size())));
         return Found::Log;
     }
     return collides ? Found::IsAnOutput : Found::None;
@@ -132,7 +131,7 @@ bool MayWrite(const std::string& path) {
     probe.Close();
     Say(path);
     SayText(TextName::QuentarOverwrite);
-    Say("Hit Y or y to continue");
+    SayText(TextName::QuentarHitY);
     SayLineEnd();
     int key = ReadOneKey();
     return key == 'Y' || key == 'y';
@@ -257,21 +256,19 @@ int Refuse(const std::string& message) {
     return QuentarRefused;
 }
 
-// "1 record", "2 records".
-std::string Count(size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
 void SayLine(const std::string& line) {
     Say(line);
     SayLineEnd();
 }
 
-int Run(const QuentarOptions& options) {
-    // The texts' language first, before anything is said: --lang, else dak.cfg's LANGUAGE.
-    Texts().Lang = options.Lang            ? *options.Lang
+int Run(const std::vector<std::string>& args) {
+    // The texts' language first, before anything is said (an option's error included):
+    // --lang, else dak.cfg's LANGUAGE. The options are then read again in that language.
+    std::optional<Language> lang = LangOption(args);
+    Texts().Lang = lang                    ? *lang
                    : FileExists("dak.cfg") ? StationFromConfigFile("dak.cfg").Lang
                                            : Language::Japanese;
+    QuentarOptions options = ParseQuentarArgs(args);
     if (options.Usage) {
         ShowUsage();
         return 0;
@@ -279,17 +276,20 @@ int Run(const QuentarOptions& options) {
     if (!options.Error.empty()) return Refuse(options.Error);
     ShowBanner();
     if (!options.HistoryOut.empty()) return WriteCallHistory(options);
-    std::string base = StripExtension(options.Name);
+    std::string name = UpperFilePart(options.Name);
+    std::string base = StripExtension(name);
     File bin;
     bool lowerCase = false;
-    Found found = OpenInput(bin, options.Name, base, lowerCase);
+    Found found = OpenInput(bin, name, base, lowerCase);
     if (found == Found::IsAnOutput)
-        return Refuse(options.Name + " has the name of a file quentar writes: rename the log");
+        return Refuse(FilledText(TextName::QuentarIsOutputName, {options.Name}));
     if (found == Found::None) {
+        // Said as ever on the console, and told by the status: a script that runs quentar
+        // after the contest must not take a missing log for a converted one.
         Say(base + ".BIN");
         SayText(TextName::QuentarNotFound);
         SayLineEnd();
-        return 0;
+        return QuentarNoLog;
     }
 
     size_t leftover = 0;
@@ -298,7 +298,7 @@ int Run(const QuentarOptions& options) {
     if (contest) {
         std::vector<QsoRecord> records = ReadRecords(bin, leftover);
         int year = options.Year != 0 ? options.Year : YearWritten(bin.Name());
-        if (year == 0) return Refuse("the year of the QSOs is not known: give it with --year");
+        if (year == 0) return Refuse(SystemText(TextName::QuentarNoYear));
         plan = PlanContest(options, std::move(records), year, base, bin.Name());
         if (!plan.Refusal.empty()) return Refuse(plan.Refusal);
         ReadFrequencies(base, lowerCase, plan);
@@ -312,7 +312,7 @@ int Run(const QuentarOptions& options) {
     if (options.Adx) outputs.push_back({base + ".adx", Output::Adx});
     for (const auto& o : outputs) {
         if (o.Path == bin.Name())
-            return Refuse(bin.Name() + " has the name of a file quentar writes: rename the log");
+            return Refuse(FilledText(TextName::QuentarIsOutputName, {bin.Name()}));
         if (o.What == Output::Adif || o.What == Output::Adx) adifPaths.push_back(o.Path);
     }
     for (const auto& o : outputs)
@@ -336,14 +336,14 @@ int Run(const QuentarOptions& options) {
     if (contest) {
         for (const auto& line : plan.Notes) SayLine(line);
         if (!plan.Files.empty() && plan.OtherMode > 0)
-            SayLine(
-                Count(plan.OtherMode, plan.OtherModeIs == LogMode::Phone ? "phone QSO" : "CW QSO") +
-                " of the other contest left out of " + plan.Files[0].Path);
+            SayFilledLine(FilledText(plan.OtherModeIs == LogMode::Phone
+                                         ? TextName::QuentarOtherPhone
+                                         : TextName::QuentarOtherCw,
+                                     {std::to_string(plan.OtherMode), plan.Files[0].Path}));
         for (const auto& line : RecordReport(plan, adifPaths)) SayLine(line);
     }
     if (leftover > 0)
-        Say(bin.Name() + " ends in " + Count(leftover, "byte") +
-            " that are no whole record; they were not converted\n");
+        SayFilledLine(FilledText(TextName::QuentarTornEnd, {bin.Name(), std::to_string(leftover)}));
     bin.Close();
     Say("completed  :-)");
     SayLineEnd();
@@ -367,10 +367,10 @@ int RunQuentar(const std::vector<std::string>& args, Console& console) {
     UseConsole(console);
     int status;
     try {
-        status = Run(ParseQuentarArgs(args));
+        status = Run(args);
     } catch (const std::bad_alloc&) {
         SayLineEnd();
-        SayError("quentar: not enough memory for this log");
+        SayError("quentar: " + SystemText(TextName::QuentarNoMemory));
         status = ExitIoError;
     } catch (const ProgramExit& e) {
         SayLineEnd();

@@ -12,6 +12,7 @@ namespace dak {
 // Exit statuses of the converter besides 0 (every orderly end) and the I/O error status
 // of the platform.
 constexpr int QuentarRefused = 2;  // an option value, or a log the chosen format cannot take
+constexpr int QuentarNoLog = 4;    // no log under the name given
 
 // args without the program name; returns the exit status.
 int RunQuentar(const std::vector<std::string>& args, Console& console);

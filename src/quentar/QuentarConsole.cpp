@@ -27,9 +27,23 @@ void Say(std::string_view bytes) {
     if (Quentar().Out) Quentar().Out->Write(bytes);
 }
 
+namespace {
+// The system's texts are Shift-JIS bytes: a Japanese one goes to a UTF-8 locale converted.
+// An English text is ASCII with names in it, which stay as they are.
+std::string InLocale(std::string_view bytes) {
+    bool convert = Quentar().Utf8 && Texts().Lang == Language::Japanese;
+    return convert ? Cp932ToUtf8(bytes) : std::string(bytes);
+}
+}  // namespace
+
 void SayText(TextName name) {
     const std::string& bytes = SystemText(name);
     Say(Quentar().Utf8 ? Cp932ToUtf8(bytes) : bytes);
+}
+
+void SayFilledLine(std::string_view bytes) {
+    Say(InLocale(bytes));
+    SayLineEnd();
 }
 
 void SayLineEnd() { Say("\n"); }
@@ -45,7 +59,7 @@ void SayHighlight(bool on) {
 
 void SayError(std::string_view line) {
     if (!Quentar().Out) return;
-    std::string text(line);
+    std::string text = InLocale(line);
     text += '\n';
     Quentar().Out->WriteError(text);
 }

@@ -26,10 +26,13 @@ void UseConsole(Console& console);
 
 void Say(std::string_view bytes);  // bytes as they are (ASCII, file names)
 void SayText(TextName name);       // a named text, in the language set
+// A named text filled with its values (FilledText), and its line end.
+void SayFilledLine(std::string_view bytes);
 void SayLineEnd();
 void SayClearScreen();
 void SayHighlight(bool on);
-void SayError(std::string_view line);  // one line on standard error
+// One line on standard error; a Japanese text in it is shown as SayText shows it.
+void SayError(std::string_view line);
 // Counts one converted record and writes "o" after every tenth.
 void CountProgress();
 int ReadOneKey();

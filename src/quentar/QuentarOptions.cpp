@@ -42,14 +42,14 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
         int year = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), year);
         if (ec != std::errc{} || end != value.data() + value.size() || year < 1900 || year > 9999) {
-            o.Error = flag + " needs a year such as 2024";
+            o.Error = FilledText(TextName::OptionNeedsYear, {flag});
             return false;
         }
         o.Year = year;
     } else if (opt.Name == "lang") {
         Language lang;
         if (!LanguageFromName(value, lang)) {
-            o.Error = flag + " takes en or ja";
+            o.Error = FilledText(TextName::OptionTakesLang, {flag});
             return false;
         }
         o.Lang = lang;
@@ -60,7 +60,7 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
         } else if (mode == "SSB" || mode == "PH" || mode == "PHONE") {
             o.Mode = LogMode::Phone;
         } else {
-            o.Error = flag + " takes CW or SSB";
+            o.Error = FilledText(TextName::OptionTakesMode, {flag});
             return false;
         }
     } else if (opt.Name == "history") {
@@ -72,14 +72,14 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
     } else if (opt.Name == "call") {
         std::string call = Upper(value);
         if (!IsCallsign(call)) {
-            o.Error = flag + " needs a callsign of letters, digits and \"/\" (at most 13)";
+            o.Error = FilledText(TextName::OptionNeedsCall, {flag});
             return false;
         }
         o.Call = call;
     } else {
         std::string v = CategoryValue(opt.CategoryTag, value);
         if (v.empty()) {
-            o.Error = flag + " does not take \"" + std::string(value) + "\"";
+            o.Error = FilledText(TextName::OptionValueRefused, {flag, value});
             return false;
         }
         *CategoryField(o.Categories, opt.CategoryTag) = v;
@@ -89,6 +89,23 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
 }
 
 }  // namespace
+
+std::optional<Language> LangOption(const std::vector<std::string>& args) {
+    std::optional<Language> lang;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view value;
+        if (arg.rfind("--lang=", 0) == 0)
+            value = arg.substr(7);
+        else if (arg == "--lang" && i + 1 < args.size())
+            value = args[i + 1];
+        else
+            continue;
+        Language l;
+        if (LanguageFromName(value, l)) lang = l;
+    }
+    return lang;
+}
 
 QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
     QuentarOptions o;
@@ -133,7 +150,7 @@ QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args) {
         }
         if (!hasValue) {
             if (i + 1 >= args.size()) {
-                o.Error = "--" + std::string(word) + " needs a value";
+                o.Error = FilledText(TextName::OptionNeedsValue, {"--" + std::string(word)});
                 return o;
             }
             value = args[++i];

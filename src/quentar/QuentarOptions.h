@@ -31,7 +31,11 @@ struct QuentarOptions {
 };
 
 // args without the program name. Options come before the name; the first other argument
-// is the name, and a name holding "-" (as "-h" does) gives the usage screen.
+// is the name, and a name holding "-" (as "-h" does) gives the usage screen. An error is said
+// in the language of the texts, so that is set first (LangOption).
 QuentarOptions ParseQuentarArgs(const std::vector<std::string>& args);
+// The language --lang names among the options, wherever it stands and whatever else is wrong
+// with them; nothing without a usable one.
+std::optional<Language> LangOption(const std::vector<std::string>& args);
 
 }  // namespace dak

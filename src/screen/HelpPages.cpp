@@ -54,9 +54,9 @@ void HelpPages(bool restore) {
     OpenPopup(33, 2, 80, 24, "", 4, 4);
     ClearTextWindow();
     DrawPage();
-    WriteAt(60, 24, 14, "PageUp,PageDown,ESC");
-    WriteAt(36, 2, 14, "Help");
-    WriteAt(72, 2, 11, "Page");
+    WriteAt(60, 24, 14, SystemText(TextName::HelpKeys));
+    WriteAt(36, 2, 14, SystemText(TextName::HelpTitle));
+    WriteAt(72, 2, 11, SystemText(TextName::HelpPageLabel));
     ShowPageNumber();
     SetForeground(7);
     // Every key is read through the idle wait, so the packet link keeps running while the

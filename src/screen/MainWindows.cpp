@@ -1,5 +1,6 @@
 #include "screen/MainWindows.h"
 
+#include "screen/Notes.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 
@@ -17,6 +18,7 @@ void SelectLogWindow() {
     SetTextWindow(1, 2, 32, 24);
     DrawFrame(LogWindowTitle(), Screen().ActiveFrame, Screen().FrameColour, Screen().FrameColour);
     ShowManualClockDate();  // it stands on the frame's top line
+    NoteRowRedrawn();       // and the bottom row's note on its lower line
 }
 
 }  // namespace dak

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
+#include "screen/Notes.h"
 
 namespace dak {
 
@@ -62,6 +64,8 @@ void ClosePopup() {
     RestoreWindowState(stack->SavedState);
     stack = std::move(stack->Previous);
     RedrawTopFrame(true);
+    // A note posted while the popups stood goes on the row now that it is free.
+    if (!stack) ShowWaitingNote();
 }
 
 namespace {
@@ -245,7 +249,8 @@ int ChooseFromMenu(int menu, const MenuItems& items, int left, int top) {
         ++n;
     }
     HideCursor();
-    OpenPopup(left, top, left + static_cast<int>(width) + 2, top + n + 1, "Menu", 4, 4);
+    OpenPopup(left, top, left + static_cast<int>(width) + 2, top + n + 1,
+              SystemText(TextName::MenuTitle), 4, 4);
     ClearTextWindow();
     for (int i = 1; i <= n; ++i) WriteAt(left + 1, top + i, 15, items[static_cast<size_t>(i - 1)]);
     // A remembered choice beyond this menu's items shows no highlight (menus share slots).

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "screen/AuxWindows.h"
 #include "screen/Popups.h"
@@ -26,8 +27,11 @@ int LineCount() {
     return n;
 }
 
+// The first line is the one that adds a note, drawn in the language set.
 void ShowLine(int k, uint8_t attribute) {
-    WriteAt(43, k + 3, attribute, Dialogs().ScratchLines[static_cast<size_t>(k - 1)]);
+    WriteAt(43, k + 3, attribute,
+            k == 1 ? SystemText(TextName::ScratchNewData)
+                   : Dialogs().ScratchLines[static_cast<size_t>(k - 1)]);
 }
 
 void Highlight(int k) {
@@ -40,9 +44,9 @@ void Highlight(int k) {
 // pushes the oldest out.
 void AddNote(int n) {
     OpenPopup(47, 18, 78, 20, "", 4, 4);
-    WriteAt(48, 18, 14, "freq");
-    WriteAt(56, 18, 14, "call");
-    WriteAt(66, 18, 14, "exchange");
+    WriteAt(48, 18, 14, SystemText(TextName::ScratchFreq));
+    WriteAt(56, 18, 14, SystemText(TextName::ScratchCall));
+    WriteAt(66, 18, 14, SystemText(TextName::ScratchExchange));
     ClearTextWindow();
     std::string typed;
     bool escaped = false;
@@ -90,7 +94,7 @@ void ScratchSheet(QsoRecord& record) {
     int n = LineCount();
     size_t w = 0;
     for (int k = 0; k < n; ++k) w = std::max(w, lines[static_cast<size_t>(k)].size());
-    OpenPopup(42, 3, static_cast<int>(w) + 44, n + 4, "Scratch Sheet", 4, 4);
+    OpenPopup(42, 3, static_cast<int>(w) + 44, n + 4, SystemText(TextName::ScratchTitle), 4, 4);
     ClearTextWindow();
     for (int k = 1; k <= n; ++k) ShowLine(k, 15);
     int s = 1;

@@ -1,5 +1,6 @@
 #include "screen/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dak {
@@ -81,5 +82,60 @@ std::string Padded(std::string_view text, size_t width) {
 }
 
 std::string Cut(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
+
+namespace {
+bool IsDoubleByteLead(char byte) {
+    auto c = static_cast<uint8_t>(byte);
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The longest start of text that fits width cells and ends on a character boundary.
+size_t FittingBytes(std::string_view text, size_t width) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t next = at + (IsDoubleByteLead(text[at]) ? 2 : 1);
+        if (next > width || next > text.size()) break;
+        at = next;
+    }
+    return at;
+}
+
+// Where to break text so its first part fits width cells: at the last blank that leaves the
+// part before it within them, else at the last character boundary that does. A blank is
+// never the second byte of a double-byte character, so every blank found is a boundary.
+size_t BreakAt(std::string_view text, size_t width) {
+    size_t fits = FittingBytes(text, width);
+    if (fits == text.size()) return fits;
+    for (size_t i = fits; i > 0; --i)
+        if (text[i] == ' ') return i;
+    return fits;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+}  // namespace
+
+std::string CutAtWord(std::string_view text, size_t width) {
+    if (text.size() <= width) return std::string(text);
+    if (width <= 3) return std::string(text.substr(0, FittingBytes(text, width)));
+    std::string_view head = TrimBlanks(text.substr(0, BreakAt(text, width - 3)));
+    return std::string(head) + "...";
+}
+
+std::vector<std::string> WrapAtWord(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    text = TrimBlanks(text);
+    while (!text.empty() && width > 0) {
+        size_t at = BreakAt(text, width);
+        // A cell too narrow for even one character still moves on.
+        if (at == 0) at = std::min<size_t>(text.size(), IsDoubleByteLead(text[0]) ? 2 : 1);
+        lines.emplace_back(TrimBlanks(text.substr(0, at)));
+        text = TrimBlanks(text.substr(at));
+    }
+    return lines;
+}
 
 }  // namespace dak

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dak {
 
@@ -25,5 +26,11 @@ std::string RepeatChar(char c, int count);
 // text cut to width bytes, or blank padded to it.
 std::string Padded(std::string_view text, size_t width);
 std::string Cut(std::string_view text, size_t width);
+// A text of the screen (CP932 bytes, a double-byte character taking two cells) in width
+// cells: whole when it fits, else cut at the last blank that leaves room for "..." after it
+// (inside a word only when no blank does), and never inside a double-byte character.
+std::string CutAtWord(std::string_view text, size_t width);
+// The same text in lines of at most width cells, broken at blanks (the blank itself goes).
+std::vector<std::string> WrapAtWord(std::string_view text, size_t width);
 
 }  // namespace dak

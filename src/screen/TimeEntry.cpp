@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/SystemTexts.h"
 #include "screen/AuxWindows.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -23,7 +24,7 @@ int TypedTime(std::string text) {
 void EnterTime(QsoRecord& record, int row) {
     int top = std::clamp(row + 1, 1, 23);
     MarkAttribute(false);
-    OpenPopup(1, top, 7, top + 2, "Time", 4, 4);
+    OpenPopup(1, top, 7, top + 2, SystemText(TextName::TimeTitle), 4, 4);
     ClearTextWindow();
     std::string time = IntText(record.TimeHhmm);
     time = Cut(RepeatChar('0', 4 - static_cast<int>(time.size())) + time, 4);

@@ -2,6 +2,7 @@
 // itself, saved as a .RAW file (the samples only, 16-bit little-endian mono at 22050 Hz).
 #include <algorithm>
 
+#include "formats/SystemTexts.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -33,7 +34,7 @@ uint32_t RecordUntilKey() {
         if (now != second) {
             second = now;
             ++counted;
-            WriteAt(22, 12, 14, "Recording... " + std::to_string(counted) + " sec");
+            WriteAt(22, 12, 14, FilledText(TextName::VoiceRecording, {std::to_string(counted)}));
         }
         IdleWait(100);
     }
@@ -69,16 +70,16 @@ void RecordToFile(const std::string& name) {
         StartTransfer(true);
     }
     uint32_t halves = RecordUntilKey();
-    WriteAt(22, 12, 10, "Recording finished.");
-    WriteAt(22, 13, 10, "Hit ESC to cancel recording.");
+    WriteAt(22, 12, 10, SystemText(TextName::VoiceFinished));
+    WriteAt(22, 13, 10, SystemText(TextName::VoiceCancelPrompt));
     if (WaitKey() == EscapeKey) {
-        WriteAt(22, 14, 14, "Recording cancelled");
+        WriteAt(22, 14, 14, SystemText(TextName::VoiceCancelled));
     } else {
         uint64_t bytes = std::min<uint64_t>(RecordingBytes, 2ull * VoiceBlockSamples * halves);
         if (SaveRecording(name, bytes))
-            WriteAt(22, 14, 14, "Recording saved.");
+            WriteAt(22, 14, 14, SystemText(TextName::VoiceSaved));
         else
-            WriteAt(22, 14, 12, "Cannot write " + name.substr(0, 25));
+            WriteAt(22, 14, 12, FilledText(TextName::VoiceCannotWrite, {name.substr(0, 25)}));
     }
     Delay(1000);
 }
@@ -87,14 +88,15 @@ void RecordVoiceMemory(int slot, int bank, std::string& fileName,
                        const std::function<void()>& redrawBar) {
     HideCursor();
     MarkAttribute(false);
-    OpenPopup(20, 8, 61, 16, "Voice Memory #" + std::to_string(slot) + (bank == 2 ? "b" : "a"), 14,
+    OpenPopup(20, 8, 61, 16,
+              SystemText(TextName::VoiceTitle) + std::to_string(slot) + (bank == 2 ? "b" : "a"), 14,
               4);
     ClearTextWindow();
     std::string name = fileName.empty() ? DefaultVoiceName(slot, bank) : fileName;
-    WriteAt(22, 9, 15, "Press any key to start, ESC to cancel.");
+    WriteAt(22, 9, 15, SystemText(TextName::VoiceStartPrompt));
     if (!AskEscape()) {
-        WriteAt(22, 10, 15, "10 seconds maximum. Press any key to");
-        WriteAt(22, 11, 15, "terminate.");
+        WriteAt(22, 10, 15, SystemText(TextName::VoiceMaximum));
+        WriteAt(22, 11, 15, SystemText(TextName::VoiceTerminate));
         RecordToFile(name);
         fileName = name;
     }

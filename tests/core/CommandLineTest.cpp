@@ -17,6 +17,9 @@ TEST_F(CoreTest, ArgumentsAreUpperCasedAndTheLastNameWins) {
     EXPECT_EQ(dak::Run().ContestMode, 1);
     EXPECT_EQ(LogFiles().FlushEvery, 5);
     EXPECT_EQ(LogFiles().LogName, "TEST");
+    ApplyCommandLine({"Logs/2027.cw/dx27", "/sbMy.Pages/dx"});  // the folders as typed
+    EXPECT_EQ(LogFiles().LogName, "Logs/2027.cw/DX27");
+    EXPECT_EQ(Settings().SubFileName, "My.Pages/DX.SUB");
     ApplyCommandLine({"-", "/"});
     EXPECT_EQ(dak::Run().ContestMode, 0);  // every value back to its initial value first
     EXPECT_EQ(LogFiles().FlushEvery, 1);
@@ -61,12 +64,14 @@ TEST_F(CoreTest, ColourBeepLoopAndFileOptions) {
 TEST_F(CoreTest, AFileNameThatCannotBeUsedEndsTheStartWithOneClearLine) {
     // Names kept whole, with the extension added only to the file's own part.
     ApplyCommandLine({"/SB../pages/contest", "/SC" + std::string(150, 'c')});
-    EXPECT_EQ(Settings().SubFileName, "../PAGES/CONTEST.SUB");
+    EXPECT_EQ(Settings().SubFileName, "../pages/CONTEST.SUB");
     EXPECT_EQ(Settings().SpcFileName, std::string(150, 'C') + ".SPC");
     const std::pair<std::string, std::string> refused[] = {
         {"/SB", "/SB \"\" cannot be used: the name is empty"},
         {"/SCcalls\x1b[2J", "/SC \"CALLS?[2J\" cannot be used: it holds a control character"},
         {"/SP" + std::string(201, 'x'), "a part of it is longer than 200 bytes"},
+        // A name that fits, until its extension is added to it.
+        {"/SP" + std::string(197, 'x'), "a part of it is longer than 200 bytes"},
         {"/SB" + std::string(1100, 'x'), "it is longer than 1024 bytes"},
         {"/SBpages/", "it names a folder, not a file"},
         {"-sc..", "-SC \"..\" cannot be used: it names a folder, not a file"},

@@ -122,7 +122,7 @@ TEST_F(EnglishScreens, EveryScreenOfATourIsAsciiAndTheMainOnesMatchTheGoldenScre
 
     // Each screen shows what it is: no step of the tour went astray.
     const std::pair<const char*, const char*> marks[] = {
-        {"caps", "Please lock the CAPS key"},
+        {"caps", "Please turn on CAPS LOCK"},
         {"prompt", "Enter the name of the log file. No extension is needed."},
         {"menu", "   Recalculate    "},
         {"help1", "Ctrl A   : to the start of the field"},
@@ -133,7 +133,7 @@ TEST_F(EnglishScreens, EveryScreenOfATourIsAsciiAndTheMainOnesMatchTheGoldenScre
         {"tune", "Press any key"},
         {"statecheck", " New multiplier on this band"},
         {"delete", "Delete this QSO?  Are you sure?"},
-        {"bandchange", "Change the band from this QSO on"},
+        {"bandchange", "Move this & later QSOs to which band?"},
         {"exit", "DAK will end.  Are you sure?"},
     };
     for (const auto& [shot, text] : marks)

@@ -7,6 +7,7 @@
 namespace dak {
 namespace {
 
+using test::AttrText;
 using test::CoreTest;
 using test::ScreenText;
 
@@ -124,9 +125,24 @@ TEST_F(EntryTest, ReportBandAndPowerKeys) {
     Keys(EntryField::Call, {KeyCodeForChar('p')});
     EXPECT_EQ(Qso.Power, 7);
     EXPECT_EQ(dak::Run().BandPower[5], 7);
-    Platform.Keys.Push({Key::Down, Key::Enter});  // the menu remembers item 1
+    // The chooser opens on the power in use: Enter at once keeps it, Down is the next one.
+    std::string highlighted;
+    Platform.Keys.OnEmpty = [&] {
+        for (int row = 12; row <= 22; ++row)
+            if (AttrText(row, 40, 40) == "F0") highlighted = ScreenText(row, 40, 46);
+        Platform.Keys.OnEmpty = nullptr;
+        Platform.Keys.Push(Key::Enter);
+    };
     Keys(EntryField::Call, {KeyCodeForChar('p')});
-    EXPECT_EQ(Qso.Power, 1);
+    EXPECT_EQ(highlighted, " 100 W ");
+    EXPECT_EQ(Qso.Power, 7);
+    Platform.Keys.Push({Key::Down, Key::Enter});
+    Keys(EntryField::Call, {KeyCodeForChar('p')});
+    EXPECT_EQ(Qso.Power, 8);
+    Qso.Power = 0;
+    Platform.Keys.Push(Key::Enter);
+    Keys(EntryField::Call, {KeyCodeForChar('p')});
+    EXPECT_EQ(Qso.Power, 0);
     EXPECT_EQ(PopupDepth(), 0);
 }
 

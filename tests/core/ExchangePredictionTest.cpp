@@ -221,7 +221,7 @@ TEST_F(PredictionTest, TheStartNoticesCountTheCallsAndNameTheBadLines) {
     EXPECT_EQ(Prediction().History.Size(), 0u);
     // A device that never ends is no file to read.
     Settings().HistoryFileName = "/dev/zero";
-    EXPECT_EQ(LoadCallHistory(), "    0 calls read from the call history");
+    EXPECT_EQ(LoadCallHistory(), "The call history cannot be read: /dev/zero");
     Settings().HistoryFileName.clear();
     EXPECT_EQ(LoadCallHistory(), "");
 }

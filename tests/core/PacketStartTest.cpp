@@ -4,11 +4,13 @@
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
 #include "core/station/LinkMessages.h"
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeSerialPort.h"
+#include "screen/Notes.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -20,6 +22,8 @@ class PacketStart : public test::CoreTest {
     PacketStart() {
         ResetPacketLink();
         ResetLinkMessages();
+        NoteRowReady();  // the link starts once the main screen stands
+        Texts().Lang = Language::English;
     }
     ~PacketStart() override {
         ResetPacketLink();
@@ -48,7 +52,8 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
     Settings().TncDevice = "/dev/ttyUSB9";
     StartPacketLink();
     EXPECT_FALSE(PacketLink().Started);
-    EXPECT_EQ(test::ScreenText(24, 2, 35), "TNC not connected: /dev/ttyUSB9: N");
+    EXPECT_EQ(test::ScreenText(24, 2, 31), "TNC not connected:...         ");
+    EXPECT_EQ(Notes().Recent.back().Text.substr(0, 34), "TNC not connected: /dev/ttyUSB9: N");
     EXPECT_EQ(Video().Attr(2, 24), 12);
 }
 
@@ -62,14 +67,16 @@ TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(PacketLink().Started);
     EXPECT_EQ(test::ScreenText(24, 2, 40), std::string(39, ' '));
-    std::string shown;
+    std::string shown, frame;
     Platform.Keys.OnEmpty = [&] {
         shown = test::ScreenText(4, 2, 78);
+        frame = test::ScreenText(23, 1, 12);
         Platform.Keys.OnEmpty = nullptr;
         Platform.Keys.Push(Key::Esc);
     };
     TerminalSession();
     EXPECT_EQ(shown.substr(0, 37), "No TNC link: dak.cfg has no TNC line ");
+    EXPECT_EQ(frame, "+-no TNC----");  // no speed of a line that is not there
 }
 
 // The link's cell on the main screen follows the line: marked while a named link cannot
@@ -111,7 +118,7 @@ TEST_F(PacketStart, TheKeyingSerialPortIsLeftToTheKeyer) {
     Settings().PortKind = PcPort::Com1;  // CWPORT COM1, the TNC's port as well
     StartPacketLink();
     EXPECT_EQ(Tnc, nullptr);
-    EXPECT_EQ(test::ScreenText(24, 2, 58),
+    EXPECT_EQ(Notes().Recent.back().Text,
               "TNC not connected: /dev/ttyS0 is the keying port (CWPORT)");
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cw/Config.h"
-#include "quentar/ConfigCall.h"
+#include "formats/StationConfig.h"
 
 namespace dak {
 namespace {

@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
 
 #include "core/CoreFixture.h"
 #include "core/QsoLoop.h"
+#include "cw/Config.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "quentar/FakeConsole.h"
+#include "quentar/Quentar.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 
 namespace dak {
@@ -138,15 +143,16 @@ TEST_F(StartupTest, CtrlKInTheExchangeFieldStartsTheQsoAgainAtItsCallsign) {
 }
 
 TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
+    test::WriteFile("dak.cfg", "LANGUAGE EN\n");
     auto rows = BottomRowAfter({"X"}, {Typed("W1AW ZZ"),
                                        {Key::Enter},               // refused: the note
                                        {Key::Ctrl('K')},           // the next key: gone
                                        Typed("K1AR", Key::Enter),  // no exchange at all
                                        {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[2].substr(1, 32), "ZZ: not a W/VE state or province");
+    EXPECT_EQ(rows[2].substr(1, 30), "ZZ: no W/VE state or province-");
     EXPECT_EQ(rows[3], rows[1]);  // the row as it was, frames and all
-    EXPECT_EQ(rows[4].substr(1, 39), "no exchange: type the state or province");
+    EXPECT_EQ(rows[4].substr(1, 30), "No exchange: type a state/prov");
     EXPECT_EQ(rows[5], rows[1]);
     // Each refusal sounds the dupe beep; nothing was logged.
     ASSERT_EQ(Platform.Sound.Beeps.size(), 2u);
@@ -157,24 +163,27 @@ TEST_F(StartupTest, AnExchangeThatIsNoMultiplierSaysWhyUntilTheNextKey) {
 
 TEST_F(StartupTest, SaveAndBackupKeysSayWhatTheyDid) {
     ::mkdir("bk", 0755);
+    test::WriteFile("dak.cfg", "LANGUAGE EN\n");
     auto rows = BottomRowAfter(
         {"S"},
         {Typed("W1AW CT", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2].substr(1, 20), "saved 1 QSO to S.bin");
-    EXPECT_EQ(rows[3].substr(1, 68),
-              "no backup copy: no BAK directory is set (dak.cfg or the environment)");
+    EXPECT_EQ(rows[2].substr(1, 30), "Saved 1 QSO in S.bin----------");
+    // A note longer than the row is cut at a word there, and whole in the notes window.
+    EXPECT_EQ(rows[3].substr(1, 30), "No backup copy: no BAK...-----");
+    EXPECT_EQ(Notes().Recent.back().Text,
+              "No backup copy: no BAK folder is set (dak.cfg or the environment)");
     EXPECT_EQ(rows[4], rows[1]);
 
     ResetLogFiles();
     ResetRunState();
-    test::WriteFile("dak.cfg", "BAK bk\n");
+    test::WriteFile("dak.cfg", "BAK bk\nLANGUAGE EN\n");
     rows = BottomRowAfter(
         {"S"},
         {Typed("K1AR MA", Key::Enter), {Key::Alt('B')}, {Key::Alt('W')}, {KeyCodeForChar('Q')}});
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2].substr(1, 21), "saved 2 QSOs to S.bin");
-    EXPECT_EQ(rows[3].substr(1, 18), "copied to bk/S.bin");
+    EXPECT_EQ(rows[2].substr(1, 30), "Saved 2 QSOs in S.bin---------");
+    EXPECT_EQ(rows[3].substr(1, 30), "Backup copy in bk/S.bin-------");
     EXPECT_EQ(rows[4], rows[1]);
     EXPECT_EQ(FileSize("bk/S.bin"), 2 * QsoRecord::Size);
 }
@@ -185,8 +194,11 @@ TEST_F(StartupTest, AMessageItsKeyerCannotSendIsToldOnTheBottomRow) {
     test::WriteFile("dak.cfg", "CWPORT RIG\nLANGUAGE EN\nF1_A TEST\n");  // no RIG: no radio
     auto rows = BottomRowAfter({"/cw", "K"}, {{Key::F(1)}, {Key::Ctrl('K')}});
     ASSERT_EQ(rows.size(), 3u);
+    // The start's notice stood on the row; the keyer's note took its place, and went with
+    // the next key, leaving the row clear.
+    EXPECT_EQ(rows[0].substr(1, 22), "CWPORT RIG needs a RIG");
     EXPECT_EQ(rows[1].substr(1, 23), "radio gone: F1 not sent");
-    EXPECT_EQ(rows[2], rows[0]);
+    EXPECT_EQ(rows[2].substr(1, 30), std::string(30, '-'));
 }
 
 // The answer (Tab) that its keyer drops has not gone out: the callsign field stays, so what
@@ -426,6 +438,142 @@ TEST_F(StartupTest, EachQsoIsInTheLogAtOnceAndTheBackupCopyFollowsEverySaveQsos)
     EXPECT_TRUE(FileExists("bk/T.mem"));
 }
 
+// A backup copy that fails after a QSO is told on the bottom row: nothing waits for a key,
+// so the next callsign keeps its first letter. The missing folder was named at start.
+TEST_F(StartupTest, AFailedBackupCopyTakesNoKeyOfTheNextCallsign) {
+    test::WriteFile("dak.cfg", "BAK missing/\nSAVE 1\nLANGUAGE EN\n");
+    std::string row;
+    Platform.Keys.Push(Key::Space);
+    Qso("W5AAA", "TX");
+    Qso("VA3XGU", "ON");
+    Platform.Keys.OnEmpty = [&] {
+        row = ScreenText(24, 2, 31);
+        Platform.Keys.OnEmpty = nullptr;
+        Exit();
+    };
+    EXPECT_EQ(RunToEnd({"B"}), ExitConfirmed);
+    std::string log = ReadFile("B.bin");
+    ASSERT_EQ(log.size(), 54u);
+    EXPECT_EQ(log.substr(4, 10), "W5AAA     ");
+    EXPECT_EQ(log.substr(27 + 4, 10), "VA3XGU    ");
+    EXPECT_EQ(row, "BAK copy failed: no folder...-");
+    std::vector<std::string> told;
+    for (const Note& n : Notes().Recent) told.push_back(n.Text);
+    EXPECT_EQ(told.front(),
+              "The BAK folder missing/ cannot take the backup copies: No such file or directory");
+    EXPECT_EQ(told.back(),
+              "BAK copy failed: no folder (missing/B.bin.tmp: No such file or directory)");
+}
+
+// The folders of a log name keep their case and its file's own name is upper-cased; the
+// converter reads a name by the same rule, so it finds the log dak wrote from that name.
+TEST_F(StartupTest, FoldersKeepTheirCaseAndTheConverterFindsTheLogFromTheSameName) {
+    ::mkdir("logs", 0755);
+    struct Case {
+        const char* Name;
+        const char* Log;   // what dak writes
+        const char* Text;  // what quentar writes from the same name
+    } cases[] = {
+        {"logs/dx27", "logs/DX27.bin", "logs/DX27.TXT"},
+        {"test", "TEST.bin", "TEST.TXT"},
+        {"x.dat", "X.DAT", "X.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetLogFiles();
+        ResetRunState();
+        Platform.Keys.Push(Key::Space);
+        Qso("W1AW", "CT");
+        Exit();
+        EXPECT_EQ(RunToEnd({"/cw", c.Name}), ExitConfirmed);
+        EXPECT_EQ(FileSize(c.Log), QsoRecord::Size);
+        test::FakeConsole console;
+        EXPECT_EQ(RunQuentar({c.Name}, console), 0) << console.Out;
+        EXPECT_NE(ReadFile(c.Text).find("W1AW"), std::string::npos) << console.Out;
+    }
+    test::FakeConsole console;
+    EXPECT_EQ(RunQuentar({"logs/nope"}, console), QuentarNoLog);
+    EXPECT_NE(console.Out.find("logs/NOPE.BIN"), std::string::npos) << console.Out;
+}
+
+// Lines of dak.cfg that are not understood are named on the start-up screen, broken at words,
+// and kept for the notes window; the main screen's bottom row says how many there were.
+TEST_F(StartupTest, LinesOfDakCfgThatAreNotUnderstoodAreNamedAtStart) {
+    test::WriteFile("dak.cfg", "LANGUAGE EN\nWPM 99\n; a comment\nFOOBAR 12\nCWPORT WINKEYER " +
+                                   std::string(60, 'w') + "\nWEIGHT 150\n");
+    std::vector<std::string> startScreen;
+    std::string row;
+    Platform.Keys.Caps = false;  // the reminder waits: the notices stand above it
+    Platform.Keys.OnEmpty = [&] {
+        if (startScreen.empty()) {
+            for (int r = 12; r <= 16; ++r) startScreen.push_back(ScreenText(r, 1, 80));
+            Platform.Keys.Push(Key::Space);
+        } else if (row.empty()) {
+            row = ScreenText(24, 2, 31);
+            Platform.Keys.Push(Key::Space);
+        } else {
+            Platform.Keys.OnEmpty = nullptr;
+            Exit();
+        }
+    };
+    EXPECT_EQ(RunToEnd({"N"}), ExitConfirmed);
+    ASSERT_EQ(startScreen.size(), 5u);
+    auto trimmed = [](std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
+    EXPECT_EQ(trimmed(startScreen[0]),
+              "dak.cfg line 2: \"WPM 99\" is not understood; WPM 35 is used");
+    EXPECT_EQ(trimmed(startScreen[1]),
+              "dak.cfg line 4: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored");
+    EXPECT_EQ(trimmed(startScreen[2]),
+              "dak.cfg line 6: \"WEIGHT 150\" is not understood; WEIGHT 50 is used");
+    EXPECT_EQ(Settings().Wpm, 35);
+    EXPECT_EQ(row, "3 notes at start: Alt+O-------");
+    ASSERT_GE(Notes().Recent.size(), 3u);
+    EXPECT_EQ(Notes().Recent[1].Text,
+              "dak.cfg line 4: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored");
+}
+
+// F1 on CW with nothing to key says so on the bottom row; with a port it says nothing.
+TEST_F(StartupTest, AMessageKeyWithoutAKeyingPortSaysSo) {
+    for (const char* config : {"LANGUAGE EN\n", "LANGUAGE EN\nCWPORT LPT1\n"}) {
+        SCOPED_TRACE(config);
+        ResetLogFiles();
+        ResetRunState();
+        test::WriteFile("dak.cfg", config);
+        std::string row;
+        Platform.Keys.Push({Key::Space, Key::F(1)});
+        Platform.Keys.OnEmpty = [&] {
+            row = ScreenText(24, 2, 31);
+            Platform.Keys.OnEmpty = nullptr;
+            Platform.Keys.Push(Key::Esc);  // the message stops
+            Exit();
+        };
+        EXPECT_EQ(RunToEnd({"/cw", "K"}), ExitConfirmed);
+        bool told = row == "No CWPORT set: nothing keyed--";
+        EXPECT_EQ(told, std::string(config).find("CWPORT") == std::string::npos) << row;
+    }
+}
+
+// The shipped dak.cfg, with every example line taken in, holds nothing the reader would
+// name: the examples are what the reader takes.
+TEST_F(StartupTest, TheShippedConfigurationAndItsExamplesNeedNoNotice) {
+    std::string shipped = ReadFile(std::string(DAK_SHIPPED_DATA) + "/dak.cfg");
+    std::string examples;
+    std::istringstream in(shipped);
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 1 && line[0] == ';' && line[1] >= 'A' && line[1] <= 'Z' &&
+            line.find(' ') != std::string::npos && line.find(':') == std::string::npos)
+            examples += line.substr(1) + "\n";
+    for (const char* voice : {"cq.raw", "exch.raw"}) test::WriteFile(voice, "");  // the VF lines'
+    for (const std::string& config : {shipped, examples}) {
+        test::WriteFile("dak.cfg", config);
+        ReadConfig();
+        std::string told;
+        for (const ConfigNotice& n : ConfigNotices()) told += ConfigNoticeText(n) + "\n";
+        EXPECT_EQ(told, "") << config;
+    }
+    EXPECT_GT(examples.size(), 300u);
+}
+
 TEST_F(StartupTest, AQsoWithoutACallsignIsNotLogged) {
     Platform.Keys.Push(Key::Space);
     Qso("", "CT");  // Space, CT, Enter on a blank callsign: the callsign field again
@@ -503,9 +651,10 @@ TEST_F(PowerStartTest, EachBandStartsOnItsPowerAndTheLastQsosBandKeepsItsOwn) {
 }
 
 TEST_F(PowerStartTest, PowerInTheConfigurationSetsWhatEachBandStartsWith) {
-    // A 100 W station: every band starts on 100 W, the last QSO's 500 W included; 28 MHz
-    // has a power of its own.
-    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9), (std::vector<int>{7, 7, 7, 8}));
+    // A 100 W station: every band starts on 100 W and 28 MHz on a power of its own; the last
+    // QSO's band goes on with that QSO's power, whatever a POWER line says for it.
+    EXPECT_EQ(PowersAfterRestart("POWER 100\nPOWER 28 200\n", 9), (std::vector<int>{9, 7, 9, 8}));
+    EXPECT_EQ(PowersAfterRestart("POWER 3.5 10\n", 7), (std::vector<int>{7, 9, 7, 9}));
 }
 
 TEST_F(StartupTest, TheManualDateReadsCleanlyAndStays) {
@@ -605,7 +754,7 @@ TEST_F(StartupTest, ASerialKeyingPortOnPhoneTellsThatTheVoiceKeyerIsNotThere) {
         {"CWPORT LPT1\n", {}, false},      {"", {}, false},
     };
     for (const auto& c : cases) {
-        test::WriteFile("dak.cfg", c.Config);
+        test::WriteFile("dak.cfg", std::string(c.Config) + "LANGUAGE EN\n");
         ResetSettings();
         std::string screen;
         Platform.Keys.OnEmpty = [&] {  // at the log-name prompt

@@ -1,9 +1,13 @@
 // dak.cfg: the line format, every keyword's rules, and what ReadConfig does afterwards.
+#include <functional>
+
 #include "KeyerFixture.h"
 #include "cw/Config.h"
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
+#include "platform/Text.h"
 #include "support/ScreenText.h"
 
 namespace dak::test {
@@ -238,18 +242,88 @@ TEST_F(Config, PortThatCannotOpenKeysNothingAndSaysSoOnce) {
     EXPECT_GT(RunUntilIdle(), 0u);
 }
 
-TEST_F(Config, NumberConversions) {
-    EXPECT_EQ(ConfigNumber("  42"), 42);
-    EXPECT_EQ(ConfigNumber("-7"), -7);
-    EXPECT_FALSE(ConfigNumber("42 "));
-    EXPECT_FALSE(ConfigNumber(""));
-    EXPECT_FALSE(ConfigNumber("-"));
-    EXPECT_EQ(ConfigReal("2.5"), 2.5);
-    EXPECT_EQ(ConfigReal("3"), 3.0);
-    EXPECT_EQ(ConfigReal("1E1"), 10.0);
-    EXPECT_FALSE(ConfigReal("inf"));
-    EXPECT_FALSE(ConfigReal("."));
-    EXPECT_FALSE(ConfigReal("1e99999"));
+// Each line that is not taken as written is named with its number and what is used instead;
+// the setting is what such a line has always left.
+TEST_F(Config, ALineNotTakenAsWrittenIsNamedWithWhatIsUsed) {
+    Texts().Lang = Language::English;
+    WriteFile("zvoice.raw", std::string(512, '\0'));
+    struct Case {
+        std::string Line;
+        const char* Told;  // "": nothing to tell
+        std::function<bool()> Kept;
+    } cases[] = {
+        {"WPM 30", "", [] { return Settings().Wpm == 30; }},
+        {"CWPORT COM9", "dak.cfg line 2: \"CWPORT COM9\" is not understood; no CWPORT is used",
+         [] { return Settings().PortKind == PcPort::None; }},
+        {"CWPORT LPT1\nCWPORT COM9",
+         "dak.cfg line 3: \"CWPORT COM9\" is not understood; CWPORT LPT1 is used",
+         [] { return Settings().PortKind == PcPort::Lpt1; }},
+        {"CWPORT COM12", "dak.cfg line 2: \"CWPORT COM12\" is read as CWPORT COM1",
+         [] { return Settings().PortKind == PcPort::Com1; }},
+        {"RIG abc", "dak.cfg line 2: \"RIG abc\" is not understood; no RIG is used",
+         [] { return Settings().RigModel == 0; }},
+        {"WPM 99", "dak.cfg line 2: \"WPM 99\" is not understood; WPM 35 is used",
+         [] { return Settings().Wpm == 35; }},
+        {"WPM 257", "dak.cfg line 2: \"WPM 257\" is read as WPM 1",
+         [] { return Settings().Wpm == 1; }},
+        {"WPM 316", "dak.cfg line 2: \"WPM 316\" is read as WPM 60",
+         [] { return Settings().Wpm == 60; }},
+        {"LANGUAGE XX", "dak.cfg line 2: \"LANGUAGE XX\" is not understood; LANGUAGE EN is used",
+         [] { return Texts().Lang == Language::English; }},
+        {"FOOBAR 12", "dak.cfg line 2: \"FOOBAR 12\" is no keyword of dak.cfg; the line is ignored",
+         [] { return true; }},
+        {"F0_A never",
+         "dak.cfg line 2: \"F0_A never\" is no keyword of dak.cfg; the line is ignored",
+         [] { return Settings().Messages[0][1].empty(); }},
+        {"LOOP -5", "dak.cfg line 2: \"LOOP -5\" is read as LOOP 0.0",
+         [] { return Settings().CwLoopSeconds == -5.0; }},
+        {"LOOP soon", "dak.cfg line 2: \"LOOP soon\" is not understood; LOOP 2.0 is used",
+         [] { return Settings().CwLoopSeconds == 2.0; }},
+        {"VF1_A CQ " + std::string(40, 'v') + ".raw",
+         "dak.cfg line 2: the value of VF1_A is too long; its first 32 characters are used",
+         [] { return Settings().VoiceSlots[0][1].FileName.empty(); }},
+        {"VF2_A CQ nosuch.raw",
+         "dak.cfg line 2: nosuch.raw cannot be read; the message has no voice file",
+         [] { return Settings().VoiceSlots[0][2].Label == "CQ"; }},
+        {"VF3_A CQ zvoice.raw", "",
+         [] { return Settings().VoiceSlots[0][3].FileName == "zvoice.raw"; }},
+        {"MYCALL " + std::string(40, 'J'),
+         "dak.cfg line 2: the value of MYCALL is too long; its first 32 characters are used",
+         [] { return Settings().MyCall == std::string(32, 'J'); }},
+        {"TONE OFF ", "dak.cfg line 2: \"TONE OFF \" is read as TONE ON",
+         [] { return Settings().Tone; }},
+        {"TIMELAG 13", "dak.cfg line 2: \"TIMELAG 13\" is not understood; no TIMELAG is used",
+         [] { return !Settings().TimeLagSet; }},
+        {"POWER 14 300",
+         "dak.cfg line 2: \"POWER 14 300\" is not understood; POWER 1.9 500, 3.5 500, 7 500, "
+         "14 500, 21 500, 28 500 is used",
+         [] { return Settings().StartPower[3] == SettingsRecord::NoStartPower; }},
+        {"BAUD 1234", "dak.cfg line 2: \"BAUD 1234\" is not understood; BAUD 1200 is used",
+         [] { return Settings().BaudCode == 4; }},
+        {"PTTDELAY 0", "dak.cfg line 2: \"PTTDELAY 0\" is not understood; PTTDELAY 200 is used",
+         [] { return Settings().PttEnabled && Settings().PttDelayMs == 200; }},
+        {"PTTDELAY", "", [] { return Settings().PttEnabled; }},
+        {"SOUND yes", "dak.cfg line 2: \"SOUND yes\" is not understood; SOUND OFF is used",
+         [] { return !Settings().SoundCard; }},
+        // The converter's Cabrillo lines are keywords of dak.cfg too.
+        {"CATEGORY-POWER LOW\nADDRESS 1-2-3 Chuo", "", [] { return true; }},
+        {"NAME " + std::string(300, 'x'),
+         "dak.cfg line 2 is longer than 255 characters; the rest is not read", [] { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line.substr(0, 40));
+        Settings().CwLoopSeconds = 2.0;  // the keyer's default, which ReadConfig leaves
+        Configure("LANGUAGE EN\n" + c.Line + "\n");
+        std::string told;
+        for (const ConfigNotice& n : ConfigNotices()) told += ConfigNoticeText(n);
+        EXPECT_EQ(told, c.Told);
+        EXPECT_TRUE(c.Kept());
+    }
+    // In Japanese, as every start notice.
+    Configure("WPM 99\n");
+    ASSERT_EQ(ConfigNotices().size(), 1u);
+    EXPECT_EQ(ConfigNoticeText(ConfigNotices()[0]),
+              Sjis("dak.cfg 1 行目「WPM 99」は読めません。WPM 35 を使います"));
 }
 
 }  // namespace

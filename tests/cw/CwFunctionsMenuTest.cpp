@@ -146,6 +146,19 @@ TEST_F(CwMenuTest, DialogScreensAndTheMenuAfterAChange) {
     EXPECT_FALSE(Settings().Tone);
 }
 
+// The message chooser opens over the menu and the log: nothing of them shows through.
+TEST_F(CwMenuTest, TheMessageChooserClearsItsInsideFirst) {
+    for (int row = 1; row <= 25; ++row) WriteAt(1, row, 0x07, std::string(80, 'V'));
+    Look([] {
+        for (int n = 1; n <= 8; ++n) {
+            std::string line = "Message  #" + std::to_string(n);
+            EXPECT_EQ(ScreenText(8 + n, 48, 64), line + std::string(17 - line.size(), ' '));
+        }
+        EXPECT_EQ(ScreenText(17, 48, 64), "Hit ESC to exit  ");
+    });
+    RunMenu({Down, Down, Down, Down, Enter});
+}
+
 TEST_F(CwMenuTest, LoopPauseIsShownTruncatedAndConvertedToTicks) {
     RunMenu({Down, Enter, Del, Del, Del, '1', '.', '5', Enter});
     EXPECT_DOUBLE_EQ(Settings().CwLoopSeconds, 1.5);

@@ -36,7 +36,7 @@ see() {
 }
 
 start_dak /cw
-see "Please lock the CAPS key" "Caps Lock reminder"
+see "Please turn on CAPS LOCK" "Caps Lock reminder"
 see "Enter the name of the log file. No extension is needed." "log name prompt"
 text TEST
 keys Enter
@@ -89,9 +89,9 @@ see "Delete this QSO?  Are you sure?" "delete question"
 keys Space
 wait_size TEST.bin 54
 text b
-see "Change the band from this QSO on" "band change question"
+see "Move this & later QSOs to which band?" "band change question"
 keys Escape
-gone "Change the band from this QSO on"
+gone "Move this & later QSOs to which band?"
 keys Escape  # out of edit mode: nothing on the screen tells, so the Esc gets its time alone
 sleep 0.3
 keys M-x

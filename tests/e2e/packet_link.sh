@@ -17,7 +17,7 @@ port=$(cat "$WORK/port") || fail "the relay did not start"
 position() {
     mkdir -p "$WORK/$1"
     cp "$WORK/tamr.dat" "$WORK/$1/"
-    printf 'MYCALL %s\nTNC 127.0.0.1:%s\n' "$2" "$port" > "$WORK/$1/dak.cfg"
+    printf 'MYCALL %s\nTNC 127.0.0.1:%s\nLANGUAGE EN\n' "$2" "$port" > "$WORK/$1/dak.cfg"
     tm new-session -d -x 80 -y 25 -s "$1" \
         "cd '$WORK/$1' && TERM=xterm-256color '$DAK' /cw $1; echo \$? > '$WORK/$1/status'; sleep 30"
 }

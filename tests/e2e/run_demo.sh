@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make run`'s demo start: dak runs in a directory seeded from data/, and its confirmed exit
-# ends the command with status 0, not as a failure.
+# ends the command with status 0, not as a failure; `make run ARGS=/EN` starts it in English.
 source "$(dirname "$0")/e2e_lib.sh"
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 
@@ -18,4 +18,10 @@ wait_for "Hit ESC to cancel"
 keys Space
 status=$(wait_exit 15)
 [ "$status" = 0 ] || fail "the demo start ended with status $status after the confirmed exit"
+
+start_session "cd '$WORK' && TERM=xterm-256color '$ROOT/scripts/run-demo' '$DAK' '$WORK/demo' /EN; echo \$? > '$WORK/status'; sleep 30"
+wait_for "Enter the name of the log file. No extension is needed." 30
+keys Escape
+status=$(wait_exit 15)
+[ "$status" = 0 ] || fail "the English demo start ended with status $status after Esc"
 echo ok

@@ -82,8 +82,15 @@ wait_on B "QSY TO 14025"
 # A third program with another key is refused; it hands nothing over.
 position C "not the key"
 start_position C
+# The bottom row holds the start of the reason; the notes window (Alt+O) holds it whole.
+wait_on C "拒否:"
+on C M-o
 wait_on C "相手が拒否: LINKKEY が違います"
+on C Escape
+wait_on A "拒否:"
+on A M-o
 wait_on A "拒否: LINKKEY が違います"
+on A Escape
 shows_on C "NO LINK" || fail "C shows a link"
 qso_on C K9ZZ IL
 wait_records "$WORK/C/C.bin" 1

@@ -13,7 +13,7 @@ pcm.microphone { type file file "$WORK/heard.raw" infile "$WORK/mic.raw" format 
                  slave { pcm { type null } } }
 pcm.default { type null }
 CONF
-printf 'MYCALL JA1ZZZ\nSOUND ON\n' > dak.cfg
+printf 'LANGUAGE EN\nMYCALL JA1ZZZ\nSOUND ON\n' > dak.cfg
 
 # start_dak_with ENV: dak K1 on the ALSA configuration above. A server that was just killed
 # may still be on its way out when the next session asks for it: the start is tried again.

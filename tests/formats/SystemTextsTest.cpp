@@ -3,14 +3,15 @@
 // line and quentar's options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/CommandLine.h"
 #include "cw/Config.h"
+#include "formats/StationConfig.h"
 #include "formats/SystemTexts.h"
 #include "platform/Text.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/QuentarOptions.h"
 #include "screen/AuxWindows.h"
 #include "support/TestPlatform.h"
@@ -62,6 +63,27 @@ TEST(SystemTexts, EveryNameHasBothLanguagesAndEachEnglishTextFitsItsCells) {
         EXPECT_EQ(SystemText(t.Name, Language::Japanese), Sjis(t.Japanese)) << what;
         EXPECT_EQ(SystemText(t.Name, Language::English), t.English) << what;
     }
+}
+
+// A text with values names each of them in both languages, so neither loses one.
+TEST(SystemTexts, BothLanguagesOfATextTakeTheSameValues) {
+    auto values = [](std::string_view text) {
+        std::string found;
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') found += text[i + 1];
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (const NamedText& t : NamedTexts())
+        EXPECT_EQ(values(t.Japanese), values(t.English)) << t.English;
+    Texts().Lang = Language::Japanese;
+    EXPECT_EQ(FilledText(TextName::ConfigReadAs, {"7", "WPM 257", "WPM 1"}),
+              Sjis("dak.cfg 7 行目「WPM 257」は WPM 1 として読みます"));
+    Texts().Lang = Language::English;
+    EXPECT_EQ(FilledText(TextName::ConfigReadAs, {"7", "WPM 257", "WPM 1"}),
+              "dak.cfg line 7: \"WPM 257\" is read as WPM 1");
+    EXPECT_EQ(FilledText(TextName::NoteSavedMany, {"12"}), "Saved 12 QSOs in ");  // one missing
+    ResetTexts();
 }
 
 TEST(SystemTexts, JapaneseTextsAreTheSystemsShiftJisBytes) {
@@ -167,7 +189,13 @@ TEST(SystemTexts, QuentarReadsLanguageAndTakesLang) {
     EXPECT_EQ(*o.Lang, Language::English);
     EXPECT_EQ(*ParseQuentarArgs({"--lang", "JA", "LOG"}).Lang, Language::Japanese);
     EXPECT_FALSE(ParseQuentarArgs({"LOG"}).Lang.has_value());
+    // An option's error is said in the language of the texts, as everything quentar says.
+    Texts().Lang = Language::English;
     EXPECT_EQ(ParseQuentarArgs({"--lang=de", "LOG"}).Error, "--lang takes en or ja");
+    Texts().Lang = Language::Japanese;
+    EXPECT_EQ(ParseQuentarArgs({"--lang=de", "LOG"}).Error,
+              Sjis("--lang には en か ja を指定して下さい"));
+    ResetTexts();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "PacketFixture.h"
+#include "formats/SystemTexts.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 #include "support/ScreenText.h"
@@ -137,6 +138,7 @@ TEST_F(PacketTest, APortThatCannotOpenLeavesTheLinkDownAndSaysWhy) {
 }
 
 TEST_F(PacketTest, TheKeyingPortIsNeverOpenedAsTheTnc) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     ResetPacketLink();
     FakeSerialPort* opened = nullptr;
     UseFakeSerial(&opened);

@@ -7,13 +7,13 @@
 #include <random>
 #include <sstream>
 
+#include "formats/StationConfig.h"
 #include "formats/Subdivisions.h"
 #include "formats/TextLog.h"
 #include "geo/StateTable.h"
 #include "platform/Text.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
-#include "quentar/ConfigCall.h"
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
 #include "support/FormatReaders.h"
@@ -401,58 +401,9 @@ TEST(ContestFormats, AnyLogGivesFilesTheReadersAccept) {
     EXPECT_EQ(log.Qsos.size() + log.XQsos.size(), cw.size());
 }
 
-TEST(ConfigCall, MyCallLine) {
-    struct Case {
-        const char* Config;
-        const char* Call;
-    } cases[] = {
-        {"MYCALL DL1TST\n", "DL1TST"},
-        {"mycall\tdl1tst\r\n", "DL1TST"},
-        {"MYCALL   JA1ZZZ/1   ; my call\n", "JA1ZZZ/1"},
-        {"; MYCALL W1AW\n", ""},
-        {"!MYCALL W1AW\n", ""},
-        {"MYCALLS W1AW\n", ""},
-        {"MYCALL\n", ""},
-        {"WPM 30\nMYCALL JA1AAA\nMYCALL JA1BBB\n", "JA1BBB"},
-        {"MYCALL JA1AAA\nMYCALL\n", ""},
-        {"MYCALL JA1AAA", "JA1AAA"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(MyCallFromConfig(c.Config), c.Call) << c.Config;
-    EXPECT_EQ(MyCallFromConfig("MYCALL " + std::string(40, 'A')), std::string(32, 'A'));
-}
-
-TEST(ConfigCall, StationKeywordsForTheCabrilloHeader) {
-    StationConfig s = StationFromConfig(
-        "MYCALL ja1zzz\n"
-        "name   Taro Yamada   ; the operator\n"
-        "NAME Hanako Yamada\n"
-        "ADDRESS 1-2-3 Chuo\n"
-        "ADDRESS\n"
-        "Address Room 4\n"
-        "ADDRESS-CITY Tokyo\n"
-        "ADDRESS-COUNTRY Japan\n"
-        "EMAIL ja1zzz@example.jp\n"
-        "OPERATORS JA1ZZZ JA1YYY\n"
-        "CATEGORY-POWER low\n"
-        "CATEGORY-POWER QRP\n"
-        "category-assisted ASSISTED\n"
-        "!ADDRESS shown, not kept\n"
-        "ADDRESS 3\nADDRESS 4\nADDRESS 5\nADDRESS 6\nADDRESS 7\n");
-    EXPECT_EQ(s.MyCall, "JA1ZZZ");
-    EXPECT_EQ(s.Name, "Hanako Yamada");  // the last line wins, its case kept
-    EXPECT_EQ(s.Address, (std::vector<std::string>{"1-2-3 Chuo", "Room 4", "3", "4", "5", "6"}));
-    EXPECT_EQ(s.City, "Tokyo");
-    EXPECT_EQ(s.Country, "Japan");
-    EXPECT_EQ(s.Email, "ja1zzz@example.jp");
-    EXPECT_EQ(s.Operators, "JA1ZZZ JA1YYY");
-    EXPECT_EQ(s.Categories, (std::vector<std::pair<std::string, std::string>>{
-                                {"POWER", "QRP"}, {"ASSISTED", "ASSISTED"}}));
-}
-
 // The Cabrillo lines shipped commented out in dak.cfg, taken in, fill every header text
 // with values a Cabrillo file takes.
-TEST(ConfigCall, ShippedExamplesAreKeywordsTheConverterKnows) {
+TEST(StationConfig, ShippedExamplesAreKeywordsTheConverterKnows) {
     std::istringstream in(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/dak.cfg"));
     std::string config;
     int examples = 0;

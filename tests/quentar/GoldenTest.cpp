@@ -51,7 +51,8 @@ TEST_P(Golden, OutputsMatchTheGoldenFiles) {
         fs::copy_file(golden / (std::string(c.Name) + ext), std::string(c.Name) + ext);
     test::WriteFile("dak.cfg",
                     "MYCALL DL1TST\nNAME Erika Mustermann\nADDRESS Hauptstrasse 1\n"
-                    "ADDRESS-CITY Berlin\nADDRESS-COUNTRY Germany\nEMAIL dl1tst@example.de\n");
+                    "ADDRESS-CITY Berlin\nADDRESS-COUNTRY Germany\nEMAIL dl1tst@example.de\n"
+                    "LANGUAGE EN\n");
     test::FakeConsole console;
     ASSERT_EQ(
         RunQuentar({"--text", "--cabrillo", "--adif", "--adx", "--year=2024", c.Name}, console), 0)
@@ -97,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {".TXT", ".log", ".adi", ".adx"},
                                  {"record 1: band, report and power out of range: an X-QSO: "
                                   "line in ODD.log, left out of ODD.adi and ODD.adx",
-                                  "ODD.bin ends in 13 bytes that are no whole record; they "
-                                  "were not converted"}}),
+                                  "ODD.bin ends in bytes that are no whole record; they were "
+                                  "not converted: 13"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // What the golden CW log must show, independently of the files: the lines the converter

@@ -8,6 +8,7 @@
 
 #include "formats/QsoRecord.h"
 #include "platform/Text.h"
+#include "quentar/Quentar.h"
 #include "support/TestPlatform.h"
 
 namespace dak {
@@ -73,7 +74,7 @@ TEST(QuentarBinary, UsageWithoutAName) {
 TEST(QuentarBinary, MissingLog) {
     test::TempDir dir;
     Result r = Quentar("NOPE");
-    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Status, QuentarNoLog);
     EXPECT_EQ(r.Out, std::string(Banner) + "NOPE.BIN がみつかりません\n");
     r = Quentar("NOPE", "", "C");  // no UTF-8 locale: the Shift-JIS bytes themselves
     EXPECT_EQ(r.Out, std::string(Banner) + "NOPE.BIN" + Sjis(" がみつかりません") + "\n");

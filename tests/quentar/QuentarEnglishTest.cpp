@@ -38,17 +38,17 @@ TEST_F(QuentarEnglish, UsageAndMessagesFollowLanguageAndLang) {
 
     WriteFile("dak.cfg", "MYCALL JA1ZZZ\nLANGUAGE EN\n");
     Console.Out.clear();
-    EXPECT_EQ(Run({"NOPE"}), 0);
+    EXPECT_EQ(Run({"NOPE"}), QuentarNoLog);
     EXPECT_NE(Console.Out.find("NOPE.BIN cannot be found\n"), std::string::npos) << Console.Out;
     EXPECT_TRUE(Ascii(Console.Out));
 
     // --lang beats dak.cfg; the Japanese text is the system's own, in the locale's UTF-8.
     Console.Out.clear();
-    EXPECT_EQ(Run({"--lang=ja", "NOPE"}), 0);
+    EXPECT_EQ(Run({"--lang=ja", "NOPE"}), QuentarNoLog);
     EXPECT_NE(Console.Out.find("NOPE.BIN がみつかりません\n"), std::string::npos) << Console.Out;
     Console.Out.clear();
     Console.Utf8 = false;
-    EXPECT_EQ(Run({"--lang=ja", "NOPE"}), 0);
+    EXPECT_EQ(Run({"--lang=ja", "NOPE"}), QuentarNoLog);
     EXPECT_NE(Console.Out.find("NOPE.BIN" + Sjis(" がみつかりません") + "\n"), std::string::npos);
 
     EXPECT_EQ(Run({"--lang=fr", "NOPE"}), QuentarRefused);

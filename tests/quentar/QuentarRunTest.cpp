@@ -108,14 +108,14 @@ TEST_F(QuentarRun, MemoFileOfTheSameCaseComesFirst) {
     EXPECT_NE(ReadFile("LOG.TXT").find(" upper\r\n"), std::string::npos);
 }
 
-TEST_F(QuentarRun, MissingLogIsReportedInTheLocale) {
-    EXPECT_EQ(Run({"NOPE"}), 0);
+TEST_F(QuentarRun, MissingLogIsReportedInTheLocaleAndByTheStatus) {
+    EXPECT_EQ(Run({"NOPE"}), QuentarNoLog);
     EXPECT_EQ(Console.Out, std::string(Banner) + "NOPE.BIN がみつかりません\n");
     EXPECT_FALSE(std::filesystem::exists("NOPE.TXT"));
 
     test::FakeConsole sjis;
     sjis.Utf8 = false;
-    EXPECT_EQ(RunQuentar({"NOPE.BIN"}, sjis), 0);
+    EXPECT_EQ(RunQuentar({"NOPE.BIN"}, sjis), QuentarNoLog);
     EXPECT_EQ(sjis.Out, std::string(Banner) + "NOPE.BIN" + Sjis(" がみつかりません") + "\n");
 }
 
@@ -171,14 +171,14 @@ TEST_F(QuentarRun, RecordCutShortIsReportedAndTheWholeOnesConverted) {
     // 4099 whole records cross the 4096-record read chunk with the tail behind them.
     std::string bin = Bin(Many(4099)) + std::string(13, '\x01');
     WriteFile("LOG.BIN", bin);
-    EXPECT_EQ(Run({"LOG"}), 0);
+    EXPECT_EQ(Run({"--lang=en", "LOG"}), 0);
     std::string error;
     auto lines = test::ReadTextLog(ReadFile("LOG.TXT"), error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(lines.size(), 4100u);
     EXPECT_EQ(lines.back().substr(18, 10), "W4098AW   ");
-    EXPECT_NE(Console.Out.find("LOG.BIN ends in 13 bytes that are no whole record; they were "
-                               "not converted\ncompleted  :-)\n"),
+    EXPECT_NE(Console.Out.find("LOG.BIN ends in bytes that are no whole record; they were not "
+                               "converted: 13\ncompleted  :-)\n"),
               std::string::npos)
         << Console.Out;
 }
@@ -265,7 +265,7 @@ TEST_F(QuentarRun, CabrilloNeedsACallsign) {
     EXPECT_NE(Console.Err.find("no callsign"), std::string::npos) << Console.Err;
     EXPECT_FALSE(std::filesystem::exists("LOG.log"));
 
-    WriteFile("dak.cfg", "; station\nMYCALL dl1tst\n");
+    WriteFile("dak.cfg", "; station\nMYCALL dl1tst\nLANGUAGE EN\n");
     Console.Out.clear();
     EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), 0);
     std::string error;
@@ -274,7 +274,7 @@ TEST_F(QuentarRun, CabrilloNeedsACallsign) {
     EXPECT_EQ(log.Tags["CALLSIGN"], "DL1TST");
     ASSERT_EQ(log.Qsos.size(), 2u);
     EXPECT_EQ(log.Qsos[1][7], "VE3XN");
-    EXPECT_NE(Console.Out.find("1 phone QSO of the other contest left out of LOG.log\n"),
+    EXPECT_NE(Console.Out.find("phone QSOs of the other contest left out of LOG.log: 1\n"),
               std::string::npos)
         << Console.Out;
 
@@ -381,7 +381,8 @@ TEST_F(QuentarRun, ConvertsTheLogUnderTheNameTheLoggerGaveIt) {
 
     // A log named like one of the outputs would be overwritten by it.
     WriteFile("y.log", Bin({r}));
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--call=DL1TST", "y.log"}), QuentarRefused);
+    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--call=DL1TST", "--lang=en", "y.log"}),
+              QuentarRefused);
     EXPECT_NE(Console.Err.find("y.log has the name of a file quentar writes"), std::string::npos)
         << Console.Err;
     EXPECT_EQ(ReadFile("y.log"), Bin({r}));
@@ -497,9 +498,13 @@ TEST_F(QuentarRun, AdifTakesBothModes) {
 
 TEST_F(QuentarRun, OptionValueThatCannotBeUsedStops) {
     WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
-    EXPECT_EQ(Run({"--cabrillo", "--category-power=KW", "LOG"}), QuentarRefused);
+    EXPECT_EQ(Run({"--cabrillo", "--category-power=KW", "--lang=en", "LOG"}), QuentarRefused);
     EXPECT_EQ(Console.Out, "");
     EXPECT_EQ(Console.Err, "quentar: --category-power does not take \"KW\"\n");
+    // The language the option names is the one the error is said in, wherever it stands.
+    Console.Err.clear();
+    EXPECT_EQ(Run({"--category-power=KW", "--lang=ja", "--cabrillo", "LOG"}), QuentarRefused);
+    EXPECT_EQ(Console.Err, "quentar: --category-power には \"KW\" は指定できません\n");
 }
 
 }  // namespace

@@ -45,5 +45,48 @@ TEST(TextUtil, CharacterHelpers) {
     EXPECT_EQ(RepeatChar('0', -2), "");
 }
 
+// A note on the 30 cells of the bottom row and a start notice on the 80 columns of the
+// start-up screen are cut and broken at blanks, never inside a word that fits a line of
+// its own, and never inside a double-byte character.
+TEST(TextUtil, TextsAreCutAndBrokenAtWords) {
+    struct Cut {
+        const char* Text;
+        size_t Width;
+        const char* Shown;
+    } cuts[] = {
+        {"Saved 1 QSO in S.bin", 30, "Saved 1 QSO in S.bin"},
+        {"BAK copy failed: no folder (missing/LOG.bin.tmp: No such file)", 30,
+         "BAK copy failed: no folder..."},
+        {"TNC not connected: /dev/ttyUSB9: No such file or directory", 30, "TNC not connected:..."},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 30, "ABCDEFGHIJKLMNOPQRSTUVWXYZA..."},
+        {"12345678901234567890123456789012", 30, "123456789012345678901234567..."},
+        {"abcdef", 3, "abc"},
+    };
+    for (const auto& c : cuts) {
+        std::string shown = CutAtWord(c.Text, c.Width);
+        EXPECT_EQ(shown, c.Shown) << c.Text;
+        EXPECT_LE(shown.size(), c.Width) << c.Text;
+    }
+    // Sixteen double-byte characters: 27 cells leave room for 13 of them, not 13 and a half.
+    std::string wide;
+    for (int i = 0; i < 16; ++i) wide += "\x82\xa0";
+    EXPECT_EQ(CutAtWord(wide.substr(0, 30), 30), wide.substr(0, 30));
+    EXPECT_EQ(CutAtWord(wide, 30), wide.substr(0, 26) + "...");
+    EXPECT_EQ(CutAtWord(wide, 30).size(), 29u);
+
+    // Cut at column 80 this breaks "direc" from "tory".
+    std::vector<std::string> lines = WrapAtWord(
+        "The BAK folder /mnt/usb/dx/ cannot take the backup copies: No such file or directory", 80);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "The BAK folder /mnt/usb/dx/ cannot take the backup copies: No such file or",
+                  "directory"}));
+    EXPECT_EQ(WrapAtWord("  one  two  ", 5), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(WrapAtWord("abcdefgh ij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(WrapAtWord(wide.substr(0, 6), 3),
+              (std::vector<std::string>{wide.substr(0, 2), wide.substr(0, 2), wide.substr(0, 2)}));
+    EXPECT_TRUE(WrapAtWord("", 10).empty());
+}
+
 }  // namespace
 }  // namespace dak

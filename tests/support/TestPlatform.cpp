@@ -11,6 +11,7 @@
 #include "platform/Idle.h"
 #include "platform/Services.h"
 #include "screen/AuxWindows.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
@@ -31,6 +32,7 @@ TestPlatform::TestPlatform(int codePage) {
     ResetPopups();
     InitDialogState();
     ResetQsoClock();
+    ResetNotes();
 }
 
 TestPlatform::~TestPlatform() {

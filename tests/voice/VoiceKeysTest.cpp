@@ -4,6 +4,7 @@
 #include "core/CoreFixture.h"
 #include "core/VoiceKeys.h"
 #include "cw/VoiceLink.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "support/VoiceSamples.h"
@@ -60,6 +61,7 @@ class VoiceKeys : public CoreTest {
 };
 
 TEST_F(VoiceKeys, TheSoundLineTurnsTheCardOnOnlyWhenTheDeviceOpens) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     EXPECT_TRUE(Settings().SoundCard);
     Settings().SoundCard = false;
     auto failing = std::make_unique<FakeVoiceDevice>();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/BottomNote.h"
 #include "core/EntryHooks.h"
 #include "core/LogLine.h"
 #include "core/RunState.h"
@@ -12,8 +13,10 @@
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
 #include "platform/Exit.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
+#include "screen/TextUtil.h"
 
 namespace dak {
 
@@ -40,7 +43,7 @@ void RemoveLeftoverTemp(const std::string& path) {
     std::string temp = TempFileName(path);
     if (!FileExists(temp)) return;
     RemoveFile(temp);
-    AddStartNotice("An interrupted save left " + temp + ": removed, " + path + " is complete.");
+    AddStartNotice(FilledText(TextName::NoticeInterruptedSave, {temp, path}));
 }
 
 std::string ListBytes() {
@@ -51,21 +54,6 @@ std::string ListBytes() {
         bytes.append(b.begin(), b.end());
     }
     return bytes;
-}
-
-void ShowBackupError(int error) {
-    OpenPopup(20, 7, 60, 14, "Error", 4, 4);
-    HideCursor();
-    ClearTextWindow();
-    MoveCursor(1, 2);
-    WriteCentered(error == EROFS ? SystemText(TextName::WriteProtected)
-                                 : SystemText(TextName::DiskError));
-    MoveCursor(1, 5);
-    WriteCentered("Hit any key");
-    WaitKey();
-    ClosePopup();
-    ShowCursor();
-    if (Screen().EditMode) MarkAttribute(true);
 }
 
 void LockLog() {
@@ -88,7 +76,9 @@ LogFilesState& LogFiles() {
 
 void AddStartNotice(const std::string& text) {
     auto& lf = LogFiles();
-    WriteLine(text);
+    // On the start-up screen a line each, broken at words; the notes window keeps it whole.
+    for (const std::string& line : WrapAtWord(text, 79)) WriteLine(line);
+    PostNote(text, NoteKind::Alert);
     lf.StartNotice += (lf.StartNotice.empty() ? "" : " ") + text;
 }
 
@@ -108,8 +98,8 @@ void SetAsideTornTail(File& file, uint64_t recordSize) {
     out.Close();
     file.Truncate(size - tail);
     file.Sync();
-    AddStartNotice("The last " + std::to_string(tail) + " bytes of " + file.Name() +
-                   " were half a record: set aside in " + aside + ".");
+    AddStartNotice(
+        FilledText(TextName::NoticeTornTail, {std::to_string(tail), file.Name(), aside}));
 }
 
 void ResetLogFiles() {
@@ -388,7 +378,9 @@ bool BackupCopy() {
     bool done = ReplaceFile(copy + ".bin", ListBytes(), failure) && CopySideFiles(copy, failure) &&
                 ReplaceFile(copy + ".mem", memo, failure);
     ClosePopup();
-    if (!done) ShowBackupError(failure.Error);
+    // Told on the bottom row, never by a popup that waits: the periodic copy comes right
+    // after a QSO, and the key that would close a popup is the next callsign's first letter.
+    if (!done) SayBackupFailed(failure);
     ShowCursor();
     return done;
 }
@@ -447,7 +439,7 @@ void EditMemo(QsoRecord& record) {
     if (!escaped && edited != old && lf.MemoCount >= MaxMemos) {
         HideCursor();
         ClearTextWindow();
-        WriteText("The memo file is full (32767 memos): not stored. Hit any key");
+        WriteText(SystemText(TextName::MemoFileFull));
         WaitKey();
         ShowCursor();
     } else if (!escaped && edited != old) {

@@ -13,7 +13,7 @@
 
 namespace dak {
 
-std::string TypedLogName(const std::string& typed) { return UpperText(typed); }
+std::string TypedLogName(const std::string& typed) { return UpperFilePart(typed); }
 
 void FindExistingLog() {
     auto& lf = LogFiles();

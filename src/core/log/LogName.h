@@ -5,7 +5,8 @@
 
 namespace dak {
 
-// The name typed at the prompt, read as a name on the command line is (in upper case).
+// The name typed at the prompt, read as a name on the command line is: the folders as
+// typed, the file's own name in upper case.
 std::string TypedLogName(const std::string& typed);
 // After BindLogFile: a log that exists under another case of the same name (test.bin for
 // TEST.bin, X.DAT for x.dat) is the one opened, and the memo and backup files follow its

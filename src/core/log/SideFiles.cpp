@@ -4,6 +4,7 @@
 #include "core/log/LogFiles.h"
 #include "core/log/LogFrequencies.h"
 #include "platform/Exit.h"
+#include "screen/Notes.h"
 #include "screen/Screen.h"
 
 namespace dak {
@@ -22,14 +23,16 @@ bool SideStep(const SideFile& side, F f) {
         std::string why = e.Message;
         std::string prefix = ReportName() + ": I/O error: ";
         if (why.compare(0, prefix.size(), prefix) == 0) why.erase(0, prefix.size());
-        ShowSideFileNotice(std::string(side.Label) + ": " + why + "; the log is whole");
+        ShowSideFileNotice(FilledText(TextName::SideFileTrouble, {SystemText(side.Label), why}));
         return false;
     }
 }
 
 void Tell(const SideFile& side, const IoFailure& failure) {
-    ShowSideFileNotice(std::string(side.Label) + ": " + failure.Operation + " " + failure.Path +
-                       ": " + ErrorText(failure.Error) + "; the log is whole");
+    ShowSideFileNotice(FilledText(
+        TextName::SideFileTrouble,
+        {SystemText(side.Label),
+         failure.Operation + " " + failure.Path + ": " + ErrorText(failure.Error)}));
 }
 
 bool AnyHeld(const SideFile& side) {
@@ -94,7 +97,7 @@ void OpenSideFile(const SideFile& side) {
     const std::string name = SideFileName(side);
     const std::string temp = TempFileName(name);
     if (FileExists(temp) && SideStep(side, [&] { RemoveFile(temp); }))
-        AddStartNotice("An interrupted save left " + temp + ": removed, " + name + " is complete.");
+        AddStartNotice(FilledText(TextName::NoticeInterruptedSave, {temp, name}));
     if (!FileExists(name)) return;
     SideStep(side, [&] {
         File f;
@@ -278,14 +281,12 @@ void SideFileRewrite::Discard() {
 void ShowSideFileNotice(const std::string& text) {
     SideFiles().Notice = text;
     SideFiles().Fresh = true;
-    WriteAt(2, 24, 12, text.substr(0, 78));
+    PostNote(text, NoteKind::Alert);
 }
 
 void ShowFreshSideFileNotice() {
-    auto& s = SideFiles();
-    if (!s.Fresh) return;
-    s.Fresh = false;
-    WriteAt(2, 24, 12, s.Notice.substr(0, 78));
+    // The note stands on the row until the next one; nothing more to draw.
+    SideFiles().Fresh = false;
 }
 
 }  // namespace dak

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "core/log/QsoList.h"
+#include "formats/SystemTexts.h"
 #include "platform/Files.h"
 
 namespace dak {
 
 struct SideFile {
     std::string_view Suffix;  // the file is the log's base name + Suffix
-    std::string_view Label;   // what the operator's notice about it starts with
+    TextName Label;           // what the operator's notice about it starts with
     size_t EntrySize;
     // Appends the QSO's entry, EntrySize bytes.
     void (*AppendEntry)(std::string& bytes, const QsoNode& node);

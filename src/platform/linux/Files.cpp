@@ -26,6 +26,7 @@ struct Faults {
     int Countdown = 0;
     int Error = 0;
     std::vector<std::string>* Trace = nullptr;
+    void (*Plant)(const std::string& path) = nullptr;
 };
 Faults& FaultState() {
     static Faults f;
@@ -51,7 +52,24 @@ void InjectFileFault(int nth, int error) {
 
 void TraceFileOps(std::vector<std::string>* trace) { FaultState().Trace = trace; }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+void BetweenRemoveAndCreate(void (*plant)(const std::string& path)) { FaultState().Plant = plant; }
+
+bool IsNotAFileError(int error) {
+    return error == ErrorIsFifo || error == ErrorIsDevice || error == ErrorIsSocket;
+}
+
+std::string ErrorText(int error) {
+    switch (error) {
+        case ErrorIsFifo:
+            return "a FIFO (named pipe), not a regular file";
+        case ErrorIsDevice:
+            return "a device, not a regular file";
+        case ErrorIsSocket:
+            return "a socket, not a regular file";
+        default:
+            return std::strerror(error);
+    }
+}
 
 void FatalIoError(const std::string& operation, const std::string& path, int error) {
     EndProgram(ExitIoError,
@@ -89,18 +107,44 @@ namespace {
 // should another name appear in between, the open fails instead of writing through it.
 int CreateFresh(const std::string& path, int access) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    if (FaultState().Plant) FaultState().Plant(path);
     return ::open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
-// A file the programs write into must be a regular file: a directory, a device or a pipe
-// under the name is refused.
-bool RegularOrClose(int& fd, int& lastError) {
+// What the open descriptor is, as an error when it is no regular file: 0 for a regular file.
+int NotRegularError(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISREG(st.st_mode)) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISFIFO(st.st_mode)) return ErrorIsFifo;
+    if (S_ISSOCK(st.st_mode)) return ErrorIsSocket;
+    return ErrorIsDevice;
+}
+
+// Every file the programs open must be a regular file: a directory, a device, a pipe or a
+// socket under the name is refused. The open itself never waits (a FIFO with no writer
+// would hold it for ever), and a regular file gets its ordinary blocking reads back.
+bool RegularOrClose(int& fd, int& lastError) {
+    int error = NotRegularError(fd);
+    if (error == 0) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return true;
+        error = errno;
+    }
     ::close(fd);
     fd = -1;
-    lastError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    lastError = error;
     return false;
+}
+
+// An open for reading only that never waits and reaches regular files only; -1 with errno.
+int OpenRegularForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (!RegularOrClose(fd, error)) errno = error;
+    return fd;
 }
 }  // namespace
 
@@ -110,17 +154,9 @@ static OpenResult OpenWith(int& fd, int& lastError, const std::string& path, int
         lastError = errno;
         return OpenResult::Failed;
     }
-    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            fd = -1;
-            lastError = EISDIR;
-            return OpenResult::Failed;
-        }
-        if ((flags & O_ACCMODE) != O_RDONLY && !RegularOrClose(fd, lastError))
-            return OpenResult::Failed;
+        if (!RegularOrClose(fd, lastError)) return OpenResult::Failed;
         lastError = 0;
         return OpenResult::Ok;
     }
@@ -150,7 +186,10 @@ OpenResult File::OpenAppend(const std::string& path) {
 OpenResult File::OpenRead(const std::string& path) {
     if (fd_ >= 0) Close();
     name_ = path;
-    return OpenWith(fd_, lastError_, path, O_RDONLY);
+    OpenResult r = OpenWith(fd_, lastError_, path, O_RDONLY);
+    if (r == OpenResult::Failed && IsNotAFileError(lastError_))
+        FatalIoError("open", path, lastError_);
+    return r;
 }
 
 bool File::Create(const std::string& path) {
@@ -256,6 +295,14 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+int FolderError(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
+
 void RemoveFile(const std::string& path) {
     if (Injected("delete", path) || ::unlink(path.c_str()) != 0)
         FatalIoError("delete", path, errno);
@@ -295,7 +342,7 @@ bool SyncDirectoryOf(const std::string& path, IoFailure& failure) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, IoFailure& failure) {
     if (Injected("open", path)) return Fail(failure, "open", path, errno);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularForReading(path);
     if (fd < 0) return Fail(failure, "open", path, errno);
     bytes.clear();
     char buffer[65536];
@@ -386,7 +433,7 @@ bool FileLock::Acquire(const std::string& path, int& error) {
     }
     // The lock file stays between runs, so it is opened as it is, but never through a link:
     // a planted one would have the program create or lock a file elsewhere.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = errno;
         return false;

@@ -3,9 +3,11 @@
 #include <cerrno>
 
 #include "core/CoreFixture.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 
 namespace dak {
@@ -89,6 +91,7 @@ TEST_F(CoreTest, LogNameWithExtensionKeepsItAndDerivedNamesDropIt) {
 }
 
 TEST_F(CoreTest, HalfRecordAtTheEndIsSetAside) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     auto a = MakeQso("W1AW", "CT").Encode();
     auto b = MakeQso("K2XX", "NY").Encode();
     std::string bytes(a.begin(), a.end());
@@ -212,14 +215,22 @@ TEST_F(CoreTest, BackupCopyWritesBothFilesOrReportsTheDisk) {
     EXPECT_TRUE(BackupCopy());
     EXPECT_EQ(ReadFile("bk/LOG.bin"), ReadFile("LOG.bin"));
     EXPECT_TRUE(FileExists("bk/LOG.mem"));
+    // A failed copy is a note, never a popup that waits: the key typed next (the first
+    // letter of the next callsign) stays for the entry line.
+    Texts().Lang = Language::English;
     Settings().BackupDir = "missing/";
-    std::string seen;
-    Platform.Keys.OnEmpty = [&] {
-        seen = ScreenText(12, 21, 59);
-        Platform.Keys.Push(Key::Space);
-    };
+    bool waited = false;
+    Platform.Keys.OnEmpty = [&] { waited = true; };
+    Platform.Keys.Push(KeyCodeForChar('V'));
     EXPECT_FALSE(BackupCopy());
-    EXPECT_NE(seen.find("Hit any key"), std::string::npos);
+    EXPECT_FALSE(waited);
+    ASSERT_TRUE(Platform.Keys.KeyReady());
+    EXPECT_EQ(Platform.Keys.ReadKey(), KeyCodeForChar('V'));
+    EXPECT_EQ(PopupDepth(), 0);
+    ASSERT_FALSE(Notes().Recent.empty());
+    EXPECT_EQ(Notes().Recent.back().Kind, NoteKind::Alert);
+    EXPECT_EQ(Notes().Recent.back().Text,
+              "BAK copy failed: no folder (missing/LOG.bin.tmp: No such file or directory)");
     EXPECT_EQ(FileSize("LOG.bin"), 27u);
 }
 

@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "core/log/LogSafetyFixture.h"
+#include "formats/SystemTexts.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
+#include "screen/Notes.h"
 #include "screen/Popups.h"
 
 namespace dak {
@@ -141,6 +143,7 @@ TEST_F(LogSafetyTest, NewLogIsSyncedBeforeItReplacesTheOldAndTheOldBecomesTheBac
 }
 
 TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     auto a = MakeQso("W1AA", "CT").Encode();
     test::WriteFile("LOG.bin", std::string(a.begin(), a.end()));
     test::WriteFile("LOG.bin.tmp", "half a rewrite");
@@ -166,6 +169,7 @@ TEST_F(LogSafetyTest, StartSetsAsideWhatAnInterruptedWriteLeft) {
 }
 
 TEST_F(LogSafetyTest, MemoBeyondTheLastMemoNumberIsRefusedWithAMessage) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     OpenWith({});
     LogFiles().MemoCount = 32767;
     QsoRecord r = MakeQso("W1AA", "CT");
@@ -196,11 +200,7 @@ TEST_F(LogSafetyTest, AFailedBackupCopyLeavesThePreviousCopyAndTheContestGoesOn)
     for (int nth = 1;; ++nth) {
         SCOPED_TRACE(nth);
         std::vector<std::string> trace;
-        bool popup = false;
-        Platform.Keys.OnEmpty = [&] {
-            popup = test::ScreenText(12, 21, 59).find("Hit any key") != std::string::npos;
-            Platform.Keys.Push(Key::Space);
-        };
+        uint64_t notesBefore = Notes().Posted;
         TraceFileOps(&trace);
         InjectFileFault(nth, ENOSPC);
         bool ended = false;
@@ -212,10 +212,11 @@ TEST_F(LogSafetyTest, AFailedBackupCopyLeavesThePreviousCopyAndTheContestGoesOn)
         }
         TraceFileOps(nullptr);
         InjectFileFault(0, 0);
-        Platform.Keys.OnEmpty = nullptr;
-        if (!popup && !ended) break;  // no step left to fail
+        bool told = Notes().Posted != notesBefore;
+        if (!told && !ended) break;  // no step left to fail
         if (!ended) {
-            EXPECT_TRUE(popup);
+            EXPECT_EQ(PopupDepth(), 0);
+            EXPECT_NE(Notes().Recent.back().Text.find("(bk"), std::string::npos);
             failedInBak.insert(trace.back());
             std::string copy = ReadFile("bk/LOG.bin");
             EXPECT_TRUE(copy == firstCopy || CallsIn(copy).size() == 2) << copy.size();
@@ -223,7 +224,6 @@ TEST_F(LogSafetyTest, AFailedBackupCopyLeavesThePreviousCopyAndTheContestGoesOn)
             // At the moment of the failure: the two copies and nothing else in the folder.
             EXPECT_EQ(test::FilesIn("bk"), (std::set<std::string>{"LOG.bin", "LOG.mem"}));
         }
-        while (PopupDepth() > 0) ClosePopup();
     }
     EXPECT_TRUE(failedInBak.count("write bk/LOG.bin.tmp"));
     EXPECT_TRUE(failedInBak.count("rename bk/LOG.mem.tmp"));

@@ -15,6 +15,7 @@
 #include "core/log/LogCommit.h"
 #include "core/log/LogFrequencies.h"
 #include "core/log/LogSafetyFixture.h"
+#include "formats/SystemTexts.h"
 #include "formats/FrequencyFile.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
@@ -217,6 +218,7 @@ TEST_F(SideFileSafety, AFailedEntryIsFilledInWithTheNextQso) {
 // set aside, entries past the log's end are cut; a short one is read for what it has, and
 // the next QSO lands at its own record's place.
 TEST_F(SideFileSafety, StartTakesTheSideFileAsTheLogIsTaken) {
+    Texts().Lang = Language::English;  // the notice is read in English here
     std::vector<QsoRecord> log = {MakeQso(Calls[0], "CT"), MakeQso(Calls[1], "NY"),
                                   MakeQso(Calls[2], "PA")};
     auto entry = [&](size_t i) {

@@ -5,6 +5,7 @@
 
 #include "core/ScoreFixture.h"
 #include "core/station/StationLink.h"
+#include "screen/Notes.h"
 
 namespace dak {
 namespace {
@@ -179,7 +180,8 @@ TEST_F(StationLinkTest, WithoutAKeyTheLinkStaysOff) {
     StartStationLink();
     EXPECT_FALSE(StationLink().Configured);
     EXPECT_EQ(Line, nullptr);
-    EXPECT_EQ(ScreenText(24, 2, 55), "link: LINK needs a LINKKEY in dak.cfg; the link is off");
+    ASSERT_FALSE(Notes().Recent.empty());
+    EXPECT_EQ(Notes().Recent.back().Text, "link: LINK needs a LINKKEY in dak.cfg; the link is off");
     HandOverQso(MakeQso("K1AR", "NH"));  // goes nowhere, and nothing breaks
 }
 

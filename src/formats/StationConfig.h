@@ -1,6 +1,6 @@
-// What the converter takes from the logger's configuration file: the station's callsign
-// (MYCALL), the language of the texts (LANGUAGE) and the keywords that only the Cabrillo
-// header uses (the logger ignores them).
+// What the converter takes from dak.cfg: the station's callsign (MYCALL), the language of
+// the texts (LANGUAGE) and the keywords that only the Cabrillo header uses (the logger
+// passes them by, knowing them for the converter's).
 #pragma once
 
 #include <string>
@@ -32,14 +32,16 @@ struct StationConfig {
 // The address lines a Cabrillo header may hold; later ADDRESS lines are dropped.
 constexpr size_t MaxAddressLines = 6;
 
-// Lines of keyword, blanks or TABs and value; ";" starts a comment, keywords in any case.
-// The last line of a keyword wins, as in the logger (ADDRESS lines add up).
+// dak.cfg's lines as the logger reads them (formats/ConfigFile.h); the last line of a
+// keyword wins, as in the logger (ADDRESS lines add up), and values lose trailing blanks.
 StationConfig StationFromConfig(std::string_view configText);
 // The same from a file; empty when it cannot be opened.
 StationConfig StationFromConfigFile(const std::string& path);
 
 // The keywords the converter reads by name (CATEGORY-<tag> lines are read by their prefix).
 std::vector<std::string_view> StationConfigKeywordNames();
+// A keyword of the Cabrillo header only (the logger has nothing to do with it).
+bool IsCabrilloKeyword(std::string_view keyword);
 
 // MYCALL alone.
 std::string MyCallFromConfig(std::string_view configText);

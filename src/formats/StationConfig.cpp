@@ -1,23 +1,25 @@
-// A reader for the few keywords of the configuration file the converter needs, with the
-// logger's line rules: ";" starts a comment, "!" lines are messages, keywords are
-// compared in upper case.
-#include "quentar/ConfigCall.h"
+// The few keywords of dak.cfg the converter needs, read by the logger's own line rules.
+#include "formats/StationConfig.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Files.h"
+#include "formats/ConfigFile.h"
 
 namespace dak {
 namespace {
 
-constexpr size_t MaxLine = 255;
 constexpr size_t MaxCall = 32;  // the logger's MyCall field
 
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::string_view TrimRight(std::string_view text) {
+    size_t end = text.find_last_not_of(" \t");
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
 struct TextKeyword {
@@ -38,24 +40,12 @@ constexpr TextKeyword TextKeywords[] = {
 
 constexpr std::string_view CategoryPrefix = "CATEGORY-";
 
-void ApplyLine(std::string_view line, StationConfig& station) {
-    if (line.size() > MaxLine) line = line.substr(0, MaxLine);
-    if (line.empty() || line[0] == ';' || line[0] == '!') return;
-    line = line.substr(0, line.find(';'));
-    size_t sep = line.find_first_of(" \t");
-    std::string keyword = Upper(line.substr(0, sep));
-    std::string_view value;
-    if (sep != std::string_view::npos) {
-        size_t start = line.find_first_not_of(" \t", sep);
-        if (start != std::string_view::npos) value = line.substr(start);
-    }
-    size_t end = value.find_last_not_of(" \t");
-    value = end == std::string_view::npos ? std::string_view{} : value.substr(0, end + 1);
-
+void ApplyLine(const ConfigLine& line, StationConfig& station) {
+    if (line.Notice) return;
+    const std::string& keyword = line.Keyword;
+    std::string_view value = TrimRight(line.Raw);
     if (keyword == "MYCALL") {
-        std::string_view call = value.substr(0, MaxCall);
-        end = call.find_last_not_of(" \t");
-        station.MyCall = Upper(end == std::string_view::npos ? "" : call.substr(0, end + 1));
+        station.MyCall = Upper(TrimRight(value.substr(0, MaxCall)));
         return;
     }
     if (keyword == "LANGUAGE") {
@@ -88,26 +78,26 @@ std::vector<std::string_view> StationConfigKeywordNames() {
     return names;
 }
 
+bool IsCabrilloKeyword(std::string_view keyword) {
+    if (keyword == "ADDRESS") return true;
+    if (keyword.size() > CategoryPrefix.size() &&
+        keyword.substr(0, CategoryPrefix.size()) == CategoryPrefix)
+        return true;
+    return std::any_of(std::begin(TextKeywords), std::end(TextKeywords),
+                       [&](const TextKeyword& k) { return k.Keyword == keyword; });
+}
+
 StationConfig StationFromConfig(std::string_view text) {
     StationConfig station;
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ApplyLine(line, station);
-        if (nl == std::string_view::npos) break;
-        text.remove_prefix(nl + 1);
-    }
+    for (const ConfigLine& line : ConfigLinesOf(text)) ApplyLine(line, station);
     return station;
 }
 
 StationConfig StationFromConfigFile(const std::string& path) {
     StationConfig station;
-    TextReader reader;
-    if (!reader.Open(path)) return station;
-    std::string line;
-    while (reader.ReadLine(line, MaxLine)) ApplyLine(line, station);
-    reader.Close();
+    std::vector<ConfigLine> lines;
+    if (!ReadConfigLines(path, lines)) return station;
+    for (const ConfigLine& line : lines) ApplyLine(line, station);
     return station;
 }
 
