@@ -27,8 +27,8 @@ void Load(std::string_view bytes, QsoList& list) {
 
 }  // namespace
 
-const SideFile FrequencySideFile = {".frq",        TextName::SideFileFrequencies, FrequencyEntrySize,
-                                    AppendEntry,   HasFrequency,                  Load};
+const SideFile FrequencySideFile = {
+    ".frq", TextName::SideFileFrequencies, FrequencyEntrySize, AppendEntry, HasFrequency, Load};
 
 std::string FrequencyFileName() { return SideFileName(FrequencySideFile); }
 std::string FrequencyBackupFileName() { return SideBackupFileName(FrequencySideFile); }

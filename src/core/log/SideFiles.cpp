@@ -29,10 +29,9 @@ bool SideStep(const SideFile& side, F f) {
 }
 
 void Tell(const SideFile& side, const IoFailure& failure) {
-    ShowSideFileNotice(FilledText(
-        TextName::SideFileTrouble,
-        {SystemText(side.Label),
-         failure.Operation + " " + failure.Path + ": " + ErrorText(failure.Error)}));
+    ShowSideFileNotice(FilledText(TextName::SideFileTrouble,
+                                  {SystemText(side.Label), failure.Operation + " " + failure.Path +
+                                                               ": " + ErrorText(failure.Error)}));
 }
 
 bool AnyHeld(const SideFile& side) {

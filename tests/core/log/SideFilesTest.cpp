@@ -15,8 +15,8 @@
 #include "core/log/LogCommit.h"
 #include "core/log/LogFrequencies.h"
 #include "core/log/LogSafetyFixture.h"
-#include "formats/SystemTexts.h"
 #include "formats/FrequencyFile.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 
