@@ -26,6 +26,7 @@
 
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
@@ -95,7 +96,7 @@ struct ClusterLogger {
         dak::Platform().Keys = Devices.Keys;
         dak::Platform().Screen = Devices.Screen;
         dak::Platform().Time = &dak::SystemClock();
-        dak::UseLinuxSerial();
+        dak::Registry().SerialLine = dak::OpenLinuxSerialLine;
         dak::ResetPacketLink();
         dak::PacketLinkSetup setup;
         setup.Device = "127.0.0.1:" + std::to_string(Cluster.Port);
@@ -114,7 +115,7 @@ struct ClusterLogger {
     }
     ~ClusterLogger() {
         dak::ResetPacketLink();
-        dak::SerialPortFactory() = nullptr;
+        dak::Registry().SerialLine = nullptr;
         dak::StopTerminal();
         dak::Platform() = dak::Services{};
         Stop = true;

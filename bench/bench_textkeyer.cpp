@@ -21,6 +21,7 @@
 #include "cw/WinKeyer.h"
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerLine.h"
 #include "support/TestPlatform.h"
@@ -45,8 +46,8 @@ struct Bench {
         dak::ResetKeyer();
         dak::ResetCwMessages();
         dak::BuildBuiltInMorse();
-        dak::TickThreadFactory() = dak::MakeLinuxTickThread;
-        dak::WinKeyerLineFactory() = dak::OpenWinKeyerDevice;
+        dak::Registry().TickThread = dak::MakeLinuxTickThread;
+        dak::Registry().WinKeyerLine = dak::OpenWinKeyerDevice;
         dak::InstallKeyer();
         dak::test::WriteFile("dak.cfg",
                              std::string("CWPORT WINKEYER ") + name + "\nWPM 35\nF1_A CQ TEST\n");
@@ -66,8 +67,8 @@ struct Bench {
     ~Bench() {
         dak::RemoveKeyer();
         dak::ResetKeyerDevices();
-        dak::TickThreadFactory() = nullptr;
-        dak::WinKeyerLineFactory() = nullptr;
+        dak::Registry().TickThread = nullptr;
+        dak::Registry().WinKeyerLine = nullptr;
         close(Master);
         close(Slave);
     }

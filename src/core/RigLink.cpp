@@ -8,6 +8,7 @@
 #include "core/RigBands.h"
 #include "cw/RigKeyer.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 
@@ -167,8 +168,8 @@ void ResetRigLink() {
 void StartRigLink() {
     auto& l = RigLink();
     const auto& s = Settings();
-    if (s.RigModel <= 0 || !RigFactory() || l.Thread.joinable()) return;
-    auto rig = RigFactory()(RigPort{s.RigModel, s.RigPath, s.RigSpeed});
+    if (s.RigModel <= 0 || !Registry().Rig || l.Thread.joinable()) return;
+    auto rig = Registry().Rig(RigPort{s.RigModel, s.RigPath, s.RigSpeed});
     if (!rig) return;
     l.Poller = std::make_unique<RigPoller>(std::move(rig));
     l.Poller->OnChange(WakeForeground);

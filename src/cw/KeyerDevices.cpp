@@ -10,6 +10,7 @@
 #include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
 
@@ -113,7 +114,7 @@ void OpenConfiguredKeyLines() {
     std::unique_ptr<KeyLines> lines;
     if (port.Kind != 0 || !port.Device.empty()) {
         std::string error;
-        if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+        if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
         if (!lines) {
             std::string path = KeyLineDevicePath(port);
             AddKeyerNotice("CW port " + (path.empty() ? std::string("?") : path) +
@@ -137,7 +138,7 @@ bool OpenConfiguredPaddle() {
     }
     std::string error;
     std::unique_ptr<KeyLines> lines;
-    if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+    if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
     if (!lines) {
         AddKeyerNotice("Paddle port " + (path.empty() ? std::string("?") : path) +
                        " cannot be used" + (error.empty() ? "" : " (" + error + ")") + ".");
@@ -232,8 +233,8 @@ void InstallKeyer() {
                            (error.empty() ? std::string() : " (" + error + ")") + ".");
     }
     auto& d = Devices();
-    if (!d.Thread && TickThreadFactory()) {
-        d.Thread = TickThreadFactory()();
+    if (!d.Thread && Registry().TickThread) {
+        d.Thread = Registry().TickThread();
         std::string notice;
         if (!d.Thread || !d.Thread->Start(KeyerTick, notice)) {
             d.Thread.reset();

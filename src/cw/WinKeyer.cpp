@@ -13,6 +13,7 @@
 #include "cw/Keyer.h"
 #include "cw/TextKeyer.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/WinKeyerCodec.h"
 #include "platform/WinKeyerLine.h"
@@ -297,9 +298,9 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
     }
 
     bool OpenLine() {
-        if (!WinKeyerLineFactory()) return false;
+        if (!Registry().WinKeyerLine) return false;
         std::string error;
-        auto line = WinKeyerLineFactory()(device_, error);
+        auto line = Registry().WinKeyerLine(device_, error);
         if (!line) return false;
         decoder_.Reset();
         decoder_.ExpectVersion();

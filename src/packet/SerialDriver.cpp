@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 
 namespace dak {
@@ -114,11 +115,11 @@ bool SetupCOMPort(int port, int baudCode, int dataBits, int parityCode, int stop
     if (!p.Line) {
         SerialLineSettings line = p.LineSettings;
         line.Device = PortDevice(port);
-        if (!SerialPortFactory()) {
+        if (!Registry().SerialLine) {
             d.LastError = "no serial lines on this system";
             return false;
         }
-        p.Line = SerialPortFactory()(line, d.LastError);
+        p.Line = Registry().SerialLine(line, d.LastError);
         if (!p.Line) return false;
     }
     std::string error;

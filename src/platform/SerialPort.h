@@ -54,18 +54,12 @@ class SerialPort {
 using SerialPortOpener =
     std::function<std::unique_ptr<SerialPort>(const SerialLineSettings& line, std::string& error)>;
 
-// Empty until the program installs the real lines; the tests install fakes.
-inline SerialPortOpener& SerialPortFactory() {
-    static SerialPortOpener opener;
-    return opener;
-}
-
 // host:port (a name or an IPv4 address, or [IPv6]:port) rather than a device path.
 bool IsNetworkAddress(const std::string& device);
 // Splits host:port; false when it is not one (the port must be 1..65535).
 bool SplitNetworkAddress(const std::string& device, std::string& host, std::string& port);
 
-// Installs the Linux serial devices and the TCP cluster line. Called once by the program.
-void UseLinuxSerial();
+// The Linux lines: a telnet cluster for host:port, otherwise a serial device.
+std::unique_ptr<SerialPort> OpenLinuxSerialLine(const SerialLineSettings& line, std::string& error);
 
 }  // namespace dak

@@ -50,10 +50,4 @@ class TickThread {
 std::unique_ptr<TickThread> MakeLinuxTickThread();
 
 using TickThreadMaker = std::function<std::unique_ptr<TickThread>()>;
-// Empty until the program installs the real thread.
-inline TickThreadMaker& TickThreadFactory() {
-    static TickThreadMaker maker;
-    return maker;
-}
-
 }  // namespace dak

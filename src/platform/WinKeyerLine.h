@@ -37,12 +37,6 @@ class WinKeyerLine {
 using WinKeyerLineOpener =
     std::function<std::unique_ptr<WinKeyerLine>(const std::string& path, std::string& error)>;
 
-// Empty until the program installs the real device; the tests install the same on a pty.
-inline WinKeyerLineOpener& WinKeyerLineFactory() {
-    static WinKeyerLineOpener opener;
-    return opener;
-}
-
 // The Linux serial device as a WinKeyer line.
 std::unique_ptr<WinKeyerLine> OpenWinKeyerDevice(const std::string& path, std::string& error);
 

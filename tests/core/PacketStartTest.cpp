@@ -7,6 +7,7 @@
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "screen/Screen.h"
@@ -23,7 +24,7 @@ class PacketStart : public test::CoreTest {
     }
     ~PacketStart() override {
         ResetPacketLink();
-        SerialPortFactory() = nullptr;
+        Registry().SerialLine = nullptr;
     }
 };
 
@@ -54,7 +55,7 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
 
 TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     int opened = 0;
-    SerialPortFactory() = [&](const SerialLineSettings&, std::string&) {
+    Registry().SerialLine = [&](const SerialLineSettings&, std::string&) {
         ++opened;
         return std::unique_ptr<SerialPort>();
     };

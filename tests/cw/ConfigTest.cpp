@@ -4,6 +4,7 @@
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "support/ScreenText.h"
 
 namespace dak::test {
@@ -203,7 +204,7 @@ TEST_F(Config, NoticeLineIsShownForFourSeconds) {
 }
 
 TEST_F(Config, PortThatCannotOpenKeysNothingAndSaysSoOnce) {
-    KeyLinesFactory() = [](const KeyLinePort&, std::string& error) {
+    Registry().KeyLines = [](const KeyLinePort&, std::string& error) {
         error = "Permission denied";
         return std::unique_ptr<KeyLines>();
     };

@@ -11,6 +11,7 @@
 #include "cw/Messages.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
 
@@ -420,10 +421,10 @@ TEST(PaddleLines, WatcherKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
 
 class PaddlePorts : public KeyerFixture {
   protected:
-    ~PaddlePorts() override { KeyLinesFactory() = nullptr; }
+    ~PaddlePorts() override { Registry().KeyLines = nullptr; }
     std::vector<std::pair<KeyLinePort, FakeKeyLines*>> Opened;
     void Factory() {
-        KeyLinesFactory() = [this](const KeyLinePort& port, std::string&) {
+        Registry().KeyLines = [this](const KeyLinePort& port, std::string&) {
             auto lines = std::make_unique<FakeKeyLines>();
             Opened.push_back({port, lines.get()});
             return std::unique_ptr<KeyLines>(std::move(lines));

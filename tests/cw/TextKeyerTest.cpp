@@ -21,6 +21,7 @@
 #include "cw/WinKeyer.h"
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerCodec.h"
@@ -61,8 +62,8 @@ class TextKeyerFixture : public ::testing::Test {
         ResetKeyer();
         ResetCwMessages();
         BuildBuiltInMorse();
-        TickThreadFactory() = MakeLinuxTickThread;
-        WinKeyerLineFactory() = OpenWinKeyerDevice;
+        Registry().TickThread = MakeLinuxTickThread;
+        Registry().WinKeyerLine = OpenWinKeyerDevice;
         WinKeyerDefaults() = {800, 100, 400};
         InstallKeyer();
     }
@@ -70,9 +71,9 @@ class TextKeyerFixture : public ::testing::Test {
         ResetRigLink();
         RemoveKeyer();
         ResetKeyerDevices();
-        TickThreadFactory() = nullptr;
-        WinKeyerLineFactory() = nullptr;
-        RigFactory() = nullptr;
+        Registry().TickThread = nullptr;
+        Registry().WinKeyerLine = nullptr;
+        Registry().Rig = nullptr;
         WinKeyerDefaults() = {};
     }
     void Configure(const std::string& config) {

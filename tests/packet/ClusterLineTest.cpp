@@ -14,6 +14,7 @@
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "support/Loopback.h"
 #include "support/ScreenText.h"
@@ -71,12 +72,12 @@ class ClusterLine : public ::testing::Test {
   protected:
     std::string Seen;
     ClusterLine() {
-        UseLinuxSerial();
+        Registry().SerialLine = OpenLinuxSerialLine;
         ResetSerialDriver();
     }
     ~ClusterLine() override {
         ResetSerialDriver();
-        SerialPortFactory() = nullptr;
+        Registry().SerialLine = nullptr;
     }
     void Open(int port) {
         SetPortDevice(1, {"127.0.0.1:" + std::to_string(port), "JA1ZZZ"});

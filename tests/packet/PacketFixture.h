@@ -9,6 +9,7 @@
 
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
 
@@ -30,7 +31,7 @@ class PacketTest : public ::testing::Test {
     }
     ~PacketTest() override {
         ResetPacketLink();
-        SerialPortFactory() = nullptr;
+        Registry().SerialLine = nullptr;
     }
 
     // Bytes from the cluster, collected by the idle hook as a wait would, a ring's worth at

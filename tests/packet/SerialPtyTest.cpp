@@ -12,6 +12,7 @@
 
 #include "LineHelpers.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/linux/SerialTermios.h"
 
@@ -29,7 +30,7 @@ class SerialPty : public ::testing::Test {
     SerialPty() {
         if (openpty(&Master, &Slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty";
         SlavePath = ttyname(Slave);
-        UseLinuxSerial();
+        Registry().SerialLine = OpenLinuxSerialLine;
         ResetSerialDriver();
         SetPortDevice(1, {SlavePath, ""});
         Wakes = 0;
@@ -37,7 +38,7 @@ class SerialPty : public ::testing::Test {
     }
     ~SerialPty() override {
         ResetSerialDriver();
-        SerialPortFactory() = nullptr;
+        Registry().SerialLine = nullptr;
         SetForegroundWaker(nullptr);
         if (Master >= 0) close(Master);
         if (Slave >= 0) close(Slave);

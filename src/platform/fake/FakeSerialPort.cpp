@@ -1,6 +1,8 @@
 // The in-memory TNC line of the tests.
 #include "platform/fake/FakeSerialPort.h"
 
+#include "platform/Devices.h"
+
 namespace dak {
 
 bool FakeSerialPort::SetLineFormat(int baud, uint8_t lineControl, std::string&) {
@@ -42,8 +44,8 @@ void FakeSerialPort::Drain() {
 }
 
 void UseFakeSerial(FakeSerialPort** last, std::string refuse) {
-    SerialPortFactory() = [last, refuse](const SerialLineSettings& line,
-                                         std::string& error) -> std::unique_ptr<SerialPort> {
+    Registry().SerialLine = [last, refuse](const SerialLineSettings& line,
+                                           std::string& error) -> std::unique_ptr<SerialPort> {
         if (!refuse.empty() && line.Device == refuse) {
             error = line.Device + ": No such file or directory";
             return nullptr;

@@ -215,8 +215,4 @@ std::unique_ptr<VoiceDevice> MakeAlsaVoiceDevice(const std::string& device,
     return std::make_unique<AlsaVoiceDevice>(device, config);
 }
 
-void UseLinuxVoiceDevice() {
-    VoiceDeviceFactory() = [] { return MakeAlsaVoiceDevice(); };
-}
-
 }  // namespace dak

@@ -140,15 +140,12 @@ class ClusterLine : public LineService {
 
 std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, std::string& error);
 
-namespace {
-std::unique_ptr<SerialPort> OpenLinuxLine(const SerialLineSettings& line, std::string& error) {
+std::unique_ptr<SerialPort> OpenLinuxSerialLine(const SerialLineSettings& line,
+                                                std::string& error) {
     std::string host, port;
     if (SplitNetworkAddress(line.Device, host, port))
         return std::make_unique<ClusterLine>(host, port, line.LoginCall);
     return OpenSerialDevice(line.Device, error);
 }
-}  // namespace
-
-void UseLinuxSerial() { SerialPortFactory() = OpenLinuxLine; }
 
 }  // namespace dak

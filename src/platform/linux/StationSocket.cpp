@@ -446,11 +446,10 @@ class StationSocket : public StationLine {
 
 }  // namespace
 
-void UseLinuxStationLine() {
-    StationLineFactory() = [](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
-        return std::make_unique<StationSocket>(s);
-    };
-    StationRandom() = SystemRandomBytes;
+std::unique_ptr<StationLine> OpenStationSocket(const StationLineSettings& settings) {
+    return std::make_unique<StationSocket>(settings);
 }
+
+bool SystemRandom(uint8_t* bytes, size_t size) { return SystemRandomBytes(bytes, size); }
 
 }  // namespace dak
