@@ -96,7 +96,7 @@ struct ClusterLogger {
         dak::Platform().Keys = Devices.Keys;
         dak::Platform().Screen = Devices.Screen;
         dak::Platform().Time = &dak::SystemClock();
-        dak::Registry().SerialLine = dak::OpenLinuxSerialLine;
+        dak::UseLinuxDevices();
         dak::ResetPacketLink();
         dak::PacketLinkSetup setup;
         setup.Device = "127.0.0.1:" + std::to_string(Cluster.Port);
@@ -115,7 +115,7 @@ struct ClusterLogger {
     }
     ~ClusterLogger() {
         dak::ResetPacketLink();
-        dak::Registry().SerialLine = nullptr;
+        dak::Registry().ClusterLine = nullptr;
         dak::StopTerminal();
         dak::Platform() = dak::Services{};
         Stop = true;

@@ -71,7 +71,7 @@ struct WaitingLogger {
         dak::Platform().Keys = Devices.Keys;
         dak::Platform().Screen = Devices.Screen;
         dak::Platform().Time = &dak::SystemClock();
-        dak::Registry().SerialLine = dak::OpenLinuxSerialLine;
+        dak::UseLinuxDevices();
         dak::ResetPacketLink();
         Ok = true;
         if (!openLink) return;
@@ -147,7 +147,7 @@ void BM_IdleHookBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
     dak::ResetPacketLink();
-    dak::Registry().SerialLine = nullptr;
+    dak::Registry().SerialDevice = nullptr;
 }
 BENCHMARK(BM_IdleHookBytes);
 

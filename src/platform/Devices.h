@@ -17,7 +17,8 @@
 namespace dak {
 
 struct DeviceRegistry {
-    SerialPortOpener SerialLine;      // the TNC's line: a serial device or a telnet cluster
+    SerialDeviceOpener SerialDevice;  // a serial device: the TNC's, the WinKeyer's
+    ClusterLineOpener ClusterLine;    // a telnet cluster in place of the TNC
     WinKeyerLineOpener WinKeyerLine;  // the WinKeyer's serial line
     KeyLinesOpener KeyLines;          // key, PTT, trigger and paddle lines of a port
     TickThreadMaker TickThread;       // the keyer's clock

@@ -24,7 +24,7 @@ class PacketStart : public test::CoreTest {
     }
     ~PacketStart() override {
         ResetPacketLink();
-        Registry().SerialLine = nullptr;
+        ForgetFakeSerial();
     }
 };
 
@@ -55,7 +55,11 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
 
 TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     int opened = 0;
-    Registry().SerialLine = [&](const SerialLineSettings&, std::string&) {
+    Registry().SerialDevice = [&](const std::string&, const SerialFormat&, std::string&) {
+        ++opened;
+        return std::unique_ptr<SerialPort>();
+    };
+    Registry().ClusterLine = [&](const SerialLineSettings&, std::string&) {
         ++opened;
         return std::unique_ptr<SerialPort>();
     };

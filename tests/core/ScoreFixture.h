@@ -63,7 +63,7 @@ class ScoreTest : public CoreTest {
     }
     ~ScoreTest() override {
         ResetPacketLink();
-        Registry().SerialLine = nullptr;
+        ForgetFakeSerial();
         ResetStateTable();
         ResetScore();
         ResetDupes();

@@ -31,7 +31,7 @@ class PacketTest : public ::testing::Test {
     }
     ~PacketTest() override {
         ResetPacketLink();
-        Registry().SerialLine = nullptr;
+        ForgetFakeSerial();
     }
 
     // Bytes from the cluster, collected by the idle hook as a wait would, a ring's worth at

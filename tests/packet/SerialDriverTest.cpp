@@ -19,7 +19,7 @@ class DriverTest : public ::testing::Test {
     }
     ~DriverTest() override {
         ResetSerialDriver();
-        Registry().SerialLine = nullptr;
+        ForgetFakeSerial();
     }
     void Open(int port = 1) {
         ASSERT_TRUE(SetupCOMPort(port, 4, 8, 0, 1));

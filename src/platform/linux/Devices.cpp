@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/Audio.h"
 #include "platform/Capabilities.h"
@@ -28,11 +29,21 @@ void RaisePaddleWatch() {
     DropRealTimeCapability();  // this thread's copy: its priority is set
 }
 
+// Every thread is named after its role, for the system's tools (top -H, ps -L), and gives up
+// the real-time capability it was started with: only the tick needs it, to raise its own
+// priority, and it drops it once that is done.
+void ThreadStarted(ThreadRole role) {
+    pthread_setname_np(pthread_self(), ThreadRoleName(role));
+    if (role != ThreadRole::Tick) DropRealTimeCapability();
+}
+
 }  // namespace
 
 void UseLinuxDevices() {
+    SetThreadStartHook(ThreadStarted);
     auto& r = Registry();
-    r.SerialLine = OpenLinuxSerialLine;
+    r.SerialDevice = OpenSerialDevice;
+    r.ClusterLine = OpenClusterLine;
     r.WinKeyerLine = OpenWinKeyerDevice;
     r.KeyLines = OpenLinuxKeyLines;
     r.TickThread = MakeLinuxTickThread;
@@ -45,6 +56,13 @@ void UseLinuxDevices() {
     if (!Platform().Sound) {
         audio = MakeAlsaAudio();
         Platform().Sound = audio.get();
+    }
+    // Made here, before any device that is served on it, so it goes after them at the end.
+    static std::unique_ptr<IoLoop> loop;
+    if (!Platform().Loop) {
+        loop = MakeLinuxIoLoop();
+        std::string error;
+        if (loop->Start(error)) Platform().Loop = loop.get();
     }
 }
 

@@ -24,7 +24,7 @@
 
 #include "platform/Idle.h"
 #include "platform/StationLine.h"
-#include "platform/linux/LineService.h"
+#include "platform/linux/SystemError.h"
 #include "platform/linux/TcpConnect.h"
 
 namespace dak {
