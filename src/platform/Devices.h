@@ -12,14 +12,12 @@
 #include "platform/StationLine.h"
 #include "platform/TickThread.h"
 #include "platform/VoiceDevice.h"
-#include "platform/WinKeyerLine.h"
 
 namespace dak {
 
 struct DeviceRegistry {
     SerialDeviceOpener SerialDevice;  // a serial device: the TNC's, the WinKeyer's
     ClusterLineOpener ClusterLine;    // a telnet cluster in place of the TNC
-    WinKeyerLineOpener WinKeyerLine;  // the WinKeyer's serial line
     KeyLinesOpener KeyLines;          // key, PTT, trigger and paddle lines of a port
     TickThreadMaker TickThread;       // the keyer's clock
     RigMaker Rig;                     // the transceiver

@@ -23,13 +23,14 @@
 #include "formats/Settings.h"
 #include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
+#include "platform/SerialPort.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerCodec.h"
-#include "platform/WinKeyerLine.h"
 #include "platform/fake/FakeRig.h"
 #include "screen/Screen.h"
 #include "support/Records.h"
 #include "support/ScreenText.h"
+#include "support/TestLoop.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
@@ -63,8 +64,8 @@ class TextKeyerFixture : public ::testing::Test {
         ResetCwMessages();
         BuildBuiltInMorse();
         Registry().TickThread = MakeLinuxTickThread;
-        Registry().WinKeyerLine = OpenWinKeyerDevice;
-        WinKeyerDefaults() = {800, 100, 400};
+        Registry().SerialDevice = OpenSerialDevice;
+        WinKeyerDefaults() = {800, 100, 400, 800};
         InstallKeyer();
     }
     ~TextKeyerFixture() override {
@@ -72,7 +73,7 @@ class TextKeyerFixture : public ::testing::Test {
         RemoveKeyer();
         ResetKeyerDevices();
         Registry().TickThread = nullptr;
-        Registry().WinKeyerLine = nullptr;
+        Registry().SerialDevice = nullptr;
         Registry().Rig = nullptr;
         WinKeyerDefaults() = {};
     }
@@ -81,6 +82,7 @@ class TextKeyerFixture : public ::testing::Test {
         ReadConfig();
     }
 
+    TestLoop Loop_;
     TestPlatform Platform_;
     TempDir Dir_;
 };

@@ -2,6 +2,7 @@
 // would and collects what the client sends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace dak {
 
 class FakeSerialPort : public SerialPort {
   public:
+    ~FakeSerialPort() override {
+        if (OnDestroy) OnDestroy(*this);
+    }
     bool SetLineFormat(int baud, uint8_t lineControl, std::string& error) override;
     bool Start(SerialClient& client, std::string& error) override;
     void Stop(int drainMs = 0) override;
@@ -35,6 +39,8 @@ class FakeSerialPort : public SerialPort {
     std::string Path;
     SerialFormat Format;
     std::string Sent;
+    // Told as the line goes, so a test can still see what its client did with it.
+    std::function<void(FakeSerialPort&)> OnDestroy;
 
   private:
     SerialClient* client_ = nullptr;

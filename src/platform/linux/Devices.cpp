@@ -44,7 +44,6 @@ void UseLinuxDevices() {
     auto& r = Registry();
     r.SerialDevice = OpenSerialDevice;
     r.ClusterLine = OpenClusterLine;
-    r.WinKeyerLine = OpenWinKeyerDevice;
     r.KeyLines = OpenLinuxKeyLines;
     r.TickThread = MakeLinuxTickThread;
     r.Rig = MakeHamlibRig;
