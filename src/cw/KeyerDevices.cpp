@@ -164,17 +164,13 @@ bool WatchPaddle() {
     auto& d = Devices();
     if (!d.PaddleOn) return false;
     StopPaddleWatch();
+    // The keyer's clock watches the contacts; without it every read goes to the lines.
+    if (!d.Thread) return false;
     KeyLines* lines = PaddleLinesNow();
     PaddleWiring wiring = d.Wiring;
     d.Watch = std::make_unique<PaddleWatch>(
         [lines, wiring] { return lines ? ReadPaddleContacts(*lines, wiring) : uint8_t{0}; });
-    std::string error;
-    if (!d.Watch->Start(error)) {
-        d.Watch.reset();
-        AddKeyerNotice("The paddle's watcher could not be started (" + error +
-                       "): the paddle may answer late.");
-        return false;
-    }
+    d.Watch->Start(*d.Thread);
     return true;
 }
 

@@ -36,6 +36,13 @@ void Worker::Stop() {
     thread_.join();
 }
 
+bool RunDetached(ThreadRole role, std::function<void()> job, std::string& error) {
+    std::thread thread;
+    if (!StartThread(role, thread, std::move(job), error)) return false;
+    thread.detach();
+    return true;
+}
+
 void Worker::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {

@@ -1,6 +1,6 @@
-// A thread of its own for work that blocks (the radio-control library's calls, a name
-// lookup), so that neither the foreground nor the I/O loop ever waits for it. It runs its step
-// again and again; the step says when it is next due, and Wake brings that forward.
+// Threads of their own for work that blocks (the radio-control library's calls, a name
+// lookup), so that neither the foreground nor the I/O loop ever waits for it. A Worker runs
+// its step again and again; the step says when it is next due, and Wake brings that forward.
 #pragma once
 
 #include <condition_variable>
@@ -42,5 +42,10 @@ class Worker {
     uint64_t wakes_ = 0;
     bool stop_ = false;
 };
+
+// Runs job once on a thread that nobody waits for, for a call that may hang for long (a name
+// lookup with the network gone) and must not hold up the end of what asked for it, nor the
+// program's. The job holds everything it uses itself. False, with why, when no thread starts.
+bool RunDetached(ThreadRole role, std::function<void()> job, std::string& error);
 
 }  // namespace dak

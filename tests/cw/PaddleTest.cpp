@@ -14,6 +14,7 @@
 #include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
+#include "platform/fake/FakeTickThread.h"
 
 namespace dak::test {
 namespace {
@@ -401,22 +402,26 @@ TEST(PaddleLines, ContactsFromTheModemAndPrinterStatusLines) {
 std::atomic<int> Wakes{0};
 void CountWake() { ++Wakes; }
 
-TEST(PaddleLines, WatcherKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
+TEST(PaddleLines, TheWatchKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
     FakeKeyLines lines;
-    lines.Modem = 0;
+    lines.Modem = ModemCts;
+    FakeTickThread clock;
     PaddleWatch watch([&] { return ReadPaddleContacts(lines, PaddleWiring::Serial); });
     Wakes = 0;
     SetForegroundWaker(CountWake);
-    std::string error;
-    ASSERT_TRUE(watch.Start(error)) << error;
+    watch.Start(clock);
+    EXPECT_EQ(watch.Contacts(), A);  // read once as it starts
+    ASSERT_TRUE(clock.Watcher);
+    clock.Watcher();
+    EXPECT_EQ(Wakes.load(), 0);  // nothing changed
     lines.Modem = ModemDsr;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (watch.Contacts() != B && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clock.Watcher();
+    clock.Watcher();
     EXPECT_EQ(watch.Contacts(), B);
-    watch.Stop();
-    SetForegroundWaker(nullptr);
     EXPECT_EQ(Wakes.load(), 1);  // one change, one wake
+    watch.Stop();
+    EXPECT_FALSE(clock.Watcher);  // the clock no longer runs it
+    SetForegroundWaker(nullptr);
 }
 
 class PaddlePorts : public KeyerFixture {

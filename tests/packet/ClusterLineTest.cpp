@@ -228,11 +228,11 @@ TEST_F(ClusterBackoff, ThePauseDoublesWhileConnectionsEndBeforeALineAndALineEnds
     Open(cluster.Port);
     for (int pause : {2, 4, 8, 16, 32, 60, 60}) {
         ASSERT_TRUE(cluster.Accept()) << "no attempt after the pause before " << pause << " s";
-        cluster.Send("login: ");  // no whole line yet
+        cluster.Send("DX de K1TTT:  14025.0  W1AW");  // no whole line yet
         cluster.Drop();
         Seen.clear();
         ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in " + std::to_string(pause) + " s"));
-        EXPECT_NE(Seen.find("lost: closed by the cluster"), std::string::npos) << Seen;
+        EXPECT_NE(Seen.find("W1AW\r\n*** connection to"), std::string::npos) << Seen;
         Loop.Advance(static_cast<uint64_t>(pause) * 1000 - 1);
         EXPECT_FALSE(cluster.Pending()) << "an attempt before the " << pause << " s had passed";
         Loop.Advance(1);

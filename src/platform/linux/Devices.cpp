@@ -3,31 +3,18 @@
 #include "platform/Devices.h"
 
 #include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 
 #include <memory>
 #include <string>
 
 #include "platform/Audio.h"
 #include "platform/Capabilities.h"
-#include "platform/PaddleLines.h"
 #include "platform/Services.h"
 #include "platform/Threads.h"
 
 namespace dak {
 
 namespace {
-
-// The paddle's watcher runs real-time where the system grants it, just below the tick
-// thread, so its reads keep their half-millisecond pace however busy the machine is.
-void RaisePaddleWatch() {
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 5;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    DropRealTimeCapability();  // this thread's copy: its priority is set
-}
 
 // Every thread is named after its role, for the system's tools (top -H, ps -L), and gives up
 // the real-time capability it was started with: only the tick needs it, to raise its own
@@ -50,7 +37,6 @@ void UseLinuxDevices() {
     r.Voice = [] { return MakeAlsaVoiceDevice(); };
     r.StationLine = OpenStationSocket;
     r.Random = SystemRandom;
-    PaddleWatch::Setup() = RaisePaddleWatch;
     static std::unique_ptr<Audio> audio;
     if (!Platform().Sound) {
         audio = MakeAlsaAudio();

@@ -24,6 +24,7 @@
 
 #include "platform/Idle.h"
 #include "platform/StationLine.h"
+#include "platform/Threads.h"
 #include "platform/linux/SystemError.h"
 #include "platform/linux/TcpConnect.h"
 
@@ -97,13 +98,8 @@ class StationSocket : public StationLine {
             return false;
         }
         stop_ = false;
-        try {
-            thread_ = std::thread([this] { Serve(); });
-        } catch (const std::system_error& e) {
-            error = std::string("no thread for the link: ") + e.what();
-            return false;
-        }
-        return true;
+        return StartThread(
+            ThreadRole::Station, thread_, [this] { Serve(); }, error);
     }
 
     void Stop() override {

@@ -5,9 +5,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <thread>
 
-#include "platform/Threads.h"
+#include "platform/Worker.h"
 
 namespace dak {
 
@@ -36,10 +35,9 @@ void TcpConnector::LookUp(const std::string& host, const std::string& port) {
     auto lookup = std::make_shared<Lookup>();
     lookup_ = lookup;
     IoLoop* loop = &loop_;
-    std::thread thread;
     std::string error;
-    bool started = StartThread(
-        ThreadRole::Lookup, thread,
+    bool started = RunDetached(
+        ThreadRole::Lookup,
         [lookup, loop, host, port, this] {
             std::vector<TcpAddress> found;
             std::string reason;
@@ -62,7 +60,6 @@ void TcpConnector::LookUp(const std::string& host, const std::string& port) {
         lookup_.reset();
         return Finish(-1, error);
     }
-    thread.detach();
 }
 
 void TcpConnector::TryNext() {
