@@ -206,7 +206,7 @@ class WinKeyerLink : public TextKeyerSink, public SerialClient {
     }
 
     size_t TakeTransmit(uint8_t* out, size_t max) override {
-        std::lock_guard<std::mutex> lock(outMutex_);
+        std::lock_guard<std::mutex> lock(KeyerMutex());
         size_t n = std::min(max, outCount_);
         for (size_t i = 0; i < n; ++i) out[i] = out_[(outHead_ + i) % out_.size()];
         outHead_ = (outHead_ + n) % out_.size();
@@ -229,21 +229,15 @@ class WinKeyerLink : public TextKeyerSink, public SerialClient {
     // With KeyerMutex held. What cannot be queued (a full box) is dropped: the feeder never
     // has more than a few characters out, so only a keyer that takes nothing fills it.
     void Queue(const std::string& bytes) {
-        {
-            std::lock_guard<std::mutex> lock(outMutex_);
-            if (outCount_ + bytes.size() > out_.size()) return;
-            for (char b : bytes) {
-                out_[(outHead_ + outCount_) % out_.size()] = static_cast<uint8_t>(b);
-                ++outCount_;
-            }
+        if (outCount_ + bytes.size() > out_.size()) return;
+        for (char b : bytes) {
+            out_[(outHead_ + outCount_) % out_.size()] = static_cast<uint8_t>(b);
+            ++outCount_;
         }
         if (line_) line_->Kick();
     }
 
-    void ClearQueue() {
-        std::lock_guard<std::mutex> lock(outMutex_);
-        outHead_ = outCount_ = 0;
-    }
+    void ClearQueue() { outHead_ = outCount_ = 0; }
 
     void SendSettings(bool all) {
         std::string bytes;
@@ -380,7 +374,7 @@ class WinKeyerLink : public TextKeyerSink, public SerialClient {
     WinKeyerDecoder decoder_;  // the loop's
     std::atomic<bool> breakIn_{false};
 
-    std::mutex outMutex_;  // after KeyerMutex, never before it
+    // With KeyerMutex held: what waits for the line, which takes it from the loop.
     std::array<uint8_t, 512> out_{};
     size_t outHead_ = 0, outCount_ = 0;
 };

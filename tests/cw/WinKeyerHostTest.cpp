@@ -131,6 +131,9 @@ class WinKeyerSession : public ::testing::Test {
                                                std::string& error) {
             auto line = open(path, f, error);
             if (Line) {
+                // The session queues with the keyer's lock held; the test takes what it
+                // queued from the loop, as a line does.
+                Line->AutoDrain = false;
                 Line->OnDestroy = [this](FakeSerialPort& gone) {
                     GoneSent += gone.Sent;
                     GoneStops += gone.Stops;

@@ -17,8 +17,11 @@ bool FakeSerialPort::Start(SerialClient& client, std::string&) {
     return true;
 }
 
+// As a real line does, what was handed for sending leaves before the line is let go.
 void FakeSerialPort::Stop(int) {
-    if (client_) ++Stops;
+    if (!client_) return;
+    ++Stops;
+    Drain();
     client_ = nullptr;
 }
 

@@ -86,14 +86,10 @@ class LinuxTickThread : public TickThread {
     }
 
     void Watch(std::function<void()> watch) override {
-        bool on = watch != nullptr;
         {
-            std::lock_guard<std::mutex> lock(watchMutex_);
-            watch_ = std::move(watch);
-        }
-        {
+            // The watch runs with the lock held: once this has it, none is running.
             std::lock_guard<std::mutex> lock(wakeMutex_);
-            watching_ = on;
+            watch_ = std::move(watch);
         }
         // A sleeping thread looks again whether it has a watch to run.
         wakeCv_.notify_one();
@@ -135,23 +131,21 @@ class LinuxTickThread : public TickThread {
             uint64_t seen = Wakes();
             TickPace pace = tick_();
             precise = pace == TickPace::Precise;
-            // A tick is longer than the watch's period: the watch runs after each.
-            RunWatch();
-            if (pace != TickPace::Sleep) continue;
             {
                 std::unique_lock<std::mutex> lock(wakeMutex_);
+                // A tick is longer than the watch's period: the watch runs after each.
+                if (watch_) watch_();
+                if (pace != TickPace::Sleep) continue;
                 // A Stop between the loop's test and the reading of seen ends the wait too.
                 auto woken = [&] { return wakes_ != seen || stop_.load(); };
                 while (!woken()) {
-                    if (!watching_) {
-                        wakeCv_.wait(lock, [&] { return woken() || watching_; });
+                    if (!watch_) {
+                        wakeCv_.wait(lock, [&] { return woken() || watch_ != nullptr; });
                         continue;
                     }
                     if (wakeCv_.wait_for(lock, std::chrono::microseconds(WatchMicros), woken))
                         break;
-                    lock.unlock();
-                    RunWatch();
-                    lock.lock();
+                    watch_();
                 }
             }
             // Work was handed over: its first tick runs at once and the grid starts again
@@ -163,15 +157,8 @@ class LinuxTickThread : public TickThread {
         }
     }
 
-    void RunWatch() {
-        std::lock_guard<std::mutex> lock(watchMutex_);
-        if (watch_) watch_();
-    }
-
     std::function<TickPace()> tick_;
     std::thread thread_;
-    std::mutex watchMutex_;  // held while the watch runs; never with wakeMutex_
-    std::function<void()> watch_;
     std::atomic<bool> stop_{false};
     uint64_t Wakes() {
         std::lock_guard<std::mutex> lock(wakeMutex_);
@@ -179,8 +166,8 @@ class LinuxTickThread : public TickThread {
     }
     std::mutex wakeMutex_;
     std::condition_variable wakeCv_;
-    uint64_t wakes_ = 0;     // guarded by wakeMutex_
-    bool watching_ = false;  // guarded by wakeMutex_
+    uint64_t wakes_ = 0;           // guarded by wakeMutex_
+    std::function<void()> watch_;  // guarded by wakeMutex_, and runs with it held
     TickLateness lateness_;
 };
 
