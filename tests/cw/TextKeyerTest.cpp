@@ -266,6 +266,21 @@ TEST_F(WinKeyerTest, ALostKeyerIsOpenedAgainAndClosedAtExit) {
     EXPECT_TRUE(Eventually([&] { return Emu.Closes() == closes + 1 && !Emu.Open(); }));
 }
 
+// A keyer that stops answering while nothing is sent: asked for its status, marked gone
+// without a message to show it, and told host close (it may still be there and listening),
+// which leaves before its line is let go.
+TEST_F(WinKeyerTest, AKeyerThatFallsSilentWhileIdleIsMarkedAndGetsItsHostClose) {
+    Start();
+    ASSERT_EQ(Emu.Closes(), 0);
+    Emu.Mute(true);
+    ASSERT_TRUE(Eventually([] { return !WinKeyerState().Ready; }));
+    EXPECT_EQ(TextKeyerMark(), "WK");
+    EXPECT_TRUE(Eventually([&] { return Emu.Closes() == 1; }));
+    EXPECT_NE(Emu.Received().find('\x15'), std::string::npos);  // asked for its status first
+    Emu.Mute(false);
+    EXPECT_TRUE(Eventually([] { return WinKeyerState().Ready; }));
+}
+
 class RigKeyerTest : public TextKeyerFixture {
   protected:
     void Start(const std::string& extra = "") {
