@@ -1,5 +1,5 @@
 // A telnet cluster's burst through the whole path the logger takes it: the cluster on a
-// socket on 127.0.0.1, the real cluster line and its service thread, the driver's ring, the
+// socket on 127.0.0.1, the real cluster line on the I/O loop, the driver's ring, the
 // idle hook, line capture into the spots list, with the real terminal backend on a pty and
 // an operator typing all the while.
 // - BM_ClusterBurst10000_Target500ms: 10,000 spot lines sent at once (an "sh/dx" answer, a

@@ -97,7 +97,10 @@ class WinKeyerLink : public TextKeyerSink, public SerialClient {
             wanted_ = From(Settings());
         }
         loop_ = Platform().Loop;
-        if (loop_) session_ = loop_->Schedule(0, [this] { return Session(); });
+        if (!loop_) return;
+        // The timer's id is set on the loop, before its first run can read it.
+        auto schedule = [this] { session_ = loop_->Schedule(0, [this] { return Session(); }); };
+        if (!loop_->Call(schedule)) schedule();
     }
 
     // The session ends, and a keyer that answered gets its host close: the last commands

@@ -85,7 +85,7 @@ SerialDriverState& SerialDriver() {
 void ResetSerialDriver() {
     auto& d = SerialDriver();
     for (auto& p : d.Ports) {
-        p.Line.reset();  // stops its thread first, so nothing touches the rings below
+        p.Line.reset();  // no longer served first, so nothing touches the rings below
         p.Installed = false;
         p.Receive = {};
         p.Transmit = {};

@@ -1,5 +1,5 @@
 // The packet link on a fake TNC line with the fake platform: what the cluster sends is
-// delivered as the line's thread would, what the logger sends collects in Tnc->Sent.
+// delivered as the line on the I/O loop would, what the logger sends collects in Tnc->Sent.
 #pragma once
 
 #include <gtest/gtest.h>
