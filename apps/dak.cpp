@@ -5,14 +5,10 @@
 
 #include "core/QsoLoop.h"
 #include "platform/Capabilities.h"
+#include "platform/Devices.h"
 #include "platform/Exit.h"
-#include "platform/KeyLines.h"
-#include "platform/Rig.h"
-#include "platform/SerialPort.h"
 #include "platform/Services.h"
-#include "platform/StationLine.h"
 #include "platform/Terminal.h"
-#include "platform/VoiceDevice.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,11 +24,7 @@ int main(int argc, char** argv) {
     p.Keys = devices.Keys;
     p.Time = &dak::SystemClock();
     p.RealTimeSet = dak::DropRealTimeCapability;
-    dak::UseLinuxKeyer();
-    dak::UseHamlibRig();
-    dak::UseLinuxVoiceDevice();
-    dak::UseLinuxSerial();
-    dak::UseLinuxStationLine();
+    dak::UseLinuxDevices();
     int status = 0;
     std::string message;
     try {

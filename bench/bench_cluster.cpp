@@ -1,5 +1,5 @@
 // A telnet cluster's burst through the whole path the logger takes it: the cluster on a
-// socket on 127.0.0.1, the real cluster line and its service thread, the driver's ring, the
+// socket on 127.0.0.1, the real cluster line on the I/O loop, the driver's ring, the
 // idle hook, line capture into the spots list, with the real terminal backend on a pty and
 // an operator typing all the while.
 // - BM_ClusterBurst10000_Target500ms: 10,000 spot lines sent at once (an "sh/dx" answer, a
@@ -31,6 +31,7 @@
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
 #include "packet/SpotTable.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
@@ -105,7 +106,7 @@ struct ClusterLogger {
         dak::Platform().Keys = Devices.Keys;
         dak::Platform().Screen = Devices.Screen;
         dak::Platform().Time = &dak::SystemClock();
-        dak::UseLinuxSerial();
+        dak::UseLinuxDevices();
         dak::ResetPacketLink();
         dak::PacketLinkSetup setup;
         setup.Device = "127.0.0.1:" + std::to_string(Cluster.Port);
@@ -139,7 +140,7 @@ struct ClusterLogger {
         dak::ResetSpotTable();
         dak::ResetSpotMarks();
         dak::ResetPacketLink();
-        dak::SerialPortFactory() = nullptr;
+        dak::Registry().ClusterLine = nullptr;
         dak::StopTerminal();
         dak::Platform() = dak::Services{};
         Stop = true;

@@ -17,6 +17,7 @@
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/KeyLines.h"
 #include "platform/TickThread.h"
 
@@ -92,7 +93,7 @@ struct DitLines : KeyLines {
 };
 
 void Lateness(benchmark::State& state, bool loaded) {
-    UseLinuxKeyer();
+    UseLinuxDevices();
     for (auto _ : state) {
         Fresh();
         auto lines = std::make_unique<DitLines>();
@@ -101,7 +102,7 @@ void Lateness(benchmark::State& state, bool loaded) {
         UseKeyLines(std::move(lines));
         dits->Edges.clear();
         Load load(loaded);
-        auto thread = TickThreadFactory()();
+        auto thread = Registry().TickThread();
         std::string notice;
         thread->Start(KeyerTick, notice);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds());
@@ -154,14 +155,14 @@ struct FirstDownLines : KeyLines {
 // one-tick wait, the next keys). A woken clock ticks at once, so about 1 tick is expected.
 // With the argument 0 the clock never sleeps: the same measure for comparison.
 void BM_WakeToFirstElement(benchmark::State& state) {
-    UseLinuxKeyer();
+    UseLinuxDevices();
     bool sleeps = state.range(0) != 0;
     for (auto _ : state) {
         Fresh();
         auto lines = std::make_unique<FirstDownLines>();
         FirstDownLines* down = lines.get();
         UseKeyLines(std::move(lines));
-        auto thread = TickThreadFactory()();
+        auto thread = Registry().TickThread();
         std::string notice;
         if (sleeps) {
             thread->Start(KeyerTick, notice);
@@ -227,13 +228,13 @@ struct DownTimes : KeyLines {
 // the target is that space and at most 2 ms more; asked for inside a longer space of the old
 // message, it starts sooner, which shows here as less than nothing.
 void BM_FKeyOverARunningMessage_Target2msP99(benchmark::State& state) {
-    UseLinuxKeyer();
+    UseLinuxDevices();
     for (auto _ : state) {
         Fresh();
         auto lines = std::make_unique<DownTimes>();
         DownTimes* down = lines.get();
         UseKeyLines(std::move(lines));
-        auto thread = TickThreadFactory()();
+        auto thread = Registry().TickThread();
         std::string notice;
         thread->Start(KeyerTick, notice);
         const double charSpaceNs = 3 * 1200.0 / Settings().Wpm * 1e6;

@@ -21,6 +21,7 @@
 
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
@@ -70,7 +71,7 @@ struct WaitingLogger {
         dak::Platform().Keys = Devices.Keys;
         dak::Platform().Screen = Devices.Screen;
         dak::Platform().Time = &dak::SystemClock();
-        dak::UseLinuxSerial();
+        dak::UseLinuxDevices();
         dak::ResetPacketLink();
         Ok = true;
         if (!openLink) return;
@@ -146,7 +147,7 @@ void BM_IdleHookBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk.size()));
     dak::ResetPacketLink();
-    dak::SerialPortFactory() = nullptr;
+    dak::Registry().SerialDevice = nullptr;
 }
 BENCHMARK(BM_IdleHookBytes);
 

@@ -18,6 +18,7 @@
 #include "cw/MorseTable.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/KeyLines.h"
 #include "platform/PaddleLines.h"
@@ -84,7 +85,7 @@ struct Foreground {
 };
 
 void BM_PaddleContactToKeyDown_Target2msP99(benchmark::State& state) {
-    UseLinuxKeyer();
+    UseLinuxDevices();
     ResetSettings();
     ResetKeyer();
     ResetIdleHandlers();

@@ -18,6 +18,7 @@
 #include "core/log/LogFiles.h"
 #include "core/station/StationLink.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/StationLine.h"
 #include "support/Records.h"
 #include "support/TestPlatform.h"
@@ -93,7 +94,7 @@ void BM_QsoToOtherPositionsLog_Target50ms(benchmark::State& state) {
     LogFiles().LogName = "B";
     BindLogFile();
     OpenLog();
-    UseLinuxStationLine();
+    UseLinuxDevices();
     Settings().LinkAddress = "127.0.0.1:" + std::to_string(port);
     Settings().LinkKey = "bench key";
     StartStationLink();

@@ -1,7 +1,8 @@
 // A WinKeyer's line as the operator's keys reach it: from F1 to the first byte of the text on
 // the keyer's line, and from Esc to the clear-buffer command, through the real tick thread and
-// the real serial line on a pty; the bench plays the keyer's side (it answers host open and
-// otherwise only reads). Target: under 2 ms each.
+// the real serial line on a pty, served on the real I/O loop; the bench plays the keyer's side
+// (it answers host open and the status requests of a quiet keyer, and otherwise only reads).
+// Target: under 2 ms each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,8 +22,10 @@
 #include "cw/WinKeyer.h"
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
+#include "platform/SerialPort.h"
 #include "platform/TickThread.h"
-#include "platform/WinKeyerLine.h"
+#include "support/TestLoop.h"
 #include "support/TestPlatform.h"
 
 namespace {
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 struct Bench {
     dak::test::TestPlatform Platform;
     dak::test::TempDir Dir;
+    dak::test::TestLoop Loop;
     int Master = -1, Slave = -1;
 
     Bench() {
@@ -45,8 +49,8 @@ struct Bench {
         dak::ResetKeyer();
         dak::ResetCwMessages();
         dak::BuildBuiltInMorse();
-        dak::TickThreadFactory() = dak::MakeLinuxTickThread;
-        dak::WinKeyerLineFactory() = dak::OpenWinKeyerDevice;
+        dak::Registry().TickThread = dak::MakeLinuxTickThread;
+        dak::Registry().SerialDevice = dak::OpenSerialDevice;
         dak::InstallKeyer();
         dak::test::WriteFile("dak.cfg",
                              std::string("CWPORT WINKEYER ") + name + "\nWPM 35\nF1_A CQ TEST\n");
@@ -66,8 +70,8 @@ struct Bench {
     ~Bench() {
         dak::RemoveKeyer();
         dak::ResetKeyerDevices();
-        dak::TickThreadFactory() = nullptr;
-        dak::WinKeyerLineFactory() = nullptr;
+        dak::Registry().TickThread = nullptr;
+        dak::Registry().SerialDevice = nullptr;
         close(Master);
         close(Slave);
     }
@@ -79,7 +83,16 @@ struct Bench {
             ssize_t n = read(Master, buf, sizeof buf);
             if (n > 0) got.assign(buf, static_cast<size_t>(n));
         }
+        AnswerStatus(got.data(), got.size());
         return got;
+    }
+    // A quiet keyer is asked for its status now and then: it answers, as a keyer does.
+    void AnswerStatus(const char* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (bytes[i] != 0x15) continue;
+            uint8_t status = 0xC0;
+            [[maybe_unused]] ssize_t w = write(Master, &status, 1);
+        }
     }
     // Waits for a byte that test() accepts; the time it was seen.
     Clock::time_point WaitFor(bool (*test)(uint8_t)) {
@@ -90,6 +103,7 @@ struct Bench {
             uint8_t buf[256];
             ssize_t n = read(Master, buf, sizeof buf);
             auto now = Clock::now();
+            if (n > 0) AnswerStatus(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
             for (ssize_t i = 0; i < n; ++i)
                 if (test(buf[i])) return now;
         }

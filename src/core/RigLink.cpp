@@ -1,13 +1,13 @@
 #include "core/RigLink.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "core/RigBands.h"
 #include "cw/RigKeyer.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 
@@ -21,12 +21,6 @@ constexpr int SlotColumn = 66, SlotRow = 3, SlotWidth = 12;
 // or a proxy in front of the daemon that answers "inf", "nan" or a negative figure has given
 // no reading, and such a figure must never reach the slot, a band or the spot box.
 bool UsableFrequency(double hz) { return std::isfinite(hz) && hz > 0 && hz < 1e9; }
-
-uint64_t NowMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 }  // namespace
 
 RigPoller::RigPoller(std::unique_ptr<Rig> rig) : rig_(std::move(rig)) {}
@@ -142,15 +136,9 @@ RigLinkState& RigLink() {
 
 void StopRigLink() {
     auto& l = RigLink();
-    if (l.Thread.joinable()) {
-        {
-            std::lock_guard lock(l.WaitMutex);
-            l.Stop = true;
-        }
-        l.Wake.notify_all();
-        l.Thread.join();
-    }
+    // The keyer's wake-up goes first: it must never reach a worker that has gone.
     SetRigKeyerWaker(nullptr);
+    l.Poll.reset();
     l.Poller.reset();
     l.Configured = false;
 }
@@ -158,7 +146,6 @@ void StopRigLink() {
 void ResetRigLink() {
     StopRigLink();
     auto& l = RigLink();
-    l.Stop = false;
     l.LastRadioBand = -2;
     l.PendingBand = -1;
     l.Generation = 0;
@@ -168,28 +155,21 @@ void ResetRigLink() {
 void StartRigLink() {
     auto& l = RigLink();
     const auto& s = Settings();
-    if (s.RigModel <= 0 || !RigFactory() || l.Thread.joinable()) return;
-    auto rig = RigFactory()(RigPort{s.RigModel, s.RigPath, s.RigSpeed});
+    if (s.RigModel <= 0 || !Registry().Rig || l.Poll) return;
+    auto rig = Registry().Rig(RigPort{s.RigModel, s.RigPath, s.RigSpeed});
     if (!rig) return;
     l.Poller = std::make_unique<RigPoller>(std::move(rig));
     l.Poller->OnChange(WakeForeground);
     l.Configured = true;
-    l.Stop = false;
-    SetRigKeyerWaker([&l] {
-        std::lock_guard lock(l.WaitMutex);
-        l.Wake.notify_all();
-    });
-    l.Thread = std::thread([&l] {
-        std::unique_lock lock(l.WaitMutex);
-        while (!l.Stop) {
-            lock.unlock();
-            int wait = l.Poller->Step(NowMs());
-            lock.lock();
-            l.Wake.wait_for(lock, std::chrono::milliseconds(wait), [&l] {
-                return l.Stop || l.Poller->RequestPending() || RigKeyerPending();
-            });
-        }
-    });
+    l.Poll = std::make_unique<Worker>(ThreadRole::Radio);
+    Worker* poll = l.Poll.get();
+    SetRigKeyerWaker([poll] { poll->Wake(); });
+    std::string error;
+    if (!l.Poll->Start([&l](uint64_t nowMs) { return l.Poller->Step(nowMs); }, error)) {
+        // Without its worker the radio is never asked: the slot says "no radio".
+        SetRigKeyerWaker(nullptr);
+        l.Poll.reset();
+    }
 }
 
 std::string RigFrequencyKhz() {
@@ -254,11 +234,8 @@ void RigBandChosen(int band, int mode) {
 bool RigTuneTo(double hz) {
     auto& l = RigLink();
     if (!l.Configured || !UsableFrequency(hz)) return false;
-    {
-        std::lock_guard lock(l.WaitMutex);
-        l.Generation = l.Poller->Request(hz);
-    }
-    l.Wake.notify_one();
+    l.Generation = l.Poller->Request(hz);
+    if (l.Poll) l.Poll->Wake();
     // The entry line is sent to the band by whoever tuned; the reading must not pull it.
     l.LastRadioBand = ContestBandOf(hz);
     l.PendingBand = -1;

@@ -1,17 +1,17 @@
-// The radio link: a thread polls the transceiver's frequency and carries out the band
-// changes the operator makes; the foreground only ever reads the last reading, so a radio
-// that is slow or gone never holds up the entry fields, the keyer or the packet link.
+// The radio link: a worker thread of the platform polls the transceiver's frequency and
+// carries out the band changes the operator makes; the foreground only ever reads the last
+// reading, so a radio that is slow or gone never holds up the entry fields, the keyer or the
+// packet link.
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/Rig.h"
+#include "platform/Worker.h"
 
 namespace dak {
 
@@ -23,7 +23,7 @@ struct RigReading {
     uint64_t Generation = 0;  // the foreground request the reading was taken after
 };
 
-// The poll itself, one step at a time; the thread runs it, tests step it with their own time.
+// The poll itself, one step at a time; the worker runs it, tests step it with their own time.
 class RigPoller {
   public:
     static constexpr int PollMs = 200;
@@ -43,7 +43,7 @@ class RigPoller {
     // Asks for the radio to go to hz; returns the request's generation.
     uint64_t Request(double hz);
     bool RequestPending() const;
-    // Called (from the poll thread) when the reading changed in a way the foreground shows.
+    // Called (from the worker) when the reading changed in a way the foreground shows.
     void OnChange(void (*notify)()) { notify_ = notify; }
 
   private:
@@ -68,10 +68,7 @@ class RigPoller {
 struct RigLinkState {
     bool Configured = false;
     std::unique_ptr<RigPoller> Poller;
-    std::thread Thread;
-    std::mutex WaitMutex;
-    std::condition_variable Wake;
-    bool Stop = false;
+    std::unique_ptr<Worker> Poll;  // runs the poller's steps; woken by a request or the keyer
 
     int LastRadioBand = -2;   // the band of the last reading the foreground took; -2 none yet
     int PendingBand = -1;     // a band the radio entered, not yet taken by the entry line
@@ -80,7 +77,7 @@ struct RigLinkState {
 };
 
 RigLinkState& RigLink();
-void ResetRigLink();  // tests: stops the thread, forgets the radio
+void ResetRigLink();  // tests: stops the worker, forgets the radio
 
 // Starts the link when dak.cfg names a radio; without one nothing runs.
 void StartRigLink();

@@ -10,6 +10,7 @@
 #include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
 
@@ -113,7 +114,7 @@ void OpenConfiguredKeyLines() {
     std::unique_ptr<KeyLines> lines;
     if (port.Kind != PcPort::None || !port.Device.empty()) {
         std::string error;
-        if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+        if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
         if (!lines) {
             std::string path = KeyLineDevicePath(port);
             AddKeyerNotice("CW port " + (path.empty() ? std::string("?") : path) +
@@ -137,7 +138,7 @@ bool OpenConfiguredPaddle() {
     }
     std::string error;
     std::unique_ptr<KeyLines> lines;
-    if (KeyLinesFactory()) lines = KeyLinesFactory()(port, error);
+    if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
     if (!lines) {
         AddKeyerNotice("Paddle port " + (path.empty() ? std::string("?") : path) +
                        " cannot be used" + (error.empty() ? "" : " (" + error + ")") + ".");
@@ -163,17 +164,13 @@ bool WatchPaddle() {
     auto& d = Devices();
     if (!d.PaddleOn) return false;
     StopPaddleWatch();
+    // The keyer's clock watches the contacts; without it every read goes to the lines.
+    if (!d.Thread) return false;
     KeyLines* lines = PaddleLinesNow();
     PaddleWiring wiring = d.Wiring;
     d.Watch = std::make_unique<PaddleWatch>(
         [lines, wiring] { return lines ? ReadPaddleContacts(*lines, wiring) : uint8_t{0}; });
-    std::string error;
-    if (!d.Watch->Start(error)) {
-        d.Watch.reset();
-        AddKeyerNotice("The paddle's watcher could not be started (" + error +
-                       "): the paddle may answer late.");
-        return false;
-    }
+    d.Watch->Start(*d.Thread);
     return true;
 }
 
@@ -232,8 +229,8 @@ void InstallKeyer() {
                            (error.empty() ? std::string() : " (" + error + ")") + ".");
     }
     auto& d = Devices();
-    if (!d.Thread && TickThreadFactory()) {
-        d.Thread = TickThreadFactory()();
+    if (!d.Thread && Registry().TickThread) {
+        d.Thread = Registry().TickThread();
         std::string notice;
         if (!d.Thread || !d.Thread->Start(KeyerTick, notice)) {
             d.Thread.reset();

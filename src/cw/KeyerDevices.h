@@ -26,9 +26,9 @@ void ResetKeyerDevices();  // no lines, no paddle, nothing applied yet, no notic
 // True when a paddle can be read.
 bool OpenConfiguredPaddle();
 // Tests: the paddle read from these lines, or from the key lines when none are given; no
-// watcher thread runs, every read goes to the lines.
+// watch runs, every read goes to the lines.
 void UsePaddleLines(PaddleWiring wiring, std::unique_ptr<KeyLines> own = nullptr);
-// Starts the watcher thread on the paddle's port (the real program).
+// The keyer's clock watches the paddle's port from now on (the real program).
 bool WatchPaddle();
 void ClosePaddle();
 bool PaddleConfigured();

@@ -4,25 +4,22 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "cw/Keyer.h"
 #include "cw/MorseTable.h"
 #include "cw/TextKeyer.h"
+#include "cw/WinKeyerHost.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
+#include "platform/Services.h"
 #include "platform/WinKeyerCodec.h"
-#include "platform/WinKeyerLine.h"
 
 namespace dak {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The settings the keyer holds, as dak's settings give them.
 struct KeyerSettings {
@@ -82,26 +79,40 @@ std::string_view PaddleMarks(uint8_t c) {
     return marks.empty() ? InternationalMarks('?') : marks;
 }
 
-class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
+class WinKeyerLink : public TextKeyerSink, public SerialClient {
   public:
     WinKeyerLink(std::string device, WinKeyerTimings timings)
-        : device_(std::move(device)), timings_(timings) {}
+        : device_(std::move(device)), host_(timings) {}
+    ~WinKeyerLink() override { Stop(); }
 
+    // The session runs on the I/O loop from now on; without one the keyer is never opened.
     void Start() {
         {
             KeyerAccess k;
             wanted_ = From(Settings());
         }
-        thread_ = std::thread([this] { Run(); });
+        loop_ = Platform().Loop;
+        if (!loop_) return;
+        // The timer's id is set on the loop, before its first run can read it.
+        auto schedule = [this] { session_ = loop_->Schedule(0, [this] { return Session(); }); };
+        if (!loop_->Call(schedule)) schedule();
     }
 
+    // The session ends, and a keyer that answered gets its host close: the last commands
+    // leave before the line is let go, for at most a moment, since a keyer that takes
+    // nothing must not hold up the program's end.
     void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(superMutex_);
-            stop_ = true;
-        }
-        superWake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (!loop_) return;
+        std::unique_ptr<SerialPort> line;
+        bool answered = false;
+        auto end = [&] {
+            loop_->Cancel(session_);
+            answered = host_.Ready();
+            line = TakeLine(answered);
+        };
+        if (!loop_->Call(end)) end();
+        if (line) line->Stop(answered ? HostCloseDrainMs : 0);
+        loop_ = nullptr;
     }
 
     WinKeyerInfo Info() {
@@ -141,14 +152,13 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         if (ready_ && wanted_ != sent_) SendSettings(false);
     }
 
-    // --- the line's client (service thread) ----------------------------------------------
+    // --- the line's client (the loop's thread) -------------------------------------------
 
     void Received(const uint8_t* bytes, size_t count) override {
         bool wake = false, answered = false, brokeIn = false;
         {
             std::lock_guard<std::mutex> lock(KeyerMutex());
             KeyerState& k = Keyer();
-            heard_ = true;
             for (size_t i = 0; i < count; ++i) {
                 WinKeyerEvent e = decoder_.Feed(bytes[i]);
                 switch (e.What) {
@@ -187,19 +197,18 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
             breakIn_ = true;
             wake = true;
         }
+        uint64_t now = loop_->NowMs();
+        host_.Heard(now);
         if (answered) {
-            {
-                std::lock_guard<std::mutex> lock(superMutex_);
-                answered_ = true;
-            }
-            superWake_.notify_all();
-            wake = true;  // the mark goes
+            host_.Answered(now);
+            loop_->Reschedule(session_, 0);  // the keep-alive is due sooner than the answer was
+            wake = true;                     // the mark goes
         }
         if (wake) WakeForeground();
     }
 
     size_t TakeTransmit(uint8_t* out, size_t max) override {
-        std::lock_guard<std::mutex> lock(outMutex_);
+        std::lock_guard<std::mutex> lock(KeyerMutex());
         size_t n = std::min(max, outCount_);
         for (size_t i = 0; i < n; ++i) out[i] = out_[(outHead_ + i) % out_.size()];
         outHead_ = (outHead_ + n) % out_.size();
@@ -207,16 +216,14 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         return n;
     }
 
+    // From inside the line's own handler: the line is let go by the session's next step.
     void Lost(const std::string&) override {
         {
             std::lock_guard<std::mutex> lock(KeyerMutex());
             Down(Keyer());
         }
-        {
-            std::lock_guard<std::mutex> lock(superMutex_);
-            lost_ = true;
-        }
-        superWake_.notify_all();
+        host_.Lost(loop_->NowMs());
+        loop_->Reschedule(session_, 0);
         WakeForeground();
     }
 
@@ -224,21 +231,15 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
     // With KeyerMutex held. What cannot be queued (a full box) is dropped: the feeder never
     // has more than a few characters out, so only a keyer that takes nothing fills it.
     void Queue(const std::string& bytes) {
-        {
-            std::lock_guard<std::mutex> lock(outMutex_);
-            if (outCount_ + bytes.size() > out_.size()) return;
-            for (char b : bytes) {
-                out_[(outHead_ + outCount_) % out_.size()] = static_cast<uint8_t>(b);
-                ++outCount_;
-            }
+        if (outCount_ + bytes.size() > out_.size()) return;
+        for (char b : bytes) {
+            out_[(outHead_ + outCount_) % out_.size()] = static_cast<uint8_t>(b);
+            ++outCount_;
         }
         if (line_) line_->Kick();
     }
 
-    void ClearQueue() {
-        std::lock_guard<std::mutex> lock(outMutex_);
-        outHead_ = outCount_ = 0;
-    }
+    void ClearQueue() { outHead_ = outCount_ = 0; }
 
     void SendSettings(bool all) {
         std::string bytes;
@@ -296,17 +297,47 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         TextKeyerForget(k);
     }
 
+    // --- the host-mode session (the loop's thread) ----------------------------------------
+
+    // Does what the host-mode machine says is due; returns when it is next due.
+    int Session() {
+        uint64_t now = loop_->NowMs();
+        for (;;) {
+            WinKeyerHostStep step = host_.Step(now);
+            switch (step.Action) {
+                case WinKeyerHostAction::None:
+                    return step.NextMs;
+                case WinKeyerHostAction::OpenLine:
+                    host_.Opened(OpenLine(), now);
+                    break;
+                case WinKeyerHostAction::AskStatus: {
+                    std::lock_guard<std::mutex> lock(KeyerMutex());
+                    Queue(wk::RequestStatus());
+                    break;
+                }
+                case WinKeyerHostAction::CloseLine:
+                case WinKeyerHostAction::HostClose: {
+                    auto line = TakeLine(step.Action == WinKeyerHostAction::HostClose);
+                    WakeForeground();  // the mark shows
+                    // What the device takes at once: the loop waits for no device.
+                    if (line) line->Stop(0);
+                    break;
+                }
+            }
+        }
+    }
+
     bool OpenLine() {
-        if (!WinKeyerLineFactory()) return false;
+        if (!Registry().SerialDevice) return false;
         std::string error;
-        auto line = WinKeyerLineFactory()(device_, error);
+        SerialFormat format;
+        format.Baud = 1200;
+        format.LineControl = 0x03 | 0x04;  // 8 data bits, two stop bits, no parity
+        format.DtrOnRtsOff = true;
+        auto line = Registry().SerialDevice(device_, format, error);
         if (!line) return false;
         decoder_.Reset();
         decoder_.ExpectVersion();
-        {
-            std::lock_guard<std::mutex> lock(superMutex_);
-            answered_ = lost_ = false;
-        }
         {
             std::lock_guard<std::mutex> lock(KeyerMutex());
             ClearQueue();
@@ -318,83 +349,35 @@ class WinKeyerLink : public TextKeyerSink, public WinKeyerClient {
         return true;
     }
 
-    // With hostClose the keyer gets its host close even when it stopped answering: a keyer
-    // that is still there goes back to standalone use, one that is gone takes nothing.
-    void CloseLine(bool hostClose) {
-        std::unique_ptr<WinKeyerLine> line;
-        {
-            std::lock_guard<std::mutex> lock(KeyerMutex());
-            if (hostClose) Queue(wk::ClearBuffer() + wk::HostClose());
-            Down(Keyer());
-            line = std::move(line_);
-        }
-        if (line) line->Stop(hostClose ? 300 : 0);
+    // The keyer is taken for away and its line handed back to be let go; with hostClose it
+    // gets its host close first.
+    std::unique_ptr<SerialPort> TakeLine(bool hostClose) {
+        std::lock_guard<std::mutex> lock(KeyerMutex());
+        if (hostClose && line_) Queue(wk::ClearBuffer() + wk::HostClose());
+        Down(Keyer());
+        return std::move(line_);
     }
 
-    void Run() {
-        std::unique_lock<std::mutex> lock(superMutex_);
-        int delay = 0;
-        while (!stop_) {
-            if (delay > 0 && superWake_.wait_for(lock, std::chrono::milliseconds(delay),
-                                                 [this] { return stop_; }))
-                break;
-            delay = timings_.RetryMs;
-            lock.unlock();
-            bool opened = OpenLine();
-            lock.lock();
-            if (!opened) continue;
-            superWake_.wait_for(lock, std::chrono::milliseconds(timings_.AnswerMs),
-                                [this] { return stop_ || lost_ || answered_; });
-            while (answered_ && !stop_ && !lost_) {
-                // A keyer that has said nothing for a while is asked for its status; one
-                // that does not answer that either is taken for gone.
-                bool quiet = false;
-                superWake_.wait_for(lock, std::chrono::milliseconds(timings_.KeepAliveMs),
-                                    [this] { return stop_ || lost_; });
-                if (stop_ || lost_) break;
-                {
-                    std::lock_guard<std::mutex> k(KeyerMutex());
-                    quiet = !heard_;
-                    heard_ = false;
-                    if (quiet) Queue(wk::RequestStatus());
-                }
-                if (!quiet) continue;
-                superWake_.wait_for(lock, std::chrono::milliseconds(timings_.AnswerMs),
-                                    [this] { return stop_ || lost_; });
-                std::lock_guard<std::mutex> k(KeyerMutex());
-                if (!heard_) lost_ = true;
-            }
-            bool answered = answered_;
-            if (stop_) break;
-            lock.unlock();
-            CloseLine(answered);
-            lock.lock();
-        }
-        bool answered = answered_;
-        lock.unlock();
-        CloseLine(answered);
-    }
+    static constexpr int HostCloseDrainMs = 300;
 
     std::string device_;
-    WinKeyerTimings timings_;
-    std::thread thread_;
 
-    // The supervisor's state.
-    std::mutex superMutex_;
-    std::condition_variable superWake_;
-    bool stop_ = false, answered_ = false, lost_ = false;
+    // The session's: the loop's thread (and Stop, once the session is cancelled).
+    IoLoop* loop_ = nullptr;
+    int session_ = 0;
+    WinKeyerHost host_;
 
     // With KeyerMutex held.
-    std::unique_ptr<WinKeyerLine> line_;
-    bool ready_ = false, heard_ = false;
+    std::unique_ptr<SerialPort> line_;
+    bool ready_ = false;
     uint8_t version_ = 0, status_ = 0, swallow_ = 0;
     int opens_ = 0;
     KeyerSettings wanted_, sent_;
 
-    WinKeyerDecoder decoder_;  // the service thread's
+    WinKeyerDecoder decoder_;  // the loop's
     std::atomic<bool> breakIn_{false};
 
-    std::mutex outMutex_;  // after KeyerMutex, never before it
+    // With KeyerMutex held: what waits for the line, which takes it from the loop.
     std::array<uint8_t, 512> out_{};
     size_t outHead_ = 0, outCount_ = 0;
 };

@@ -9,10 +9,13 @@
 
 namespace dak {
 
+// A keyer that stops answering is marked within KeepAliveMs + StatusAnswerMs (1.8 s), also
+// while nothing is being sent.
 struct WinKeyerTimings {
-    int AnswerMs = 2000;     // host open to the version answer
-    int RetryMs = 1000;      // between attempts to open the device
-    int KeepAliveMs = 3000;  // a quiet keyer is asked for its status after this long
+    int AnswerMs = 2000;       // host open to the version answer
+    int RetryMs = 1000;        // between attempts to open the device
+    int KeepAliveMs = 1000;    // a keyer quiet this long is asked for its status
+    int StatusAnswerMs = 800;  // and taken for gone when that brings no answer in this time
 };
 
 struct WinKeyerInfo {
@@ -24,10 +27,10 @@ struct WinKeyerInfo {
 
 // The timings a WinKeyer started from dak.cfg uses (tests shorten them).
 WinKeyerTimings& WinKeyerDefaults();
-// Starts the WinKeyer on the device (its own thread opens it, and opens it again after a
+// Starts the WinKeyer on the device (the I/O loop opens it, and opens it again after a
 // loss); the feeder's characters go to it from now on.
 void StartWinKeyer(const std::string& device);
-// Host close, the line let go, the thread ended. Safe without a WinKeyer.
+// Host close, the line let go. Safe without a WinKeyer.
 void StopWinKeyer();
 bool WinKeyerRunning();
 WinKeyerInfo WinKeyerState();

@@ -31,7 +31,7 @@ struct PacketLinkState {
     SavedTerminalState SavedTerminal;
     int Port = 1;  // the TNC's port, 1 or 2
     int BaudCode = 4;
-    bool Started = false;  // the port is open and its service thread runs
+    bool Started = false;  // the port is open and served
     bool Named = false;    // dak.cfg named a TNC: without one no port is ever opened
     std::string Notice;    // why the link could not start; empty when it runs
     bool LocalClockShown = false;

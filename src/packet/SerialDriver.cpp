@@ -1,9 +1,10 @@
-// The TNC driver's rings and operations; the line's service thread calls in through
-// ComPort, under the driver's lock.
+// The TNC driver's rings and operations; the line calls in through ComPort from the I/O
+// loop, under the driver's lock.
 #include "packet/SerialDriver.h"
 
 #include <chrono>
 
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 
 namespace dak {
@@ -51,6 +52,16 @@ size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
     return n;
 }
 
+void ComPort::Lost(const std::string& reason) {
+    LineState(false);
+    Notice("TNC line " + Path + " lost: " + reason);
+}
+
+void ComPort::Notice(const std::string& text) {
+    std::string line = "\r\n*** " + text + "\r\n";
+    Received(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+}
+
 void ComPort::LineState(bool up) {
     bool changed;
     {
@@ -74,7 +85,7 @@ SerialDriverState& SerialDriver() {
 void ResetSerialDriver() {
     auto& d = SerialDriver();
     for (auto& p : d.Ports) {
-        p.Line.reset();  // stops its thread first, so nothing touches the rings below
+        p.Line.reset();  // no longer served first, so nothing touches the rings below
         p.Installed = false;
         p.Receive = {};
         p.Transmit = {};
@@ -83,6 +94,7 @@ void ResetSerialDriver() {
         p.RoomWanted = false;
         p.LineDown = false;
         p.LineSettings = {};
+        p.Path.clear();
     }
     d.LastError.clear();
 }
@@ -114,12 +126,20 @@ bool SetupCOMPort(int port, int baudCode, int dataBits, int parityCode, int stop
     if (!p.Line) {
         SerialLineSettings line = p.LineSettings;
         line.Device = PortDevice(port);
-        if (!SerialPortFactory()) {
+        SerialFormat format;
+        format.Baud = BaudRate(baudCode);
+        format.LineControl = LineControlValue(dataBits, parityCode, stopBits);
+        const auto& r = Registry();
+        bool network = IsNetworkAddress(line.Device);
+        if (network ? !r.ClusterLine : !r.SerialDevice) {
             d.LastError = "no serial lines on this system";
             return false;
         }
-        p.Line = SerialPortFactory()(line, d.LastError);
+        p.Line = network ? r.ClusterLine(line, d.LastError)
+                         : r.SerialDevice(line.Device, format, d.LastError);
         if (!p.Line) return false;
+        p.Path = line.Device;
+        return true;
     }
     std::string error;
     if (!p.Line->SetLineFormat(BaudRate(baudCode), LineControlValue(dataBits, parityCode, stopBits),

@@ -1,7 +1,8 @@
 // The TNC's serial driver: the port table (COM1, COM2, or the device or cluster address
 // TNC names), the receive and transmit rings with their full and empty rules, and the
-// operations the packet link calls. The line's service thread stands in for the UART's
-// interrupt; the rings are its only shared state and are kept under the driver's lock.
+// operations the packet link calls. The line is served on the I/O loop, which stands in for
+// the UART's interrupt; the rings are the only state the two share, kept under the driver's
+// lock.
 #pragma once
 
 #include <array>
@@ -53,13 +54,18 @@ struct ComPort : SerialClient {
     bool RoomWanted = false;  // the line found the ring full: kick it once there is room
     bool LineDown = false;    // the line said it is lost or cannot connect, until it is back
     SerialLineSettings LineSettings;  // empty Device: the numbered port's own device
-    // Last, so it goes first: its thread calls back into this port.
+    std::string Path;                 // the device or address the line was opened on
+    // Last, so it goes first: the loop calls back into this port while the line is served.
     std::unique_ptr<SerialPort> Line;
 
     void Received(const uint8_t* bytes, size_t count) override;
     size_t ReceiveRoom() override;
     size_t TakeTransmit(uint8_t* out, size_t max) override;
     void LineState(bool up) override;
+    void Lost(const std::string& reason) override;
+    // The line's reports reach the operator in the terminal, each on a line of its own
+    // starting "*** ", in order with what arrived.
+    void Notice(const std::string& text) override;
 };
 
 struct SerialDriverState {
@@ -85,9 +91,9 @@ uint8_t LineControlValue(int dataBits, int parityCode, int stopBits);
 
 // Opens the port's line when it is not open yet and sets speed and line format.
 bool SetupCOMPort(int port, int baudCode, int dataBits, int parityCode, int stopBits);
-// Starts the port's service thread: reception runs from now on.
+// Starts serving the port's line: reception runs from now on.
 bool InstallInt(int port);
-// Stops the service thread and gives the line back.
+// Stops serving the line and gives it back.
 bool RemoveInt(int port);
 // Sends text byte by byte straight to the line; false as soon as one byte is not taken.
 bool WriteCOM(int port, std::string_view text);

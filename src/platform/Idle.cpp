@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct IdleState {
     bool FrameEver = false;  // no frame has gone out yet: the first goes at once
     bool FramePutOff = false;
     uint64_t LastFrameMs = 0;
+    std::mutex PostedMutex;  // guards Posted, which any thread adds to
+    std::deque<std::function<void()>> Posted;
 };
 IdleState& State() {
     static IdleState state;
@@ -51,7 +55,13 @@ bool RunIdleHandlers() {
     // A handler that waits for a key itself must not re-enter the handlers.
     if (s.Running) return false;
     s.Running = true;
-    bool worked = false;
+    std::deque<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(s.PostedMutex);
+        posted.swap(s.Posted);
+    }
+    bool worked = !posted.empty();
+    for (auto& task : posted) task();
     for (size_t i = 0; i < s.Handlers.size(); ++i) worked = s.Handlers[i].Handler() || worked;
     s.Running = false;
     return worked;
@@ -114,7 +124,20 @@ void WakeForeground() {
 
 void SetForegroundWaker(void (*waker)()) { ForegroundWaker.store(waker); }
 
+void PostToForeground(std::function<void()> task) {
+    {
+        auto& s = State();
+        std::lock_guard<std::mutex> lock(s.PostedMutex);
+        s.Posted.push_back(std::move(task));
+    }
+    WakeForeground();
+}
+
 void ResetIdleHandlers() {
+    {
+        std::lock_guard<std::mutex> lock(State().PostedMutex);
+        State().Posted.clear();
+    }
     State().Handlers.clear();
     State().Running = false;
     State().WakeBy = NoRequest;

@@ -36,10 +36,14 @@ bool FrameDue(uint64_t nowMs);
 // A frame went out at nowMs.
 void FrameShown(uint64_t nowMs);
 
-// Ends the foreground's wait for input at once, from any thread (the serial service thread,
-// the rig thread, the keyer): new work is then handled without waiting for a key or a
-// timeout. Safe in a signal handler. Does nothing until a waker is installed.
+// Ends the foreground's wait for input at once, from any thread (the I/O loop, the radio's
+// worker, the keyer): new work is then handled without waiting for a key or a timeout. Safe
+// in a signal handler. Does nothing until a waker is installed.
 void WakeForeground();
+// The one queue of events from the other threads to the foreground: task runs on the
+// foreground at the start of its next idle pass (RunIdleHandlers), in the order posted, and
+// the foreground is woken for it. Any thread but the keyer's tick (it allocates).
+void PostToForeground(std::function<void()> task);
 // The terminal layer installs how the waiting foreground is reached (nullptr removes it).
 void SetForegroundWaker(void (*waker)());
 

@@ -51,12 +51,6 @@ struct KeyLinePort {
 using KeyLinesOpener =
     std::function<std::unique_ptr<KeyLines>(const KeyLinePort& port, std::string& error)>;
 
-// Empty until the program installs the real devices.
-inline KeyLinesOpener& KeyLinesFactory() {
-    static KeyLinesOpener opener;
-    return opener;
-}
-
 // The device file of a port: /dev/parport0..2, /dev/ttyS0..3, or the path given.
 inline std::string KeyLineDevicePath(const KeyLinePort& port) {
     if (!port.Device.empty()) return port.Device;
@@ -66,8 +60,7 @@ inline std::string KeyLineDevicePath(const KeyLinePort& port) {
     return {};
 }
 
-// Installs the Linux keying devices: serial and parallel key lines, the tick thread, and
-// the ALSA sidetone as the platform's sound when none is set. Called once by the program.
-void UseLinuxKeyer();
+// The Linux key lines: a serial port's modem lines or a printer port through ppdev.
+std::unique_ptr<KeyLines> OpenLinuxKeyLines(const KeyLinePort& port, std::string& error);
 
 }  // namespace dak

@@ -1,8 +1,5 @@
-// The paddle contacts read from the port lines, and the watcher thread.
+// The paddle contacts read from the port lines, and their watch.
 #include "platform/PaddleLines.h"
-
-#include <chrono>
-#include <system_error>
 
 #include "platform/Idle.h"
 
@@ -23,34 +20,23 @@ uint8_t ReadPaddleContacts(KeyLines& lines, PaddleWiring wiring) {
     return contacts;
 }
 
-bool PaddleWatch::Start(std::string& error) {
-    if (thread_.joinable()) return true;
+void PaddleWatch::Start(TickThread& clock) {
+    Stop();
     contacts_.store(read_(), std::memory_order_release);
-    stop_ = false;
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    clock_ = &clock;
+    clock.Watch([this] { Poll(); });
 }
 
 void PaddleWatch::Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (clock_) clock_->Watch(nullptr);
+    clock_ = nullptr;
 }
 
-void PaddleWatch::Run() {
-    if (auto setup = Setup()) setup();
-    while (!stop_.load(std::memory_order_relaxed)) {
-        uint8_t now = read_();
-        if (now != contacts_.load(std::memory_order_relaxed)) {
-            contacts_.store(now, std::memory_order_release);
-            WakeForeground();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(PollMicros));
-    }
+void PaddleWatch::Poll() {
+    uint8_t now = read_();
+    if (now == contacts_.load(std::memory_order_relaxed)) return;
+    contacts_.store(now, std::memory_order_release);
+    WakeForeground();
 }
 
 }  // namespace dak

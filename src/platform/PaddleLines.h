@@ -1,14 +1,13 @@
-// The paddle's two contacts as the input lines of its port show them, and the watcher that
+// The paddle's two contacts as the input lines of its port show them, and the watch that
 // notices their changes while the foreground sleeps.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <thread>
 
 #include "platform/KeyLines.h"
+#include "platform/TickThread.h"
 
 namespace dak {
 
@@ -21,37 +20,29 @@ enum class PaddleWiring { Printer, Serial };
 // select) pulled low is contact B. Serial port: CTS asserted is contact A, DSR contact B.
 uint8_t ReadPaddleContacts(KeyLines& lines, PaddleWiring wiring);
 
-// Reads the contacts on a thread of its own every PollMicros and keeps the latest reading;
-// every change ends the foreground's wait (WakeForeground), so the idle poll of the paddle
-// runs within a fraction of a millisecond of the operator touching it.
+// The contacts as last read, kept by a watch that the keyer's clock runs about every half
+// millisecond (TickThread::Watch), at its real-time priority: every change ends the
+// foreground's wait (WakeForeground), so the idle poll of the paddle runs within a fraction
+// of a millisecond of the operator touching it.
 class PaddleWatch {
   public:
-    // Run by the watcher thread as it starts: the platform raises its priority there, so a
-    // loaded machine does not delay its reads (empty: none).
-    using ThreadSetup = void (*)();
-    static ThreadSetup& Setup() {
-        static ThreadSetup setup = nullptr;
-        return setup;
-    }
-
-    static constexpr int PollMicros = 500;
-
     explicit PaddleWatch(std::function<uint8_t()> read) : read_(std::move(read)) {}
     ~PaddleWatch() { Stop(); }
     PaddleWatch(const PaddleWatch&) = delete;
     PaddleWatch& operator=(const PaddleWatch&) = delete;
 
-    // False (and why in error) when no thread could be started.
-    bool Start(std::string& error);
+    // Watched by clock from now on (which must outlive Stop).
+    void Start(TickThread& clock);
+    // Watched no more; no reading runs once this returns.
     void Stop();
+    // One reading, as the clock runs it.
+    void Poll();
     uint8_t Contacts() const { return contacts_.load(std::memory_order_acquire); }
 
   private:
-    void Run();
     std::function<uint8_t()> read_;
     std::atomic<uint8_t> contacts_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    TickThread* clock_ = nullptr;
 };
 
 }  // namespace dak

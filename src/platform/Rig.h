@@ -44,13 +44,7 @@ class Rig {
 
 using RigMaker = std::function<std::unique_ptr<Rig>(const RigPort& port)>;
 
-// Empty until the program installs the real radio link.
-inline RigMaker& RigFactory() {
-    static RigMaker maker;
-    return maker;
-}
-
-// Installs the radio-control library as the RigFactory. Called once by the program.
-void UseHamlibRig();
+// The radio through the radio-control library.
+std::unique_ptr<Rig> MakeHamlibRig(const RigPort& port);
 
 }  // namespace dak

@@ -1,61 +1,57 @@
-// The once-a-second wake-up thread.
+// The once-a-second wake-up, a timer of the I/O loop that sets itself by the wall clock each
+// time, so it stays on the second however the monotonic clock drifts against it.
 #include "platform/SecondWake.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "platform/Idle.h"
+#include "platform/IoLoop.h"
+#include "platform/Services.h"
 
 namespace dak {
 
 namespace {
+
 struct SecondWakeState {
-    std::mutex Lock;
-    std::condition_variable Stop;
-    bool Stopping = false;
-    std::thread Thread;
-    ~SecondWakeState() { StopSecondWake(); }
+    IoLoop* Loop = nullptr;
+    int Timer = 0;
 };
 SecondWakeState& State() {
     static SecondWakeState state;
     return state;
 }
 
-void Run() {
+int MsToNextSecondNow() {
     using namespace std::chrono;
-    auto& s = State();
-    std::unique_lock<std::mutex> lock(s.Lock);
-    while (!s.Stopping) {
-        auto now = system_clock::now();
-        auto next = time_point_cast<seconds>(now) + seconds(1);
-        if (s.Stop.wait_until(lock, next, [&] { return s.Stopping; })) break;
-        WakeForeground();
-    }
+    return MsToNextSecond(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
+
 }  // namespace
+
+int MsToNextSecond(int64_t nowMs) {
+    int64_t intoSecond = ((nowMs % 1000) + 1000) % 1000;
+    // A wait rounded to the millisecond may end a little early: one more keeps the wake-up
+    // after the second has turned.
+    return static_cast<int>(1000 - intoSecond) + 1;
+}
 
 void StartSecondWake() {
     auto& s = State();
-    if (s.Thread.joinable()) return;
-    s.Stopping = false;
-    try {
-        s.Thread = std::thread(Run);
-    } catch (const std::system_error&) {
-        // Without the thread the time shows whenever the program wakes for other reasons.
-    }
+    if (s.Timer != 0 || !Platform().Loop) return;
+    s.Loop = Platform().Loop;
+    s.Timer = s.Loop->Schedule(MsToNextSecondNow(), [] {
+        WakeForeground();
+        return MsToNextSecondNow();
+    });
 }
 
 void StopSecondWake() {
     auto& s = State();
-    if (!s.Thread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(s.Lock);
-        s.Stopping = true;
-    }
-    s.Stop.notify_all();
-    s.Thread.join();
+    if (s.Timer == 0) return;
+    s.Loop->Cancel(s.Timer);
+    s.Timer = 0;
+    s.Loop = nullptr;
 }
 
 }  // namespace dak

@@ -1,19 +1,9 @@
-// The station line's installed opener and random source, and LINK's address form.
+// LINK's address form.
 #include "platform/StationLine.h"
 
 #include "platform/SerialPort.h"
 
 namespace dak {
-
-StationLineOpener& StationLineFactory() {
-    static StationLineOpener opener;
-    return opener;
-}
-
-RandomSource& StationRandom() {
-    static RandomSource source;
-    return source;
-}
 
 bool SplitLinkAddress(const std::string& value, std::string& host, std::string& port) {
     if (!value.empty() && value[0] == ':') {

@@ -58,17 +58,13 @@ class StationLine {
 };
 
 using StationLineOpener = std::function<std::unique_ptr<StationLine>(const StationLineSettings&)>;
-// Empty until the program installs the real line; the tests install fakes.
-StationLineOpener& StationLineFactory();
-
 // Fills bytes from the system's random source; false when it cannot.
 using RandomSource = std::function<bool(uint8_t* bytes, size_t size)>;
-RandomSource& StationRandom();
-
 // Splits LINK's value: ":7373" (host empty) or "host:7373"; false when it is neither.
 bool SplitLinkAddress(const std::string& value, std::string& host, std::string& port);
 
-// Installs the TCP line and the system random source. Called once by the program.
-void UseLinuxStationLine();
+// The TCP line, and the system's random source.
+std::unique_ptr<StationLine> OpenStationSocket(const StationLineSettings& settings);
+bool SystemRandom(uint8_t* bytes, size_t size);
 
 }  // namespace dak

@@ -43,6 +43,11 @@ class TickThread {
     virtual void Wake() = 0;
     // Stops the thread and waits for it; the tick is not called afterwards.
     virtual void Stop() = 0;
+    // Runs watch on the thread about every WatchMicros from now on, whether it ticks or
+    // sleeps (nullptr: no more). Once this returns, a watch given before is not running and
+    // never runs again. The paddle's contacts are watched so, at the keyer's priority.
+    static constexpr int WatchMicros = 500;
+    virtual void Watch(std::function<void()> watch) = 0;
     virtual const TickLateness& Lateness() const = 0;
 };
 
@@ -50,10 +55,4 @@ class TickThread {
 std::unique_ptr<TickThread> MakeLinuxTickThread();
 
 using TickThreadMaker = std::function<std::unique_ptr<TickThread>()>;
-// Empty until the program installs the real thread.
-inline TickThreadMaker& TickThreadFactory() {
-    static TickThreadMaker maker;
-    return maker;
-}
-
 }  // namespace dak

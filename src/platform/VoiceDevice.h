@@ -45,18 +45,11 @@ class VoiceDevice {
 };
 
 using VoiceDeviceMaker = std::function<std::unique_ptr<VoiceDevice>()>;
-// Empty until the program installs the real device.
-inline VoiceDeviceMaker& VoiceDeviceFactory() {
-    static VoiceDeviceMaker maker;
-    return maker;
-}
 
 // The ALSA device of the Linux build: device names the PCM (the environment's
 // DAK_VOICE_DEVICE when empty, else "default"); config, when given, is an ALSA
 // configuration text the device is looked up in instead of the system's.
 std::unique_ptr<VoiceDevice> MakeAlsaVoiceDevice(const std::string& device = {},
                                                  const std::string& config = {});
-// Installs the ALSA device as the voice memory's. Called once by the program.
-void UseLinuxVoiceDevice();
 
 }  // namespace dak

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Devices.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "platform/Idle.h"
@@ -109,7 +110,7 @@ bool StartSoundCard(std::string& error) {
     auto& v = VoiceMemory();
     std::lock_guard<std::mutex> lock(v.SoundMutex);
     if (v.DeviceOpen) return true;
-    if (!v.Device && VoiceDeviceFactory()) v.Device = VoiceDeviceFactory()();
+    if (!v.Device && Registry().Voice) v.Device = Registry().Voice();
     if (!v.Device) {
         error = "no sound device";
         return false;

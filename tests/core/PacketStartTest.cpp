@@ -8,6 +8,7 @@
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "screen/Notes.h"
@@ -27,7 +28,7 @@ class PacketStart : public test::CoreTest {
     }
     ~PacketStart() override {
         ResetPacketLink();
-        SerialPortFactory() = nullptr;
+        ForgetFakeSerial();
     }
 };
 
@@ -59,7 +60,11 @@ TEST_F(PacketStart, APortThatCannotOpenIsToldOnceOnTheBottomRow) {
 
 TEST_F(PacketStart, WithoutATncLineNoPortIsOpenedAndOnlyTheTerminalSaysSo) {
     int opened = 0;
-    SerialPortFactory() = [&](const SerialLineSettings&, std::string&) {
+    Registry().SerialDevice = [&](const std::string&, const SerialFormat&, std::string&) {
+        ++opened;
+        return std::unique_ptr<SerialPort>();
+    };
+    Registry().ClusterLine = [&](const SerialLineSettings&, std::string&) {
         ++opened;
         return std::unique_ptr<SerialPort>();
     };

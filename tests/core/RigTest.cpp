@@ -12,6 +12,7 @@
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
 #include "support/ScreenText.h"
@@ -299,7 +300,7 @@ TEST(RigThread, PollsCarriesOutRequestsAndStops) {
     EXPECT_EQ(radio->Sets().front(), 28025000.0);
     StopRigLink();
     EXPECT_FALSE(RigLink().Configured);
-    RigFactory() = nullptr;
+    Registry().Rig = nullptr;
     ResetRigLink();
 }
 

@@ -13,6 +13,7 @@
 #include "core/station/LinkMessages.h"
 #include "geo/StateTable.h"
 #include "packet/PacketLink.h"
+#include "platform/Devices.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "screen/Popups.h"
@@ -62,7 +63,7 @@ class ScoreTest : public CoreTest {
     }
     ~ScoreTest() override {
         ResetPacketLink();
-        SerialPortFactory() = nullptr;
+        ForgetFakeSerial();
         ResetStateTable();
         ResetScore();
         ResetDupes();

@@ -7,6 +7,7 @@
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
+#include "platform/Devices.h"
 #include "platform/Text.h"
 #include "support/ScreenText.h"
 
@@ -227,7 +228,7 @@ TEST_F(Config, NoticeLineIsShownForFourSeconds) {
 }
 
 TEST_F(Config, PortThatCannotOpenKeysNothingAndSaysSoOnce) {
-    KeyLinesFactory() = [](const KeyLinePort&, std::string& error) {
+    Registry().KeyLines = [](const KeyLinePort&, std::string& error) {
         error = "Permission denied";
         return std::unique_ptr<KeyLines>();
     };

@@ -10,6 +10,7 @@
 #include "cw/Messages.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/fake/FakeTickThread.h"
 
@@ -20,7 +21,7 @@ class KeyerClock : public KeyerFixture {
   protected:
     KeyerClock() {
         RemoveKeyer();
-        TickThreadFactory() = [this] {
+        Registry().TickThread = [this] {
             auto thread = std::make_unique<FakeTickThread>();
             Clock = thread.get();
             return thread;
@@ -30,7 +31,7 @@ class KeyerClock : public KeyerFixture {
         AttachLines();
         Clock->Run(1000);  // the start-up wait runs out
     }
-    ~KeyerClock() override { TickThreadFactory() = nullptr; }
+    ~KeyerClock() override { Registry().TickThread = nullptr; }
 
     FakeTickThread* Clock = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "cw/Messages.h"
 #include "cw/MorseTable.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 
 namespace dak::test {
 
@@ -41,7 +42,7 @@ KeyerFixture::KeyerFixture() {
 
 KeyerFixture::~KeyerFixture() {
     RemoveKeyer();
-    KeyLinesFactory() = nullptr;
+    Registry().KeyLines = nullptr;
 }
 
 void KeyerFixture::Configure(const std::string& config) {

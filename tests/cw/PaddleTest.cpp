@@ -11,8 +11,10 @@
 #include "cw/Messages.h"
 #include "cw/Paddle.h"
 #include "formats/Settings.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/PaddleLines.h"
+#include "platform/fake/FakeTickThread.h"
 
 namespace dak::test {
 namespace {
@@ -494,30 +496,34 @@ TEST(PaddleLines, ContactsFromTheModemAndPrinterStatusLines) {
 std::atomic<int> Wakes{0};
 void CountWake() { ++Wakes; }
 
-TEST(PaddleLines, WatcherKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
+TEST(PaddleLines, TheWatchKeepsTheLatestContactsAndWakesTheForegroundOnChange) {
     FakeKeyLines lines;
-    lines.Modem = 0;
+    lines.Modem = ModemCts;
+    FakeTickThread clock;
     PaddleWatch watch([&] { return ReadPaddleContacts(lines, PaddleWiring::Serial); });
     Wakes = 0;
     SetForegroundWaker(CountWake);
-    std::string error;
-    ASSERT_TRUE(watch.Start(error)) << error;
+    watch.Start(clock);
+    EXPECT_EQ(watch.Contacts(), A);  // read once as it starts
+    ASSERT_TRUE(clock.Watcher);
+    clock.Watcher();
+    EXPECT_EQ(Wakes.load(), 0);  // nothing changed
     lines.Modem = ModemDsr;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (watch.Contacts() != B && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clock.Watcher();
+    clock.Watcher();
     EXPECT_EQ(watch.Contacts(), B);
-    watch.Stop();
-    SetForegroundWaker(nullptr);
     EXPECT_EQ(Wakes.load(), 1);  // one change, one wake
+    watch.Stop();
+    EXPECT_FALSE(clock.Watcher);  // the clock no longer runs it
+    SetForegroundWaker(nullptr);
 }
 
 class PaddlePorts : public KeyerFixture {
   protected:
-    ~PaddlePorts() override { KeyLinesFactory() = nullptr; }
+    ~PaddlePorts() override { Registry().KeyLines = nullptr; }
     std::vector<std::pair<KeyLinePort, FakeKeyLines*>> Opened;
     void Factory() {
-        KeyLinesFactory() = [this](const KeyLinePort& port, std::string&) {
+        Registry().KeyLines = [this](const KeyLinePort& port, std::string&) {
             auto lines = std::make_unique<FakeKeyLines>();
             Opened.push_back({port, lines.get()});
             return std::unique_ptr<KeyLines>(std::move(lines));

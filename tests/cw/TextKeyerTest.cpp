@@ -26,14 +26,16 @@
 #include "formats/QsoRecord.h"
 #include "formats/Settings.h"
 #include "formats/SystemTexts.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
+#include "platform/SerialPort.h"
 #include "platform/TickThread.h"
 #include "platform/WinKeyerCodec.h"
-#include "platform/WinKeyerLine.h"
 #include "platform/fake/FakeRig.h"
 #include "screen/Screen.h"
 #include "support/Records.h"
 #include "support/ScreenText.h"
+#include "support/TestLoop.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
@@ -66,18 +68,18 @@ class TextKeyerFixture : public ::testing::Test {
         ResetKeyer();
         ResetCwMessages();
         BuildBuiltInMorse();
-        TickThreadFactory() = MakeLinuxTickThread;
-        WinKeyerLineFactory() = OpenWinKeyerDevice;
-        WinKeyerDefaults() = {800, 100, 400};
+        Registry().TickThread = MakeLinuxTickThread;
+        Registry().SerialDevice = OpenSerialDevice;
+        WinKeyerDefaults() = {800, 100, 400, 800};
         InstallKeyer();
     }
     ~TextKeyerFixture() override {
         ResetRigLink();
         RemoveKeyer();
         ResetKeyerDevices();
-        TickThreadFactory() = nullptr;
-        WinKeyerLineFactory() = nullptr;
-        RigFactory() = nullptr;
+        Registry().TickThread = nullptr;
+        Registry().SerialDevice = nullptr;
+        Registry().Rig = nullptr;
         WinKeyerDefaults() = {};
     }
     void Configure(const std::string& config) {
@@ -85,6 +87,7 @@ class TextKeyerFixture : public ::testing::Test {
         ReadConfig();
     }
 
+    TestLoop Loop_;
     TestPlatform Platform_;
     TempDir Dir_;
 };
@@ -199,7 +202,7 @@ class WinKeyerOnTicks : public WinKeyerTest {
   protected:
     WinKeyerOnTicks() {
         RemoveKeyer();
-        TickThreadFactory() = nullptr;
+        Registry().TickThread = nullptr;
         WinKeyerDefaults() = {60000, 100, 600000};
         InstallKeyer();
         Emu.UseClock([] {
@@ -407,6 +410,21 @@ TEST_F(WinKeyerTest, ALostKeyerIsOpenedAgainAndClosedAtExit) {
     int closes = Emu.Closes();
     RemoveKeyer();
     EXPECT_TRUE(Eventually([&] { return Emu.Closes() == closes + 1 && !Emu.Open(); }));
+}
+
+// A keyer that stops answering while nothing is sent: asked for its status, marked gone
+// without a message to show it, and told host close (it may still be there and listening),
+// which leaves before its line is let go.
+TEST_F(WinKeyerTest, AKeyerThatFallsSilentWhileIdleIsMarkedAndGetsItsHostClose) {
+    Start();
+    ASSERT_EQ(Emu.Closes(), 0);
+    Emu.Mute(true);
+    ASSERT_TRUE(Eventually([] { return !WinKeyerState().Ready; }));
+    EXPECT_EQ(TextKeyerMark(), "WK");
+    EXPECT_TRUE(Eventually([&] { return Emu.Closes() == 1; }));
+    EXPECT_NE(Emu.Received().find('\x15'), std::string::npos);  // asked for its status first
+    Emu.Mute(false);
+    EXPECT_TRUE(Eventually([] { return WinKeyerState().Ready; }));
 }
 
 class RigKeyerTest : public TextKeyerFixture {

@@ -115,7 +115,7 @@ int WinKeyerEmulator::Units(const std::string& text) const {
 }
 
 void WinKeyerEmulator::Send(uint8_t b) {
-    if (silent_ || master_ < 0) return;
+    if (silent_ || mute_ || master_ < 0) return;
     [[maybe_unused]] ssize_t n = write(master_, &b, 1);
 }
 
@@ -414,6 +414,11 @@ void WinKeyerEmulator::Plug() {
 void WinKeyerEmulator::Silence(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
     silent_ = on;
+}
+
+void WinKeyerEmulator::Mute(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mute_ = on;
 }
 
 }  // namespace dak::test

@@ -66,6 +66,7 @@ class WinKeyerEmulator {
     void Unplug();          // the device goes away
     void Plug();            // and comes back at the same name
     void Silence(bool on);  // answers nothing while on
+    void Mute(bool on);     // answers nothing, but still obeys and records, while on
 
   private:
     struct Item {
@@ -89,7 +90,7 @@ class WinKeyerEmulator {
     std::string slaveName_;
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::thread thread_;
-    bool stop_ = false, silent_ = false;
+    bool stop_ = false, silent_ = false, mute_ = false;
 
     // Parser.
     std::vector<uint8_t> command_;

@@ -14,9 +14,11 @@
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
 #include "support/Loopback.h"
 #include "support/ScreenText.h"
+#include "support/TestLoop.h"
 #include "support/TestPlatform.h"
 
 namespace dak {
@@ -42,6 +44,11 @@ class TestCluster {
         return client_ >= 0;
     }
     void Send(const std::string& bytes) { test::SendAll(client_, bytes); }
+    // A connection waits to be accepted.
+    bool Pending() {
+        struct pollfd p = {listener_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
     // Reads until want has arrived (or 5 s pass) and returns everything read.
     std::string ReadUntil(const std::string& want) {
         std::string out;
@@ -69,15 +76,16 @@ class TestCluster {
 
 class ClusterLine : public ::testing::Test {
   protected:
-    std::string Seen;
-    ClusterLine() {
-        UseLinuxSerial();
+    explicit ClusterLine(test::TestLoop::Time time = test::TestLoop::Time::Real) : Loop(time) {
+        Registry().ClusterLine = OpenClusterLine;
         ResetSerialDriver();
     }
     ~ClusterLine() override {
         ResetSerialDriver();
-        SerialPortFactory() = nullptr;
+        Registry().ClusterLine = nullptr;
     }
+    test::TestLoop Loop;
+    std::string Seen;
     void Open(int port) {
         SetPortDevice(1, {"127.0.0.1:" + std::to_string(port), "JA1ZZZ"});
         ASSERT_TRUE(SetupCOMPort(1, 4, 8, 0, 1)) << SerialDriver().LastError;
@@ -205,6 +213,53 @@ TEST_F(ClusterLine, AClusterThatIsNotThereIsToldAndNeverBlocksSending) {
     EXPECT_TRUE(LineDown(1));
     EXPECT_TRUE(IWriteCOM(1, std::string(600, 'x')));
     EXPECT_TRUE(RemoveInt(1));  // stops at once, even while it waits to retry
+}
+
+// A cluster that accepts and closes at once, again and again, on the loop's clock: the pause
+// before each new attempt doubles from 2 s up to a minute, no attempt comes a moment early,
+// and a line from the cluster brings the pause back to 2 s.
+class ClusterBackoff : public ClusterLine {
+  protected:
+    ClusterBackoff() : ClusterLine(test::TestLoop::Time::Driven) {}
+};
+
+TEST_F(ClusterBackoff, ThePauseDoublesWhileConnectionsEndBeforeALineAndALineEndsThat) {
+    TestCluster cluster;
+    Open(cluster.Port);
+    for (int pause : {2, 4, 8, 16, 32, 60, 60}) {
+        ASSERT_TRUE(cluster.Accept()) << "no attempt after the pause before " << pause << " s";
+        cluster.Send("DX de K1TTT:  14025.0  W1AW");  // no whole line yet
+        cluster.Drop();
+        Seen.clear();
+        ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in " + std::to_string(pause) + " s"));
+        EXPECT_NE(Seen.find("W1AW\r\n*** connection to"), std::string::npos) << Seen;
+        Loop.Advance(static_cast<uint64_t>(pause) * 1000 - 1);
+        EXPECT_FALSE(cluster.Pending()) << "an attempt before the " << pause << " s had passed";
+        Loop.Advance(1);
+    }
+    ASSERT_TRUE(cluster.Accept());
+    cluster.Send("Welcome to the cluster\r\n");
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "Welcome to the cluster"));
+    cluster.Drop();
+    Seen.clear();
+    ASSERT_TRUE(test::ReceiveUntil(Seen, "; retrying in "));
+    ASSERT_TRUE(test::ReceiveUntil(Seen, " s\r\n"));
+    EXPECT_NE(Seen.find("retrying in 2 s"), std::string::npos) << Seen;
+}
+
+TEST_F(ClusterBackoff, ThePauseDoublesAsWellWhileTheClusterCannotBeReached) {
+    int port;
+    {
+        TestCluster gone;
+        port = gone.Port;
+    }
+    Open(port);
+    for (int pause : {2, 4, 8}) {
+        Seen.clear();
+        ASSERT_TRUE(test::ReceiveUntil(Seen, "retrying in " + std::to_string(pause) + " s"));
+        EXPECT_NE(Seen.find("*** cannot connect to 127.0.0.1:"), std::string::npos) << Seen;
+        Loop.Advance(static_cast<uint64_t>(pause) * 1000);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The packet link on a fake TNC line with the fake platform: what the cluster sends is
-// delivered as the line's thread would, what the logger sends collects in Tnc->Sent.
+// delivered as the line on the I/O loop would, what the logger sends collects in Tnc->Sent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "packet/PacketLink.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/fake/FakeSerialPort.h"
 #include "support/TestPlatform.h"
 
@@ -30,7 +31,7 @@ class PacketTest : public ::testing::Test {
     }
     ~PacketTest() override {
         ResetPacketLink();
-        SerialPortFactory() = nullptr;
+        ForgetFakeSerial();
     }
 
     // Bytes from the cluster, collected by the idle hook as a wait would, a ring's worth at

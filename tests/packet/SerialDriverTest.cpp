@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/fake/FakeSerialPort.h"
 
 namespace dak {
@@ -18,7 +19,7 @@ class DriverTest : public ::testing::Test {
     }
     ~DriverTest() override {
         ResetSerialDriver();
-        SerialPortFactory() = nullptr;
+        ForgetFakeSerial();
     }
     void Open(int port = 1) {
         ASSERT_TRUE(SetupCOMPort(port, 4, 8, 0, 1));

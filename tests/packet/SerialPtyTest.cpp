@@ -12,24 +12,29 @@
 
 #include "LineHelpers.h"
 #include "packet/SerialDriver.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "platform/linux/SerialTermios.h"
+#include "support/TestLoop.h"
 
 namespace dak {
 namespace {
+
+using test::TestLoop;
 
 std::atomic<int> Wakes{0};
 void CountWake() { ++Wakes; }
 
 class SerialPty : public ::testing::Test {
   protected:
+    TestLoop Loop;
     int Master = -1, Slave = -1;
     std::string SlavePath;
 
     SerialPty() {
         if (openpty(&Master, &Slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty";
         SlavePath = ttyname(Slave);
-        UseLinuxSerial();
+        Registry().SerialDevice = OpenSerialDevice;
         ResetSerialDriver();
         SetPortDevice(1, {SlavePath, ""});
         Wakes = 0;
@@ -37,7 +42,7 @@ class SerialPty : public ::testing::Test {
     }
     ~SerialPty() override {
         ResetSerialDriver();
-        SerialPortFactory() = nullptr;
+        Registry().SerialDevice = nullptr;
         SetForegroundWaker(nullptr);
         if (Master >= 0) close(Master);
         if (Slave >= 0) close(Slave);

@@ -95,5 +95,42 @@ TEST(TickThread, StopEndsASleepingThread) {
     EXPECT_EQ(ticks.load(), 1u);
 }
 
+// The watch (the paddle's) runs every half millisecond while the thread sleeps and after each
+// tick while it ticks; once taken away it runs no more, and never after Watch returns.
+TEST(TickThread, RunsItsWatchAsleepAndTickingUntilItIsTakenAway) {
+    std::atomic<bool> work{false};
+    std::atomic<uint64_t> ticks{0};
+    auto thread = MakeLinuxTickThread();
+    std::string notice;
+    ASSERT_TRUE(thread->Start(
+        [&] {
+            ticks.fetch_add(1);
+            return work.load() ? TickPace::Grid : TickPace::Sleep;
+        },
+        notice));
+    ASSERT_TRUE(WaitFor([&] { return ticks.load() == 1; }));
+    std::atomic<int> runs{0};
+    std::atomic<bool> inside{false};
+    thread->Watch([&] {
+        inside = true;
+        runs.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        inside = false;
+    });
+    EXPECT_TRUE(WaitFor([&] { return runs.load() >= 20; }));  // asleep, so no ticks
+    EXPECT_EQ(ticks.load(), 1u);
+    work = true;
+    thread->Wake();
+    ASSERT_TRUE(WaitFor([&] { return ticks.load() > 50; }));
+    int before = runs.load();
+    ASSERT_TRUE(WaitFor([&] { return runs.load() > before + 20; }));  // and while ticking
+    thread->Watch(nullptr);
+    EXPECT_FALSE(inside.load());
+    int after = runs.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(runs.load(), after);
+    thread->Stop();
+}
+
 }  // namespace
 }  // namespace dak::test

@@ -12,6 +12,7 @@
 #include "core/RigLink.h"
 #include "formats/FrequencyFile.h"
 #include "geo/StateTable.h"
+#include "platform/Devices.h"
 #include "platform/Exit.h"
 #include "platform/KeyTranslator.h"
 #include "platform/fake/FakeRig.h"
@@ -144,7 +145,7 @@ TEST_F(FrequencyExport, AQsoLoggedWithTheRadioAt14025Point3ExportsItsFrequency) 
     } catch (const ProgramExit& e) {
         status = e.Status;
     }
-    RigFactory() = nullptr;
+    Registry().Rig = nullptr;
     ResetRigLink();
     ASSERT_EQ(status, ExitConfirmed);
     ASSERT_EQ(stage, 3);

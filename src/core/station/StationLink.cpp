@@ -15,6 +15,7 @@
 #include "formats/SystemTexts.h"
 #include "packet/InputBox.h"
 #include "packet/PacketLink.h"
+#include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -40,7 +41,7 @@ void TellOnce(const std::string& text) {
 
 std::string NewId() {
     uint8_t bytes[8] = {};
-    auto& random = StationRandom();
+    auto& random = Registry().Random;
     if (!random || !random(bytes, sizeof bytes)) return {};
     static const char digits[] = "0123456789abcdef";
     std::string id;
@@ -194,7 +195,7 @@ void StartStationLink() {
     }
     StationLineSettings line;
     if (!SplitLinkAddress(settings.LinkAddress, line.Host, line.Port)) return;
-    if (!StationLineFactory()) {
+    if (!Registry().StationLine) {
         Tell("link: no network here; the link is off");
         return;
     }
@@ -208,7 +209,7 @@ void StartStationLink() {
         return;
     }
     line.OwnId = s.Queue.OwnId;
-    s.Line = StationLineFactory()(line);
+    s.Line = Registry().StationLine(line);
     std::string error;
     if (!s.Line || !s.Line->Start(error)) {
         Tell("link: " + error);

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeRig.h"
 
+#include "platform/Devices.h"
+
 namespace dak {
 
 void FakeRigState::Tune(double hz) {
@@ -81,7 +83,7 @@ bool FakeRig::SetKeyerSpeed(int wpm) {
 }
 
 void UseFakeRig(std::shared_ptr<FakeRigState> state) {
-    RigFactory() = [state](const RigPort&) -> std::unique_ptr<Rig> {
+    Registry().Rig = [state](const RigPort&) -> std::unique_ptr<Rig> {
         return std::make_unique<FakeRig>(state);
     };
 }

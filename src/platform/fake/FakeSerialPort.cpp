@@ -1,5 +1,7 @@
-// The in-memory TNC line of the tests.
+// The in-memory line of the tests.
 #include "platform/fake/FakeSerialPort.h"
+
+#include "platform/Devices.h"
 
 namespace dak {
 
@@ -13,6 +15,14 @@ bool FakeSerialPort::Start(SerialClient& client, std::string&) {
     client_ = &client;
     Started = true;
     return true;
+}
+
+// As a real line does, what was handed for sending leaves before the line is let go.
+void FakeSerialPort::Stop(int) {
+    if (!client_) return;
+    ++Stops;
+    Drain();
+    client_ = nullptr;
 }
 
 void FakeSerialPort::Kick() {
@@ -34,6 +44,10 @@ void FakeSerialPort::State(bool up) {
     if (client_) client_->LineState(up);
 }
 
+void FakeSerialPort::Lose(const std::string& reason) {
+    if (client_) client_->Lost(reason);
+}
+
 void FakeSerialPort::Drain() {
     if (!client_) return;
     uint8_t chunk[64];
@@ -42,16 +56,30 @@ void FakeSerialPort::Drain() {
 }
 
 void UseFakeSerial(FakeSerialPort** last, std::string refuse) {
-    SerialPortFactory() = [last, refuse](const SerialLineSettings& line,
-                                         std::string& error) -> std::unique_ptr<SerialPort> {
-        if (!refuse.empty() && line.Device == refuse) {
-            error = line.Device + ": No such file or directory";
+    auto open = [last, refuse](const std::string& path, std::string& error,
+                               const SerialFormat& format) -> std::unique_ptr<SerialPort> {
+        if (!refuse.empty() && path == refuse) {
+            error = path + ": No such file or directory";
             return nullptr;
         }
         auto port = std::make_unique<FakeSerialPort>();
+        port->Path = path;
+        port->Format = format;
+        port->Baud = format.Baud;
+        port->LineControl = format.LineControl;
         if (last) *last = port.get();
         return port;
     };
+    Registry().SerialDevice = [open](const std::string& path, const SerialFormat& format,
+                                     std::string& error) { return open(path, error, format); };
+    Registry().ClusterLine = [open](const SerialLineSettings& line, std::string& error) {
+        return open(line.Device, error, SerialFormat{});
+    };
+}
+
+void ForgetFakeSerial() {
+    Registry().SerialDevice = nullptr;
+    Registry().ClusterLine = nullptr;
 }
 
 }  // namespace dak

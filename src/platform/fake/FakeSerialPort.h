@@ -1,7 +1,8 @@
-// An in-memory TNC line: the test delivers received bytes as the service thread would and
-// collects what the driver sends.
+// An in-memory line (a TNC's, a WinKeyer's): the test delivers received bytes as the loop
+// would and collects what the client sends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,18 +12,22 @@ namespace dak {
 
 class FakeSerialPort : public SerialPort {
   public:
+    ~FakeSerialPort() override {
+        if (OnDestroy) OnDestroy(*this);
+    }
     bool SetLineFormat(int baud, uint8_t lineControl, std::string& error) override;
     bool Start(SerialClient& client, std::string& error) override;
-    void Stop() override { client_ = nullptr; }
+    void Stop(int drainMs = 0) override;
     void Kick() override;
     bool WriteNow(uint8_t byte, int timeoutMs) override;
 
-    // As the line's thread: hands bytes to the driver.
+    // As the loop would: hands bytes to the client.
     void Deliver(const std::string& bytes);
-    // Takes everything the driver has queued into Sent.
+    // Takes everything the client has queued into Sent.
     void Drain();
-    // As the line's thread: the line is up or down.
+    // As the loop would: the line is up or down, or lost for good.
     void State(bool up);
+    void Lose(const std::string& reason);
 
     int Baud = 0;
     uint8_t LineControl = 0;
@@ -30,14 +35,21 @@ class FakeSerialPort : public SerialPort {
     bool AutoDrain = true;  // every kick drains at once, as an idle line would
     bool LineTakes = true;  // false: WriteNow finds the line never ready
     int Kicks = 0;
+    int Stops = 0;
+    std::string Path;
+    SerialFormat Format;
     std::string Sent;
+    // Told as the line goes, so a test can still see what its client did with it.
+    std::function<void(FakeSerialPort&)> OnDestroy;
 
   private:
     SerialClient* client_ = nullptr;
 };
 
-// Installs an opener that hands out one fake per open (the last one is kept in *last) and
-// refuses devices named in refuse.
+// Installs openers of serial devices and cluster lines that hand out one fake per open (the
+// last one is kept in *last) and refuse the device or address named in refuse.
 void UseFakeSerial(FakeSerialPort** last, std::string refuse = {});
+// Both openers empty again.
+void ForgetFakeSerial();
 
 }  // namespace dak

@@ -21,6 +21,7 @@ class FakeTickThread : public TickThread {
         Asleep = false;
     }
     void Stop() override { tick_ = nullptr; }
+    void Watch(std::function<void()> watch) override { Watcher = std::move(watch); }
     const TickLateness& Lateness() const override { return lateness_; }
 
     // Runs up to n ticks, fewer when the clock falls asleep; returns the ticks run.
@@ -35,6 +36,7 @@ class FakeTickThread : public TickThread {
 
     bool Asleep = false;
     uint64_t Wakes = 0;
+    std::function<void()> Watcher;  // what the test runs in place of the thread's watch
 
   private:
     std::function<TickPace()> tick_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
-#include "platform/Capabilities.h"
+#include "platform/Threads.h"
 #include "platform/linux/AlsaPcm.h"
 
 namespace dak {
@@ -56,10 +56,12 @@ class AlsaAudio : public Audio {
         period_ = std::clamp<snd_pcm_uframes_t>(period, 32, 1024);
         buffer_ = std::max(buffer, period_);
         stop_ = false;
-        thread_ = std::thread([this] {
-            DropRealTimeCapability();  // started before the program gave it up
-            Run();
-        });
+        if (!StartThread(
+                ThreadRole::Audio, thread_, [this] { Run(); }, error)) {
+            snd_pcm_close(pcm_);
+            pcm_ = nullptr;
+            return false;
+        }
         return true;
     }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/Capabilities.h"
+#include "platform/Threads.h"
 #include "platform/VoiceDevice.h"
 #include "platform/linux/AlsaPcm.h"
 
@@ -78,10 +78,11 @@ class AlsaVoiceDevice : public VoiceDevice {
             return false;
         }
         quit_ = false;
-        thread_ = std::thread([this] {
-            DropRealTimeCapability();  // started before the program gave it up
-            Run();
-        });
+        if (!StartThread(
+                ThreadRole::Voice, thread_, [this] { Run(); }, error)) {
+            CloseStreams();
+            return false;
+        }
         return true;
     }
 
@@ -213,10 +214,6 @@ class AlsaVoiceDevice : public VoiceDevice {
 std::unique_ptr<VoiceDevice> MakeAlsaVoiceDevice(const std::string& device,
                                                  const std::string& config) {
     return std::make_unique<AlsaVoiceDevice>(device, config);
-}
-
-void UseLinuxVoiceDevice() {
-    VoiceDeviceFactory() = [] { return MakeAlsaVoiceDevice(); };
 }
 
 }  // namespace dak

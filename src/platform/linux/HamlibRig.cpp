@@ -122,10 +122,8 @@ class HamlibRig : public Rig {
 
 }  // namespace
 
-void UseHamlibRig() {
-    RigFactory() = [](const RigPort& port) -> std::unique_ptr<Rig> {
-        return std::make_unique<HamlibRig>(port);
-    };
+std::unique_ptr<Rig> MakeHamlibRig(const RigPort& port) {
+    return std::make_unique<HamlibRig>(port);
 }
 
 }  // namespace dak

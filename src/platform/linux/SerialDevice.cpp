@@ -1,7 +1,8 @@
-// A TNC on a serial device: termios raw mode at the driver's speed and line format, and a
-// service thread that moves bytes between the device and the driver's rings.
+// A serial device on the I/O loop (a TNC, a WinKeyer; a USB adapter as a rule): termios raw
+// mode in the line format asked for, and its reads handed to the client.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,19 +10,20 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/SerialPort.h"
-#include "platform/linux/LineService.h"
+#include "platform/Services.h"
+#include "platform/linux/LoopLine.h"
 #include "platform/linux/SerialTermios.h"
+#include "platform/linux/SystemError.h"
 
 namespace dak {
 
 namespace {
 
 constexpr size_t ReadChunk = 256;
-constexpr int RoomWaitMs = 10;
 
 speed_t SpeedFor(int baud) {
     switch (baud) {
@@ -68,103 +70,102 @@ tcflag_t LineControlFlags(uint8_t lineControl) {
 
 namespace {
 
-class SerialDevice : public LineService {
+bool ApplyFormat(int fd, int baud, uint8_t lineControl, std::string& error) {
+    speed_t speed = SpeedFor(baud);
+    if (speed == B0) {
+        error = "no such speed: " + std::to_string(baud);
+        return false;
+    }
+    struct termios t {};
+    if (tcgetattr(fd, &t) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    cfmakeraw(&t);
+    t.c_cflag = (t.c_cflag & ~LineControlMask) | LineControlFlags(lineControl);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    if (tcsetattr(fd, TCSANOW, &t) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    return true;
+}
+
+class SerialDevice : public LoopLine {
   public:
-    SerialDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    SerialDevice(IoLoop& loop, int fd) : LoopLine(loop), device_(fd) {}
     ~SerialDevice() override {
         Stop();
-        close(fd_);
+        if (device_ >= 0) close(device_);
     }
 
     bool SetLineFormat(int baud, uint8_t lineControl, std::string& error) override {
-        speed_t speed = SpeedFor(baud);
-        if (speed == B0) {
-            error = "no such speed: " + std::to_string(baud);
-            return false;
-        }
-        struct termios t {};
-        if (tcgetattr(fd_, &t) != 0) {
-            error = ErrnoText();
-            return false;
-        }
-        cfmakeraw(&t);
-        t.c_cflag = (t.c_cflag & ~LineControlMask) | LineControlFlags(lineControl);
-        t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-        t.c_cc[VMIN] = 1;
-        t.c_cc[VTIME] = 0;
-        cfsetispeed(&t, speed);
-        cfsetospeed(&t, speed);
-        if (tcsetattr(fd_, TCSANOW, &t) != 0) {
-            error = ErrnoText();
-            return false;
-        }
-        return true;
+        return ApplyFormat(device_, baud, lineControl, error);
     }
 
     bool WriteNow(uint8_t byte, int timeoutMs) override {
-        std::lock_guard<std::mutex> lock(writeLock_);
-        struct pollfd p = {fd_, POLLOUT, 0};
-        if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLOUT)) return false;
-        return write(fd_, &byte, 1) == 1;
+        bool sent = false;
+        // On the loop, so the byte never lands inside a chunk being written.
+        loop_.Call([&] {
+            if (!Serving()) return;
+            struct pollfd p = {device_, POLLOUT, 0};
+            if (poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLOUT)) return;
+            sent = write(device_, &byte, 1) == 1;
+        });
+        return sent;
     }
 
   protected:
-    void Serve() override {
-        std::string pending;
-        bool transmitOn = true;  // the driver may have queued bytes before the thread ran
-        while (!Stopping()) {
-            if (pending.empty() && transmitOn) transmitOn = TakeChunk(pending);
-            // Only what the receive ring has room for is read: the rest of a burst waits in
-            // the kernel's buffer, and the driver kicks the line once the logger made room
-            // (the short timeout is only a second chance).
-            uint8_t bytes[ReadChunk];
-            size_t room = std::min(client_->ReceiveRoom(), sizeof bytes);
-            struct pollfd fds[2] = {
-                {fd_, static_cast<short>((room > 0 ? POLLIN : 0) | (pending.empty() ? 0 : POLLOUT)),
-                 0},
-                {wakeRead_, POLLIN, 0}};
-            if (poll(fds, 2, room > 0 ? -1 : RoomWaitMs) < 0 && errno != EINTR)
-                return Lost(ErrnoText());
-            if ((fds[1].revents & POLLIN) && DrainWake()) transmitOn = true;
-            if (room > 0 && (fds[0].revents & POLLIN)) {
-                ssize_t n = read(fd_, bytes, room);
-                if (n > 0) {
-                    client_->Received(bytes, static_cast<size_t>(n));
-                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    return Lost(n == 0 ? "end of file" : ErrnoText());
-                }
-            } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                return Lost("hung up");
-            }
-            if (!pending.empty() && (fds[0].revents & POLLOUT)) {
-                std::lock_guard<std::mutex> lock(writeLock_);
-                ssize_t n = write(fd_, pending.data(), pending.size());
-                if (n > 0) {
-                    pending.erase(0, static_cast<size_t>(n));
-                } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                    return Lost(ErrnoText());
-                }
-            }
+    void Begin() override { Serve(device_); }
+    void End() override {}  // the descriptor is let go with the line
+
+    bool Read(size_t room) override {
+        uint8_t bytes[ReadChunk];
+        ssize_t n = read(device_, bytes, std::min(room, sizeof bytes));
+        if (n > 0) {
+            client_->Received(bytes, static_cast<size_t>(n));
+            return true;
         }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+        Failed(n == 0 ? "end of file" : ErrnoText());
+        return false;
+    }
+
+    // A line that failed (a USB adapter pulled out) is told once; what is handed from then
+    // on goes nowhere, so the client never waits for it.
+    void Failed(const std::string& reason) override {
+        Unserve();
+        Discard(true);
+        client_->Lost(reason);
+    }
+
+    // The last bytes (a keyer's host close) leave the kernel's buffer before the line is let
+    // go, for as long as the caller allows.
+    void Drained(int leftMs) override {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(leftMs);
+        int queued = 0;
+        while (std::chrono::steady_clock::now() < end && ioctl(device_, TIOCOUTQ, &queued) == 0 &&
+               queued > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
   private:
-    // A line that failed (a USB adapter pulled out) is told once; what is sent from then on
-    // goes nowhere, so the logger never waits for it.
-    void Lost(const std::string& reason) {
-        client_->LineState(false);
-        Status("TNC line " + path_ + " lost: " + reason);
-        PauseDiscarding(-1);
-    }
-
-    int fd_;
-    std::string path_;
-    std::mutex writeLock_;
+    int device_;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, std::string& error) {
+std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, const SerialFormat& format,
+                                             std::string& error) {
+    IoLoop* loop = Platform().Loop;
+    if (!loop) {
+        error = path + ": no I/O loop to serve it";
+        return nullptr;
+    }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = path + ": " + ErrnoText();
@@ -176,7 +177,20 @@ std::unique_ptr<SerialPort> OpenSerialDevice(const std::string& path, std::strin
         close(fd);
         return nullptr;
     }
-    return std::make_unique<SerialDevice>(fd, path);
+    std::string why;
+    if (!ApplyFormat(fd, format.Baud, format.LineControl, why)) {
+        error = path + ": " + why;
+        close(fd);
+        return nullptr;
+    }
+    if (format.DtrOnRtsOff) {
+        // A pty has no modem lines; a real port that refuses them still carries the data.
+        int dtr = TIOCM_DTR, rts = TIOCM_RTS;
+        ioctl(fd, TIOCMBIS, &dtr);
+        ioctl(fd, TIOCMBIC, &rts);
+        tcflush(fd, TCIOFLUSH);
+    }
+    return std::make_unique<SerialDevice>(*loop, fd);
 }
 
 }  // namespace dak

@@ -25,7 +25,8 @@
 
 #include "platform/Idle.h"
 #include "platform/StationLine.h"
-#include "platform/linux/LineService.h"
+#include "platform/Threads.h"
+#include "platform/linux/SystemError.h"
 #include "platform/linux/TcpConnect.h"
 
 namespace dak {
@@ -102,13 +103,8 @@ class StationSocket : public StationLine {
             return false;
         }
         stop_ = false;
-        try {
-            thread_ = std::thread([this] { Serve(); });
-        } catch (const std::system_error& e) {
-            error = std::string("no thread for the link: ") + e.what();
-            return false;
-        }
-        return true;
+        return StartThread(
+            ThreadRole::Station, thread_, [this] { Serve(); }, error);
     }
 
     void Stop() override {
@@ -456,11 +452,10 @@ class StationSocket : public StationLine {
 
 }  // namespace
 
-void UseLinuxStationLine() {
-    StationLineFactory() = [](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
-        return std::make_unique<StationSocket>(s);
-    };
-    StationRandom() = SystemRandomBytes;
+std::unique_ptr<StationLine> OpenStationSocket(const StationLineSettings& settings) {
+    return std::make_unique<StationSocket>(settings);
 }
+
+bool SystemRandom(uint8_t* bytes, size_t size) { return SystemRandomBytes(bytes, size); }
 
 }  // namespace dak

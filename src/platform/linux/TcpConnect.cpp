@@ -1,15 +1,16 @@
+// The host's addresses, a non-blocking connect, and the connect of a thread of its own.
 #include "platform/linux/TcpConnect.h"
 
 #include <netdb.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
-#include "platform/linux/LineService.h"
+#include "platform/linux/SystemError.h"
 
 namespace dak {
 
@@ -17,31 +18,72 @@ namespace {
 constexpr int PollSliceMs = 250;  // how often a stop is looked for besides the pipe
 }
 
-int ConnectTcp(const std::string& host, const std::string& port, const ConnectWait& wait,
-               std::string& reason) {
-    auto stopping = [&wait] { return wait.Stopping && wait.Stopping(); };
+bool TcpAddresses(const std::string& host, const std::string& port, bool numericOnly,
+                  std::vector<TcpAddress>& out, bool& needsLookup, std::string& reason) {
+    out.clear();
+    needsLookup = false;
     struct addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
+    hints.ai_flags = AI_NUMERICSERV | (numericOnly ? AI_NUMERICHOST : 0);
     struct addrinfo* found = nullptr;
     int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
     if (rc != 0) {
+        needsLookup = numericOnly && rc == EAI_NONAME;
         reason = gai_strerror(rc);
+        return false;
+    }
+    for (auto* a = found; a; a = a->ai_next) {
+        TcpAddress address;
+        address.Family = a->ai_family;
+        address.Type = a->ai_socktype;
+        address.Protocol = a->ai_protocol;
+        address.Length = std::min<socklen_t>(a->ai_addrlen, sizeof address.Address);
+        std::memcpy(&address.Address, a->ai_addr, address.Length);
+        out.push_back(address);
+    }
+    freeaddrinfo(found);
+    return true;
+}
+
+int StartTcpConnect(const TcpAddress& address, bool& connected, std::string& reason) {
+    connected = false;
+    int fd = socket(address.Family, address.Type | SOCK_NONBLOCK | SOCK_CLOEXEC, address.Protocol);
+    if (fd < 0) {
+        reason = ErrnoText();
         return -1;
     }
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address.Address), address.Length) == 0) {
+        connected = true;
+    } else if (errno != EINPROGRESS) {
+        reason = ErrnoText();
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int TcpConnectError(int fd) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return errno;
+    return err;
+}
+
+int ConnectTcp(const std::string& host, const std::string& port, const ConnectWait& wait,
+               std::string& reason) {
+    auto stopping = [&wait] { return wait.Stopping && wait.Stopping(); };
+    std::vector<TcpAddress> addresses;
+    bool lookup = false;
+    if (!TcpAddresses(host, port, false, addresses, lookup, reason)) return -1;
     int sock = -1;
-    for (auto* a = found; a && sock < 0 && !stopping(); a = a->ai_next) {
-        int fd =
-            socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            reason = ErrnoText();
-            continue;
-        }
-        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-            reason = ErrnoText();
-            close(fd);
-            continue;
+    for (size_t i = 0; i < addresses.size() && sock < 0 && !stopping(); ++i) {
+        bool connected = false;
+        int fd = StartTcpConnect(addresses[i], connected, reason);
+        if (fd < 0) continue;
+        if (connected) {
+            sock = fd;
+            break;
         }
         struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wait.WakeFd, POLLIN, 0}};
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
@@ -51,16 +93,14 @@ int ConnectTcp(const std::string& host, const std::string& port, const ConnectWa
             if ((fds[1].revents & POLLIN) && wait.Woken) wait.Woken();
             done = n > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP));
         }
-        int err = 0;
-        socklen_t len = sizeof err;
-        if (done && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
+        int err = done ? TcpConnectError(fd) : 0;
+        if (done && err == 0) {
             sock = fd;
         } else {
             reason = done ? std::strerror(err) : (stopping() ? "stopped" : "timed out");
             close(fd);
         }
     }
-    freeaddrinfo(found);
     return sock;
 }
 

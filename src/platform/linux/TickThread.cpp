@@ -1,6 +1,7 @@
 // The tick thread: an absolute-time grid on the monotonic clock, real-time priority when
 // the system grants it. A late tick runs at once, so the grid catches up and never drifts.
-// While the tick has nothing to time the thread blocks, so an idle keyer costs nothing.
+// While the tick has nothing to time the thread blocks, so an idle keyer costs nothing, or,
+// with a watch given, wakes only to run that every half millisecond.
 #include "platform/TickThread.h"
 
 #include <pthread.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "platform/Capabilities.h"
+#include "platform/Threads.h"
 
 namespace dak {
 
@@ -46,17 +49,19 @@ class LinuxTickThread : public TickThread {
         // that allowed it; Start waits for the outcome.
         std::promise<int> raised;
         std::future<int> outcome = raised.get_future();
-        try {
-            thread_ = std::thread([this, &raised] {
-                sched_param param{};
-                param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-                int rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-                DropRealTimeCapability();
-                raised.set_value(rc);
-                Run();
-            });
-        } catch (const std::system_error& e) {
-            notice = std::string("The keyer's clock thread cannot start (") + e.what() + ")";
+        std::string error;
+        if (!StartThread(
+                ThreadRole::Tick, thread_,
+                [this, &raised] {
+                    sched_param param{};
+                    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+                    int rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+                    DropRealTimeCapability();
+                    raised.set_value(rc);
+                    Run();
+                },
+                error)) {
+            notice = "The keyer's clock thread cannot start (" + error + ")";
             return false;
         }
         int rc = outcome.get();
@@ -78,6 +83,16 @@ class LinuxTickThread : public TickThread {
         stop_ = true;
         Wake();
         if (thread_.joinable()) thread_.join();
+    }
+
+    void Watch(std::function<void()> watch) override {
+        {
+            // The watch runs with the lock held: once this has it, none is running.
+            std::lock_guard<std::mutex> lock(wakeMutex_);
+            watch_ = std::move(watch);
+        }
+        // A sleeping thread looks again whether it has a watch to run.
+        wakeCv_.notify_one();
     }
 
     const TickLateness& Lateness() const override { return lateness_; }
@@ -116,11 +131,22 @@ class LinuxTickThread : public TickThread {
             uint64_t seen = Wakes();
             TickPace pace = tick_();
             precise = pace == TickPace::Precise;
-            if (pace != TickPace::Sleep) continue;
             {
                 std::unique_lock<std::mutex> lock(wakeMutex_);
+                // A tick is longer than the watch's period: the watch runs after each.
+                if (watch_) watch_();
+                if (pace != TickPace::Sleep) continue;
                 // A Stop between the loop's test and the reading of seen ends the wait too.
-                wakeCv_.wait(lock, [&] { return wakes_ != seen || stop_.load(); });
+                auto woken = [&] { return wakes_ != seen || stop_.load(); };
+                while (!woken()) {
+                    if (!watch_) {
+                        wakeCv_.wait(lock, [&] { return woken() || watch_ != nullptr; });
+                        continue;
+                    }
+                    if (wakeCv_.wait_for(lock, std::chrono::microseconds(WatchMicros), woken))
+                        break;
+                    watch_();
+                }
             }
             // Work was handed over: its first tick runs at once and the grid starts again
             // from there, so nothing waits for a grid point of the time before the sleep and
@@ -140,7 +166,8 @@ class LinuxTickThread : public TickThread {
     }
     std::mutex wakeMutex_;
     std::condition_variable wakeCv_;
-    uint64_t wakes_ = 0;  // guarded by wakeMutex_
+    uint64_t wakes_ = 0;           // guarded by wakeMutex_
+    std::function<void()> watch_;  // guarded by wakeMutex_, and runs with it held
     TickLateness lateness_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/ScoreFixture.h"
 #include "core/log/LogCommit.h"
 #include "core/station/StationLink.h"
+#include "platform/Devices.h"
 
 namespace dak {
 namespace {
@@ -35,10 +36,10 @@ class LogCommitTest : public test::ScoreTest {
     LogCommitTest() {
         ResetLogCommit();
         ResetStationLink();
-        StationLineFactory() = [](const StationLineSettings&) -> std::unique_ptr<StationLine> {
+        Registry().StationLine = [](const StationLineSettings&) -> std::unique_ptr<StationLine> {
             return std::make_unique<QuietStationLine>();
         };
-        StationRandom() = [](uint8_t* bytes, size_t size) {
+        Registry().Random = [](uint8_t* bytes, size_t size) {
             for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i);
             return true;
         };
@@ -48,8 +49,8 @@ class LogCommitTest : public test::ScoreTest {
     }
     ~LogCommitTest() override {
         ResetStationLink();
-        StationLineFactory() = nullptr;
-        StationRandom() = nullptr;
+        Registry().StationLine = nullptr;
+        Registry().Random = nullptr;
         ResetLogCommit();
     }
 

@@ -5,6 +5,7 @@
 
 #include "core/ScoreFixture.h"
 #include "core/station/StationLink.h"
+#include "platform/Devices.h"
 #include "screen/Notes.h"
 
 namespace dak {
@@ -37,7 +38,7 @@ class StationLinkTest : public test::ScoreTest {
         OpenWith({MakeQso("W1AW", "MA", 1, 1201)});
         dak::Run().ContestMode = 1;
         ResetStationLink();
-        StationLineFactory() =
+        Registry().StationLine =
             [this](const StationLineSettings& s) -> std::unique_ptr<StationLine> {
             EXPECT_EQ(s.Host, "127.0.0.1");
             EXPECT_EQ(s.Port, "7373");
@@ -48,7 +49,7 @@ class StationLinkTest : public test::ScoreTest {
             Line = line.get();
             return line;
         };
-        StationRandom() = [](uint8_t* bytes, size_t size) {
+        Registry().Random = [](uint8_t* bytes, size_t size) {
             for (size_t i = 0; i < size; ++i) bytes[i] = i + 1 == size ? 0xaa : 0;
             return true;
         };
@@ -57,8 +58,8 @@ class StationLinkTest : public test::ScoreTest {
     }
     ~StationLinkTest() override {
         ResetStationLink();
-        StationLineFactory() = nullptr;
-        StationRandom() = nullptr;
+        Registry().StationLine = nullptr;
+        Registry().Random = nullptr;
     }
 
     void Up(int connection, const std::string& peer, LinkRole role) {
