@@ -69,10 +69,10 @@ void Collect(AdifFields& f, const QsoRecord& r, int year, const MemoStore& memos
     f.Add("RST_RCVD", f.Received);
     std::string_view power = PowerSent(r.Power);
     if (!power.empty()) f.Add("STX_STRING", power);
-    Subdivision where = SubdivisionOf(r.ExchangeText());
-    f.Exchange = where.Where != Country::None ? std::string(where.Code) : ContestExchange(r);
+    int state = StateOfExchange(r.ExchangeText());
+    f.Exchange = ContestExchange(r);
     if (!f.Exchange.empty()) f.Add("SRX_STRING", f.Exchange);
-    if (where.Where != Country::None) f.Add("STATE", where.Code);
+    if (state != 0) f.Add("STATE", StateCode(state));
     if (int watts = PowerWatts(r.Power); watts > 0) {
         auto end = std::to_chars(f.Watts, f.Watts + sizeof f.Watts, watts).ptr;
         f.Add("TX_PWR", std::string_view(f.Watts, static_cast<size_t>(end - f.Watts)));
