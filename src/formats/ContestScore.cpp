@@ -1,8 +1,6 @@
 #include "formats/ContestScore.h"
 
-#include <string>
-
-#include "formats/QsoKeys.h"
+#include <string_view>
 
 namespace dak {
 namespace {
@@ -25,12 +23,18 @@ size_t SlotOf(uint64_t key, size_t mask) {
 
 }  // namespace
 
+// The base call as QsoKeys.h takes it from the record (the call up to its first blank,
+// without a portable suffix after a "/" at position 5 or later), read in place: every record
+// of a log is keyed, and this costs no copy of the call.
 uint64_t DupeKey(const QsoRecord& record) {
     if (record.Band >= BandCount) return 0;
-    std::string base = BaseCall(TrimmedCall(record));
-    if (base.empty() || base.size() > record.Call.size()) return 0;
+    std::string_view call = record.CallText();
+    call = call.substr(0, call.find(' '));
+    size_t slash = call.find('/');
+    if (slash != std::string_view::npos && slash >= 4) call = call.substr(0, slash);
+    if (call.empty()) return 0;
     uint64_t key = 0;
-    for (char c : base) {
+    for (char c : call) {
         unsigned code = CharCode(c);
         if (code == 0) return 0;
         key = key << 6 | code;
@@ -74,8 +78,11 @@ void DupeKeys::Clear() {
     used_ = 0;
 }
 
-QsoScore ContestTally::Add(const QsoRecord& record, const QsoFacts& facts) {
-    uint64_t key = DupeKey(record);
+void DupeKeys::Prefetch(uint64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(key, slots_.size() - 1)]);
+}
+
+QsoScore ContestTally::Add(const QsoRecord& record, const QsoFacts& facts, uint64_t key) {
     bool dupe = key != 0 && !Seen.Insert(key);
     QsoScore s;
     if (facts.Faults != FaultNone || facts.State == 0) {

@@ -46,6 +46,8 @@ class DupeKeys {
     void Reserve(size_t n);
     // True when the key is new.
     bool Insert(uint64_t key);
+    // A hint that key is to be inserted soon: its slot is fetched into the cache meanwhile.
+    void Prefetch(uint64_t key) const;
     size_t Size() const { return used_; }
     size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
     void Clear();
@@ -65,7 +67,11 @@ struct ContestTally {
     DupeKeys Seen;
 
     // The next QSO of the contest in log order; facts are the record's (FactsOf).
-    QsoScore Add(const QsoRecord& record, const QsoFacts& facts);
+    QsoScore Add(const QsoRecord& record, const QsoFacts& facts) {
+        return Add(record, facts, DupeKey(record));
+    }
+    // The same with the record's DupeKey already made.
+    QsoScore Add(const QsoRecord& record, const QsoFacts& facts, uint64_t dupeKey);
     QsoScore Add(const QsoRecord& record, int year) { return Add(record, FactsOf(record, year)); }
 
     int64_t Qsos() const;

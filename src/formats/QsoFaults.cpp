@@ -14,15 +14,15 @@ bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 
 // A blank padded field: a token of allowed bytes, then blanks only.
 bool IsToken(std::string_view field, bool slash) {
-    size_t end = field.find(' ');
-    if (end == 0) return false;
-    std::string_view token = field.substr(0, end);
-    for (char c : token) {
-        auto b = static_cast<unsigned char>(c);
-        if (!IsDigit(b) && !IsLetter(b) && !(slash && c == '/')) return false;
+    size_t k = 0;
+    for (; k < field.size() && field[k] != ' '; ++k) {
+        auto b = static_cast<unsigned char>(field[k]);
+        if (!IsDigit(b) && !IsLetter(b) && !(slash && b == '/')) return false;
     }
-    return end == std::string_view::npos ||
-           field.find_first_not_of(' ', end) == std::string_view::npos;
+    if (k == 0) return false;
+    for (; k < field.size(); ++k)
+        if (field[k] != ' ') return false;
+    return true;
 }
 
 }  // namespace

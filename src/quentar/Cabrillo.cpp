@@ -8,6 +8,7 @@
 #include "formats/FrequencyFile.h"
 #include "formats/TextLog.h"
 #include "quentar/ContestQso.h"
+#include "quentar/FieldText.h"
 #include "quentar/Version.h"
 
 namespace dak {
@@ -35,11 +36,11 @@ const std::array<CategoryTag, 6>& CategoryTags() {
     return tags;
 }
 
-// Left-aligned in width columns, then one blank before the next field.
-void Field(std::string& line, std::string_view text, size_t width) {
-    line += text;
-    line.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsExchangeChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
+bool IsCallChar(char c) { return IsExchangeChar(c) || c == '/'; }
 
 }  // namespace
 
@@ -68,16 +69,25 @@ std::string* CategoryField(CabrilloCategories& categories, std::string_view tag)
     return nullptr;
 }
 
-std::string PowerCategory(const std::vector<QsoRecord>& records) {
-    int watts = 0;
-    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+std::string PowerCategoryOf(int watts) {
     if (watts <= 5) return "QRP";
     if (watts <= 100) return "LOW";
     return "HIGH";
 }
 
+std::string PowerCategory(const std::vector<QsoRecord>& records) {
+    int watts = 0;
+    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+    return PowerCategoryOf(watts);
+}
+
 void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall,
                        uint32_t hz) {
+    AppendCabrilloQso(out, r, FactsOf(r, year), year, myCall, hz);
+}
+
+void AppendCabrilloQso(std::string& out, const QsoRecord& r, const QsoFacts& facts, int year,
+                       std::string_view myCall, uint32_t hz) {
     // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
     // its separating blank; all numbers are written digit by digit.
     char head[30] = "QSO:     ? CW 0000-00-00 0000";
@@ -93,19 +103,44 @@ void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::stri
     digits(19, r.Month % 100, 2);
     digits(22, r.Day % 100, 2);
     digits(25, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
-    if (FaultsOf(r, year) != FaultNone) out += "X-";
-    out.append(head, 29);
-    out += ' ';
+    // The line is put together in place: its length is known to within the station's call.
+    size_t at = out.size();
+    out.resize(at + 96 + myCall.size());
+    char* p = out.data() + at;
+    // Left-aligned in width columns, then one blank before the next field.
+    auto field = [&p](std::string_view text, size_t width) {
+        p = PutText(p, text);
+        for (size_t n = text.size(); n < width + 1; ++n) *p++ = ' ';
+        if (text.size() >= width + 1) *p++ = ' ';
+    };
+    if (facts.Faults != FaultNone) *p++ = 'X', *p++ = '-';
+    p = PutText(p, std::string_view(head, 29));
+    *p++ = ' ';
     std::string_view power = PowerSent(r.Power);
-    std::string call = ContestCall(r);
-    std::string exchange = ContestExchange(r);
-    Field(out, myCall, 13);
-    Field(out, SentRst(r), 3);
-    Field(out, power.empty() ? "?" : power, 6);
-    Field(out, call.empty() ? "?" : call, 13);
-    Field(out, ReceivedRst(r), 3);
-    out += exchange.empty() ? "?" : exchange;
-    out += TextLineEnd;
+    field(myCall, 13);
+    field(IsPhone(r.Mode) ? "59" : "599", 3);
+    field(power.empty() ? "?" : power, 6);
+    char call[10];
+    size_t n = 0;
+    for (char c : r.CallText()) {
+        if (c == ' ') break;
+        call[n++] = IsCallChar(c) ? Capital(c) : '?';
+    }
+    field(n == 0 ? std::string_view("?") : std::string_view(call, n), 13);
+    char rst[3] = {'5', r.RcvdS <= 8 ? static_cast<char>('1' + r.RcvdS) : '?', '9'};
+    field(std::string_view(rst, IsPhone(r.Mode) ? 2 : 3), 3);
+    if (facts.State != 0) {
+        p = PutText(p, StateCode(facts.State));
+    } else {
+        char* start = p;
+        for (char c : r.ExchangeText()) {
+            if (c == ' ') break;
+            *p++ = IsExchangeChar(c) ? Capital(c) : '?';
+        }
+        if (p == start) *p++ = '?';
+    }
+    p = PutText(p, TextLineEnd);
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall, uint32_t hz) {
@@ -117,6 +152,13 @@ std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCal
 
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
                           int year, const CabrilloStation& station) {
+    int watts = 0;
+    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+    AppendCabrilloHeader(out, mode, station, ContestScore(records, year).Total(), watts);
+}
+
+void AppendCabrilloHeader(std::string& out, LogMode mode, const CabrilloStation& station,
+                          int64_t claimedScore, int highestWatts) {
     bool phone = mode == LogMode::Phone;
     auto tag = [&out](std::string_view name, std::string_view value) {
         out += name;
@@ -136,10 +178,10 @@ void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& record
     tag("CATEGORY-ASSISTED", c.Assisted);
     tag("CATEGORY-BAND", c.Band);
     tag("CATEGORY-MODE", phone ? "SSB" : "CW");
-    tag("CATEGORY-POWER", c.Power.empty() ? PowerCategory(records) : c.Power);
+    tag("CATEGORY-POWER", c.Power.empty() ? PowerCategoryOf(highestWatts) : c.Power);
     tag("CATEGORY-STATION", c.Station);
     tag("CATEGORY-TRANSMITTER", c.Transmitter);
-    tag("CLAIMED-SCORE", std::to_string(ContestScore(records, year).Total()));
+    tag("CLAIMED-SCORE", std::to_string(claimedScore));
     tag("OPERATORS", station.Operators.empty() ? station.Call : station.Operators);
     optional("CLUB", station.Club);
     optional("NAME", station.Name);

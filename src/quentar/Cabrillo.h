@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/QsoFaults.h"
 #include "formats/QsoRecord.h"
 
 namespace dak {
@@ -48,6 +49,7 @@ struct CabrilloStation {
 
 // QRP up to 5 W, LOW up to 100 W, HIGH above: the power category of the highest power sent.
 std::string PowerCategory(const std::vector<QsoRecord>& records);
+std::string PowerCategoryOf(int highestWatts);
 
 // One QSO: line in the template's fixed columns (without its line end); a record that
 // cannot be submitted as it stands is an X-QSO: line, which the sponsor does not score.
@@ -55,10 +57,16 @@ std::string PowerCategory(const std::vector<QsoRecord>& records);
 std::string CabrilloQsoLine(const QsoRecord& record, int year, std::string_view myCall,
                             uint32_t hz = 0);
 
-// The file in pieces, for writing it as it is made: the header lines (the claimed score
-// and power category come from records), one QSO: line with its line end, the last line.
+// The file in pieces, for writing it as it is made: the header lines, one QSO: line with its
+// line end, the last line. The header's claimed score is that of the file's QSOs and its
+// power category (unless the station names one) that of the highest power they were sent
+// with; the QSO line takes the record's facts as FactsOf found them.
+void AppendCabrilloHeader(std::string& out, LogMode mode, const CabrilloStation& station,
+                          int64_t claimedScore, int highestWatts);
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
                           int year, const CabrilloStation& station);
+void AppendCabrilloQso(std::string& out, const QsoRecord& record, const QsoFacts& facts, int year,
+                       std::string_view myCall, uint32_t hz);
 void AppendCabrilloQso(std::string& out, const QsoRecord& record, int year, std::string_view myCall,
                        uint32_t hz = 0);
 void AppendCabrilloEnd(std::string& out);

@@ -17,13 +17,11 @@ char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 
 // Callsigns are letters, digits and "/", exchanges letters and digits; anything else in
 // a record (a damaged file) becomes "?" so the field stays one token.
-std::string Token(std::string_view bytes, bool slash) {
-    std::string out(bytes.substr(0, bytes.find(' ')));
-    for (char& c : out) {
+void AppendToken(std::string& out, std::string_view bytes, bool slash) {
+    for (char c : bytes.substr(0, bytes.find(' '))) {
         auto b = static_cast<unsigned char>(c);
-        c = IsDigit(b) || IsLetter(b) || (slash && c == '/') ? Capital(c) : '?';
+        out += IsDigit(b) || IsLetter(b) || (slash && c == '/') ? Capital(c) : '?';
     }
-    return out;
 }
 
 }  // namespace
@@ -57,12 +55,28 @@ std::string FaultText(const QsoRecord& r, unsigned faults) {
     return text;
 }
 
-std::string ContestCall(const QsoRecord& r) { return Token(r.CallText(), true); }
+void AppendContestCall(std::string& out, const QsoRecord& r) {
+    AppendToken(out, r.CallText(), true);
+}
+
+std::string ContestCall(const QsoRecord& r) {
+    std::string out;
+    AppendContestCall(out, r);
+    return out;
+}
+
+void AppendContestExchange(std::string& out, const QsoRecord& r, int state) {
+    if (state != 0) {
+        out += StateCode(state);
+    } else {
+        AppendToken(out, r.ExchangeText(), false);
+    }
+}
 
 std::string ContestExchange(const QsoRecord& r) {
-    if (int state = StateOfExchange(r.ExchangeText()); state != 0)
-        return std::string(StateCode(state));
-    return Token(r.ExchangeText(), false);
+    std::string out;
+    AppendContestExchange(out, r, StateOfExchange(r.ExchangeText()));
+    return out;
 }
 
 std::string SentRst(const QsoRecord& r) { return IsPhone(r.Mode) ? "59" : "599"; }

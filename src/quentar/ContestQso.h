@@ -27,10 +27,13 @@ bool IsCallsign(std::string_view call);
 // The callsign up to its first blank in capitals; a byte that is no letter, digit or "/"
 // becomes "?".
 std::string ContestCall(const QsoRecord& record);
+void AppendContestCall(std::string& out, const QsoRecord& record);
 // The exchange as the sponsor reads it: today's code of the state or province it stands
 // for, else its characters up to the first blank in capitals ("?" for a byte that is no
 // letter or digit); empty when blank.
 std::string ContestExchange(const QsoRecord& record);
+// The same for an exchange already found to name entry state (0: none).
+void AppendContestExchange(std::string& out, const QsoRecord& record, int state);
 
 std::string SentRst(const QsoRecord& record);      // "599" on CW, "59" on phone
 std::string ReceivedRst(const QsoRecord& record);  // "5?9" / "5?" beyond S9

@@ -55,8 +55,9 @@ void CountProgress() {
     if (++q.Progress < 10) return;
     q.Progress = 0;
     Say("o");
-    // Marks are to be seen while a long log converts, but a flush per mark would cost
-    // more than the conversion itself.
+    // Marks are to be seen while a long log converts, but a flush per mark (or a look at
+    // the clock for each) would cost more than the conversion itself.
+    if (++q.Marks % 100 != 0) return;
     auto now = std::chrono::steady_clock::now();
     if (q.Out && now - q.LastFlush > std::chrono::milliseconds(100)) {
         q.Out->Flush();

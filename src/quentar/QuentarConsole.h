@@ -16,6 +16,7 @@ struct QuentarState {
     bool Terminal = false;  // standard output is a terminal
     bool Utf8 = false;      // the locale is UTF-8: Japanese texts are converted to it
     int Progress = 0;       // records since the last progress mark, 0..9
+    unsigned Marks = 0;     // progress marks written
     std::chrono::steady_clock::time_point LastFlush{};
 };
 

@@ -1,0 +1,79 @@
+#include "quentar/LogChunks.h"
+
+#include <algorithm>
+#include <future>
+
+#include "formats/FrequencyFile.h"
+#include "platform/Exit.h"
+#include "quentar/QuentarConsole.h"
+
+namespace dak {
+
+LogChunks::LogChunks(File& bin, File* side, size_t count)
+    : bin_(bin),
+      side_(side),
+      count_(count),
+      bytes_(ChunkRecords * QsoRecord::Size),
+      entries_(ChunkRecords * FrequencyEntrySize) {
+    bin_.Seek(0);
+    try {
+        if (side_) side_->Seek(0);
+    } catch (const ProgramExit&) {
+        sideFailed_ = true;
+    }
+}
+
+bool LogChunks::Next(LogChunk& chunk) {
+    chunk.First = next_;
+    chunk.Size = 0;
+    size_t want = std::min(ChunkRecords, count_ - next_);
+    if (want == 0) return false;
+    // The log can only have grown since it was first read (the logger appends): what it
+    // held then is there still; a log cut meanwhile ends the pass where it ends.
+    size_t got = bin_.Read(bytes_.data(), want * QsoRecord::Size) / QsoRecord::Size;
+    chunk.Records.resize(got);
+    chunk.Hz.assign(got, 0);
+    for (size_t k = 0; k < got; ++k)
+        chunk.Records[k] = QsoRecord::Decode(bytes_.data() + k * QsoRecord::Size);
+    if (side_ && !sideFailed_) {
+        size_t entryBytes = 0;
+        try {
+            entryBytes = side_->Read(entries_.data(), got * FrequencyEntrySize);
+        } catch (const ProgramExit&) {
+            sideFailed_ = true;
+        }
+        for (size_t k = 0; (k + 1) * FrequencyEntrySize <= entryBytes; ++k)
+            chunk.Hz[k] = FrequencyFor(chunk.Records[k], entries_.data() + k * FrequencyEntrySize);
+    }
+    chunk.Size = got;
+    next_ += got;
+    if (got < want) count_ = next_;
+    return got > 0;
+}
+
+void FormatChunks(LogChunks& chunks, OutputFile& out, const ChunkFormat& format) {
+    LogChunk chunk[2];
+    std::string text[2];
+    size_t written[2] = {0, 0};
+    auto start = [&](int k) {
+        return std::async(std::launch::async, [&, k] { written[k] = format(chunk[k], text[k]); });
+    };
+    int now = 0;
+    bool have = chunks.Next(chunk[now]);
+    // Declared after what its task works on, so an exception here waits for the task before
+    // any of that goes.
+    std::future<void> job;
+    if (have) job = start(now);
+    while (have) {
+        bool more = chunks.Next(chunk[1 - now]);
+        job.get();
+        if (more) job = start(1 - now);
+        out.Write(text[now]);
+        text[now].clear();
+        for (size_t i = 0; i < written[now]; ++i) CountProgress();
+        now = 1 - now;
+        have = more;
+    }
+}
+
+}  // namespace dak
