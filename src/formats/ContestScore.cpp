@@ -1,5 +1,6 @@
 #include "formats/ContestScore.h"
 
+#include <array>
 #include <string_view>
 
 namespace dak {
@@ -9,13 +10,20 @@ namespace {
 // and the band take 63 bits.
 constexpr unsigned BandBits = 3;
 
-unsigned CharCode(char c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned>(c - 'A') + 11;
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0') + 1;
-    if (c == '/') return 37;
-    return 0;
-}
+// Each byte's code: letters in either case 11..36, digits 1..10, "/" 37, anything else 0.
+constexpr std::array<uint8_t, 256> CharCodes = [] {
+    std::array<uint8_t, 256> codes{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        codes[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A' + 11);
+        codes[static_cast<size_t>(c - 'A' + 'a')] = static_cast<uint8_t>(c - 'A' + 11);
+    }
+    for (int c = '0'; c <= '9'; ++c)
+        codes[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0' + 1);
+    codes['/'] = 37;
+    return codes;
+}();
+
+unsigned CharCode(char c) { return CharCodes[static_cast<uint8_t>(c)]; }
 
 size_t SlotOf(uint64_t key, size_t mask) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -24,21 +32,25 @@ size_t SlotOf(uint64_t key, size_t mask) {
 }  // namespace
 
 // The base call as QsoKeys.h takes it from the record (the call up to its first blank,
-// without a portable suffix after a "/" at position 5 or later), read in place: every record
-// of a log is keyed, and this costs no copy of the call.
+// without a portable suffix after a first "/" at position 5 or later), read in place in one
+// pass: every record of a log is keyed.
 uint64_t DupeKey(const QsoRecord& record) {
     if (record.Band >= BandCount) return 0;
-    std::string_view call = record.CallText();
-    call = call.substr(0, call.find(' '));
-    size_t slash = call.find('/');
-    if (slash != std::string_view::npos && slash >= 4) call = call.substr(0, slash);
-    if (call.empty()) return 0;
     uint64_t key = 0;
-    for (char c : call) {
+    bool slash = false;
+    size_t k = 0;
+    for (; k < record.Call.size(); ++k) {
+        char c = record.Call[k];
+        if (c == ' ') break;
+        if (c == '/' && !slash) {
+            slash = true;
+            if (k >= 4) break;
+        }
         unsigned code = CharCode(c);
         if (code == 0) return 0;
         key = key << 6 | code;
     }
+    if (k == 0) return 0;
     return key << BandBits | record.Band;
 }
 

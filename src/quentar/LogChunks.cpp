@@ -1,7 +1,6 @@
 #include "quentar/LogChunks.h"
 
 #include <algorithm>
-#include <future>
 
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
@@ -52,27 +51,11 @@ bool LogChunks::Next(LogChunk& chunk) {
 }
 
 void FormatChunks(LogChunks& chunks, OutputFile& out, const ChunkFormat& format) {
-    LogChunk chunk[2];
-    std::string text[2];
-    size_t written[2] = {0, 0};
-    auto start = [&](int k) {
-        return std::async(std::launch::async, [&, k] { written[k] = format(chunk[k], text[k]); });
-    };
-    int now = 0;
-    bool have = chunks.Next(chunk[now]);
-    // Declared after what its task works on, so an exception here waits for the task before
-    // any of that goes.
-    std::future<void> job;
-    if (have) job = start(now);
-    while (have) {
-        bool more = chunks.Next(chunk[1 - now]);
-        job.get();
-        if (more) job = start(1 - now);
-        out.Write(text[now]);
-        text[now].clear();
-        for (size_t i = 0; i < written[now]; ++i) CountProgress();
-        now = 1 - now;
-        have = more;
+    LogChunk chunk;
+    while (chunks.Next(chunk)) {
+        size_t written = format(chunk, out.Text);
+        for (size_t i = 0; i < written; ++i) CountProgress();
+        out.Spill();
     }
 }
 

@@ -45,10 +45,8 @@ class LogChunks {
 // The text of a chunk's records appended to text; returns how many records it wrote.
 using ChunkFormat = std::function<size_t(const LogChunk& chunk, std::string& text)>;
 
-// Every chunk formatted and written to out in log order, each record counted for the
-// progress marks. A chunk is formatted on a second thread while this one writes the text of
-// the chunk before and reads the next: the file operations all stay on this thread, and the
-// formatting, the larger part of the work, runs beside them.
+// Every chunk formatted and written to out in log order, each record written counted for
+// the progress marks.
 void FormatChunks(LogChunks& chunks, OutputFile& out, const ChunkFormat& format);
 
 }  // namespace dak

@@ -191,19 +191,14 @@ void WriteAdif(const std::string& path, const ContestPlan& plan, const MemoStore
     (xml ? AppendAdxHeader : AppendAdifHeader)(out.Text);
     const std::string& call = plan.Station.Call;
     std::string_view station = IsCallsign(call) ? std::string_view(call) : "";
-    AdifScratch scratch;
+    AdifWriter writer(xml, plan.Year, memos, station);
     LogChunks chunks(bin, side, plan.Survey.Records);
     FormatChunks(chunks, out, [&](const LogChunk& chunk, std::string& text) {
         size_t written = 0;
         for (size_t k = 0; k < chunk.Size; ++k) {
             QsoFacts facts = plan.Survey.FactsAt(chunk.First + k);
             if (IsDamaged(facts.Faults)) continue;
-            const QsoRecord& r = chunk.Records[k];
-            if (xml) {
-                AppendAdxRecord(text, r, facts, plan.Year, memos, station, chunk.Hz[k], scratch);
-            } else {
-                AppendAdifRecord(text, r, facts, plan.Year, memos, station, chunk.Hz[k], scratch);
-            }
+            writer.Append(text, chunk.Records[k], facts, chunk.Hz[k]);
             ++written;
         }
         return written;

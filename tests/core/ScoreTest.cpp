@@ -1,7 +1,10 @@
 // Multipliers, QSO counts and score on a small log; the multiplier window, the DATA window
 // and the F9 state check compared as screen text and attributes.
+#include <filesystem>
+
 #include "ScoreFixture.h"
 #include "platform/Text.h"
+#include "support/QuentarClaim.h"
 
 namespace dak {
 namespace {
@@ -207,6 +210,105 @@ TEST_F(ScoreLogTest, MultWindowLayout) {
     EXPECT_EQ(AttrText(9, 71, 72), "07 07");
 }
 
+// Small logs counted by hand, by dak (the recalculation, and one QSO at a time as they are
+// logged) and by quentar's claimed score: the three agree, on today's list.
+TEST_F(ScoreTest, TheScoreOnTheScreenIsTheScoreTheCabrilloFileClaims) {
+    auto qso = [](const char* call, const char* exchange, int band, int mode = 1) {
+        QsoRecord r = MakeQso(call, exchange, band);
+        r.Mode = static_cast<uint8_t>(mode);
+        return r;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<QsoRecord> Log;
+        int ContestMode;
+        int64_t Score, Mults;
+        std::vector<int> NewMults, Points;
+    } cases[] = {
+        {"VO1 and VO2 on one band: one NL",
+         {qso("VO1AA", "NF", 3), qso("VO2BB", "LAB", 3)},
+         1,
+         6,
+         1,
+         {1, 0},
+         {3, 3}},
+        {"VY0 is NU, VE8 NT",
+         {qso("VY0ERC", "NU", 3), qso("VE8RCS", "NT", 3), qso("VE8AA", "NWT", 3)},
+         1,
+         18,
+         2,
+         {1, 1, 0},
+         {3, 3, 3}},
+        {"VY1 is YT, VY2 PE, once a band",
+         {qso("VY1JA", "YUK", 3), qso("VY2TT", "PEI", 3), qso("VY2AA", "PE", 4)},
+         1,
+         27,
+         3,
+         {1, 1, 1},
+         {3, 3, 3}},
+        {"PQ and QC are one QC",
+         {qso("VE2IM", "PQ", 2), qso("VE2AA", "QC", 2), qso("VE2BB", "QUE", 3)},
+         1,
+         18,
+         2,
+         {1, 0, 1},
+         {3, 3, 3}},
+        // 2 CW QSOs with 2 multipliers; 3 phone QSOs with 3, W1AW no dupe across the modes.
+        {"both modes, the CW contest",
+         {qso("W1AW", "CT", 3), qso("K1AR", "MA", 3), qso("W1AW", "CT", 3, 0),
+          qso("N2XX", "NY", 3, 0), qso("K3LR", "PA", 3, 0)},
+         1,
+         12,
+         2,
+         {1, 1, 1, 1, 1},
+         {3, 3, 3, 3, 3}},
+        {"both modes, the phone contest",
+         {qso("W1AW", "CT", 3), qso("K1AR", "MA", 3), qso("W1AW", "CT", 3, 0),
+          qso("N2XX", "NY", 3, 0), qso("K3LR", "PA", 3, 0)},
+         0,
+         27,
+         3,
+         {1, 1, 1, 1, 1},
+         {3, 3, 3, 3, 3}},
+        {"a dupe, by its base call, earns nothing",
+         {qso("W1AW", "CT", 3), qso("W1AW/4", "CT", 3), qso("W1AW", "CT", 4)},
+         1,
+         12,
+         2,
+         {1, 0, 1},
+         {3, 0, 3}},
+        {"an exchange that names nothing earns nothing",
+         {qso("W9XX", "XX", 3), qso("K9AA", "IL", 3), qso("W8AA", "OH", 3)},
+         1,
+         12,
+         2,
+         {0, 1, 1},
+         {0, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetLogFiles();
+        std::filesystem::remove("LOG.bin");
+        dak::Run().ContestMode = static_cast<uint8_t>(c.ContestMode);
+        OpenWith(c.Log);
+        Recalculate();
+        EXPECT_EQ(TotalScore(), c.Score);
+        EXPECT_EQ(TotalMults(), c.Mults);
+        std::vector<int> newMults, points;
+        for (const auto& q : Logged()) {
+            newMults.push_back(q.NewMult);
+            points.push_back(q.Points);
+        }
+        EXPECT_EQ(newMults, c.NewMults);
+        EXPECT_EQ(points, c.Points);
+        EXPECT_EQ(test::QuentarClaim("LOG", c.ContestMode == 0), c.Score);
+        // Logged one at a time, the QSOs give the same.
+        ResetScore();
+        for (QsoRecord q : c.Log) CountMult(q);
+        EXPECT_EQ(TotalScore(), c.Score);
+    }
+}
+
 class StateCheckTest : public ScoreLogTest {
   protected:
     std::string Popup;
@@ -239,6 +341,11 @@ TEST_F(StateCheckTest, KnownStateShowsTheBandsStillNeeded) {
     ShowStateCheck(MakeQso("N9XX", "MA", 0));
     EXPECT_EQ(Rows[9].substr(0, Sjis(" このバンドではニューマルチです").size()),
               Sjis(" このバンドではニューマルチです"));
+    // Today's entries by today's names, an old code included.
+    ShowStateCheck(MakeQso("VY0ERC", "NU", 3));
+    EXPECT_EQ(Rows[16].substr(0, 12), " NU  Nunavut");
+    ShowStateCheck(MakeQso("VO2AA", "LAB", 3));
+    EXPECT_EQ(Rows[24].substr(0, 26), " NL  Newfoundland/Labrador");
 }
 
 TEST_F(StateCheckTest, UnknownExchangeShowsOnlyTheInvalidNote) {

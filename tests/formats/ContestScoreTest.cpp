@@ -1,0 +1,82 @@
+// The dupe key against the base call as QsoKeys.h gives it, and the set of keys through
+// its growth.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
+#include <set>
+#include <string>
+
+#include "formats/ContestScore.h"
+#include "formats/QsoKeys.h"
+#include "support/Records.h"
+
+namespace dak {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(DupeKey, OneStationOnOneBandWhateverItsSuffixOrCase) {
+    struct Case {
+        const char* A;
+        const char* B;
+        bool Same;
+    } cases[] = {
+        {"K1AR", "K1AR", true},
+        {"K1AR", "K1AR/4", true},  // a portable suffix
+        {"K1AR", "k1ar", true},
+        {"JA1ABC/W6", "JA1ABC", true},        // either case
+        {"W3/JA1ABC", "JA1ABC", false},       // a prefix stays
+        {"W3/JA1ABC/P", "W3/JA1ABC", false},  // only the first "/" cuts
+        {"K1AR/4", "K1AR/5", true},
+        {"K1AB", "K1AR", false},
+        {"N1XX", "N1XX X", true},  // the call ends at its first blank
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DupeKey(test::MakeQso(c.A, "MA", 3)) == DupeKey(test::MakeQso(c.B, "MA", 3)),
+                  c.Same)
+            << c.A << " " << c.B;
+    }
+    EXPECT_NE(DupeKey(test::MakeQso("K1AR", "MA", 3)), DupeKey(test::MakeQso("K1AR", "MA", 4)));
+    // No valid QSO can share a key with these: no key at all.
+    EXPECT_EQ(DupeKey(test::MakeQso("", "MA", 3)), 0u);
+    EXPECT_EQ(DupeKey(test::MakeQso("K1?R", "MA", 3)), 0u);
+    EXPECT_EQ(DupeKey(test::MakeQso("K1AR", "MA", 6)), 0u);
+
+    // On random calls the key tells apart exactly what the base call in capitals and the
+    // band tell apart.
+    std::mt19937 random(35);
+    const std::string alphabet = "AKW019/ ka";
+    std::vector<QsoRecord> records;
+    for (int i = 0; i < 3000; ++i) {
+        std::string call;
+        for (size_t n = 1 + random() % 10; n > 0; --n) call += alphabet[random() % alphabet.size()];
+        QsoRecord r = test::MakeQso(call, "MA", static_cast<int>(random() % 2));
+        if (DupeKey(r) != 0) records.push_back(r);
+    }
+    ASSERT_GT(records.size(), 1000u);
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+        const QsoRecord& a = records[i];
+        const QsoRecord& b =
+            records[i + 1 + random() % std::min<size_t>(20, records.size() - i - 1)];
+        bool same =
+            a.Band == b.Band && Upper(BaseCall(TrimmedCall(a))) == Upper(BaseCall(TrimmedCall(b)));
+        EXPECT_EQ(DupeKey(a) == DupeKey(b), same)
+            << std::string(a.CallText()) << "|" << std::string(b.CallText());
+    }
+}
+
+TEST(DupeKeys, EveryKeyIsNewOnceThroughEveryGrowth) {
+    DupeKeys keys;
+    for (uint64_t k = 1; k <= 100000; ++k) EXPECT_TRUE(keys.Insert(k * 0x10001)) << k;
+    EXPECT_EQ(keys.Size(), 100000u);
+    for (uint64_t k = 1; k <= 100000; ++k) EXPECT_FALSE(keys.Insert(k * 0x10001)) << k;
+    EXPECT_EQ(keys.Size(), 100000u);
+    EXPECT_TRUE(keys.Insert(7));
+}
+
+}  // namespace
+}  // namespace dak
