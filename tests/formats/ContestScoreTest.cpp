@@ -78,5 +78,30 @@ TEST(DupeKeys, EveryKeyIsNewOnceThroughEveryGrowth) {
     EXPECT_TRUE(keys.Insert(7));
 }
 
+// A million QSOs of one contest: every count holds them (a 16-bit count of one band would
+// have wrapped long before), and the score is the hand count.
+TEST(ContestTally, CountsHoldAMillionQsos) {
+    ContestTally tally;
+    tally.Seen.Reserve(1000000);
+    QsoRecord r = test::MakeQso("", "MA", 0);
+    const char* states[] = {"MA", "CT", "NY", "ON", "NL", "NU"};
+    // QSO i on band i % 6, every band through the six states in turn.
+    for (int i = 0; i < 1000000; ++i) {
+        r.SetCall("K" + std::to_string(i));
+        r.SetExchange(states[i / 6 % 6]);
+        r.Band = static_cast<uint8_t>(i % 6);
+        tally.Add(r, 2024);
+    }
+    EXPECT_EQ(tally.Qsos(), 1000000);
+    EXPECT_EQ(tally.BandQsos,
+              (std::array<int32_t, BandCount>{166667, 166667, 166667, 166667, 166666, 166666}));
+    EXPECT_EQ(tally.Dupes, 0);
+    EXPECT_EQ(tally.Mults(), 6 * 6);
+    EXPECT_EQ(tally.Total(), int64_t{3000000} * 36);
+    r.SetCall("K999999");  // once more on its band: a dupe
+    r.Band = 999999 % 6;
+    EXPECT_EQ(tally.Add(r, 2024).How, Scored::Dupe);
+}
+
 }  // namespace
 }  // namespace dak
