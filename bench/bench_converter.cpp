@@ -269,11 +269,20 @@ BENCHMARK(BM_QuentarCabrilloAndAdif100k_Target2xFloor)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuentarAdx100k_Target60ms)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuentarAdx100k_Target2xFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuentarText1M_Target2xFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A run at a million QSOs takes most of a second: a few of them, so a floor that happened to
+// be quick or slow once does not make the ratio.
+BENCHMARK(BM_QuentarText1M_Target2xFloor)
+    ->UseManualTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuentarCabrilloAndAdif1M_Target2xFloor)
     ->UseManualTime()
+    ->MinTime(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuentarAdx1M_Target2xFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuentarAdx1M_Target2xFloor)
+    ->UseManualTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuentarMemory1M_Target27BperQso)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_QuentarCabrilloAndAdif100kOnDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -25,10 +25,6 @@ constexpr std::array<uint8_t, 256> CharCodes = [] {
 
 unsigned CharCode(char c) { return CharCodes[static_cast<uint8_t>(c)]; }
 
-size_t SlotOf(uint64_t key, size_t mask) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
 }  // namespace
 
 // The base call as QsoKeys.h takes it from the record (the call up to its first blank,
@@ -54,48 +50,58 @@ uint64_t DupeKey(const QsoRecord& record) {
     return key << BandBits | record.Band;
 }
 
-void DupeKeys::Reserve(size_t n) {
-    size_t slots = 16;
-    while (slots * 3 < n * 4 + 4) slots *= 2;
-    if (slots > slots_.size()) Rehash(slots);
+size_t DupeKeys::BucketOf(uint64_t key) const {
+    // The key mixed, then mapped onto the buckets by a multiplication: any bucket count does.
+    uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
+    mixed ^= mixed >> 29;
+    return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * buckets_) >> 64);
 }
 
-void DupeKeys::Rehash(size_t slots) {
+void DupeKeys::Reserve(size_t n) {
+    size_t buckets = (n * 8 / 7 + BucketKeys) / BucketKeys + 1;
+    if (buckets > buckets_) Rehash(buckets);
+}
+
+void DupeKeys::Rehash(size_t buckets) {
     std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(slots, 0);
-    for (uint64_t key : old) {
-        if (key == 0) continue;
-        size_t i = SlotOf(key, slots - 1);
-        while (slots_[i] != 0) i = (i + 1) & (slots - 1);
-        slots_[i] = key;
-    }
+    slots_.assign((buckets + 1) * BucketKeys, 0);
+    auto address = reinterpret_cast<uintptr_t>(slots_.data());
+    first_ = slots_.data() + (64 - address % 64) % 64 / sizeof(uint64_t);
+    buckets_ = buckets;
+    used_ = 0;
+    for (uint64_t key : old)
+        if (key != 0) Insert(key);
 }
 
 bool DupeKeys::Insert(uint64_t key) {
-    // Kept at most three quarters full, so a probe ends soon.
-    if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    size_t mask = slots_.size() - 1;
-    for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
-        if (slots_[i] == key) return false;
-        if (slots_[i] == 0) {
-            slots_[i] = key;
-            ++used_;
-            return true;
+    if ((used_ + 1) * 8 > buckets_ * BucketKeys * 7) Rehash(buckets_ < 2 ? 4 : buckets_ * 2);
+    for (size_t b = BucketOf(key);; b = b + 1 == buckets_ ? 0 : b + 1) {
+        uint64_t* bucket = first_ + b * BucketKeys;
+        for (size_t k = 0; k < BucketKeys; ++k) {
+            if (bucket[k] == key) return false;
+            if (bucket[k] == 0) {
+                bucket[k] = key;
+                ++used_;
+                return true;
+            }
         }
     }
 }
 
+void DupeKeys::Prefetch(uint64_t key) const {
+    if (buckets_ != 0) __builtin_prefetch(first_ + BucketOf(key) * BucketKeys);
+}
+
 void DupeKeys::Clear() {
     std::vector<uint64_t>().swap(slots_);
+    first_ = nullptr;
+    buckets_ = 0;
     used_ = 0;
 }
 
-void DupeKeys::Prefetch(uint64_t key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(key, slots_.size() - 1)]);
-}
-
 QsoScore ContestTally::Add(const QsoRecord& record, const QsoFacts& facts, uint64_t key) {
-    bool dupe = key != 0 && !Seen.Insert(key);
+    const bool dupe = key != 0 && !Seen.Insert(key);
+    const uint8_t band = record.Band;
     QsoScore s;
     if (facts.Faults != FaultNone || facts.State == 0) {
         ++NotCounted;
@@ -108,11 +114,11 @@ QsoScore ContestTally::Add(const QsoRecord& record, const QsoFacts& facts, uint6
     }
     s.How = Scored::Counted;
     s.Points = QsoPoints;
-    ++BandQsos[record.Band];
-    bool& worked = Worked[record.Band][facts.State];
+    ++BandQsos[band];
+    bool& worked = Worked[band][facts.State];
     if (!worked) {
         worked = true;
-        ++BandMults[record.Band];
+        ++BandMults[band];
         s.NewMult = 1;
     }
     return s;

@@ -39,22 +39,30 @@ struct QsoScore {
 // callsign).
 uint64_t DupeKey(const QsoRecord& record);
 
-// The keys of the QSOs counted so far: an open-addressing set of the numbers above.
+// The keys of the QSOs so far: a set of the numbers above, in buckets of one cache line
+// each (8 keys), kept up to 7/8 full. A key costs a little over 9 bytes, and looking one up
+// reads one line, nearly always: at a million QSOs the set is larger than any cache, and
+// the lines it touches are what it costs.
 class DupeKeys {
   public:
+    static constexpr size_t BucketKeys = 8;
+
     // Room for n keys without growing.
     void Reserve(size_t n);
     // True when the key is new.
     bool Insert(uint64_t key);
-    // A hint that key is to be inserted soon: its slot is fetched into the cache meanwhile.
+    // A hint that key is to be inserted soon: its bucket is fetched into the cache meanwhile.
     void Prefetch(uint64_t key) const;
     size_t Size() const { return used_; }
     size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
     void Clear();
 
   private:
-    void Rehash(size_t slots);
-    std::vector<uint64_t> slots_;
+    void Rehash(size_t buckets);
+    size_t BucketOf(uint64_t key) const;
+    std::vector<uint64_t> slots_;  // room for the buckets and the alignment of the first
+    uint64_t* first_ = nullptr;    // the first bucket, on a cache line's start
+    size_t buckets_ = 0;
     size_t used_ = 0;
 };
 

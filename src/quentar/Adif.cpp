@@ -199,44 +199,71 @@ AdifWriter::AdifWriter(bool xml, int year, const MemoStore& memos, std::string_v
     }
 }
 
+namespace {
+// One field whose data needs no escape (letters, digits, "/", "?", "."), in either form.
+char* PutPlainField(char* p, std::string_view name, std::string_view data, bool xml) {
+    *p++ = '<';
+    p = PutText(p, name);
+    if (xml) {
+        *p++ = '>';
+        p = PutText(p, data);
+        *p++ = '<';
+        *p++ = '/';
+        p = PutText(p, name);
+        *p++ = '>';
+    } else {
+        *p++ = ':';
+        p = PutNumber(p, data.size());
+        *p++ = '>';
+        p = PutText(p, data);
+        *p++ = ' ';
+    }
+    return p;
+}
+
+// The most a plain field takes beyond its name and data.
+constexpr size_t PlainFieldExtra = 8;
+}  // namespace
+
 void AdifWriter::Append(std::string& out, const QsoRecord& r, const QsoFacts& facts, uint32_t hz) {
     const bool phone = IsPhone(r.Mode);
     const size_t band = std::min<size_t>(r.Band, BandCount);
-    if (xml_) out += "<RECORD>";
+    const size_t power = std::min<size_t>(r.Power, PowerCount);
+    const std::string& reports = reports_[(phone ? 10 : 0) + std::min<size_t>(r.RcvdS, 9)];
+    const std::string& contest = contest_[phone ? 1 : 0];
+    // Everything but the memo is written in place: its length is known to within the pieces'.
+    size_t at = out.size();
+    out.resize(at + 160 + 4 * PlainFieldExtra + bandAndEdge_[band].size() + reports.size() +
+               sent_[power].size() + state_[facts.State].size() + watts_[power].size() +
+               contest.size());
+    char* p = out.data() + at;
+    if (xml_) p = PutText(p, "<RECORD>");
 
     char call[10], date[8], time[4];
-    FieldList own;
-    own.Add("CALL", TokenInto(call, r.CallText(), true));
+    p = PutPlainField(p, "CALL", TokenInto(call, r.CallText(), true), xml_);
     Digits(date, year_ % 10000, 4);
     Digits(date + 4, r.Month % 100, 2);
     Digits(date + 6, r.Day % 100, 2);
-    own.Add("QSO_DATE", std::string_view(date, 8));
-    own.Add("TIME_ON", Digits(time, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4));
-    AppendFields(out, own, xml_);
-
+    p = PutPlainField(p, "QSO_DATE", std::string_view(date, 8), xml_);
+    p = PutPlainField(p, "TIME_ON", Digits(time, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4), xml_);
     if (band < BandCount && hz != 0 && BandOfFrequency(hz) == static_cast<int>(band)) {
-        out += band_[band];
-        std::string mhz = FrequencyMhz(hz);
-        FieldList freq;
-        freq.Add("FREQ", mhz);
-        AppendFields(out, freq, xml_);
+        p = PutText(p, band_[band]);
+        p = PutPlainField(p, "FREQ", FrequencyMhz(hz), xml_);
     } else {
-        out += bandAndEdge_[band];
+        p = PutText(p, bandAndEdge_[band]);
     }
-    out += reports_[(phone ? 10 : 0) + std::min<size_t>(r.RcvdS, 9)];
-    const size_t power = std::min<size_t>(r.Power, PowerCount);
-    out += sent_[power];
+    p = PutText(p, reports);
+    p = PutText(p, sent_[power]);
     if (facts.State != 0) {
-        out += state_[facts.State];
+        p = PutText(p, state_[facts.State]);
     } else {
         char exchange[4];
-        FieldList srx;
         std::string_view token = TokenInto(exchange, r.ExchangeText(), false);
-        if (!token.empty()) srx.Add("SRX_STRING", token);
-        AppendFields(out, srx, xml_);
+        if (!token.empty()) p = PutPlainField(p, "SRX_STRING", token, xml_);
     }
-    out += watts_[power];
-    out += contest_[phone ? 1 : 0];
+    p = PutText(p, watts_[power]);
+    p = PutText(p, contest);
+    out.resize(static_cast<size_t>(p - out.data()));
 
     if (r.MemoNo > 0 && r.MemoNo <= memos_.Count) {
         std::string_view memo = memos_.Text(r.MemoNo).substr(0, MaxMemoLength);

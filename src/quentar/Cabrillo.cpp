@@ -83,52 +83,81 @@ std::string PowerCategory(const std::vector<QsoRecord>& records) {
 
 void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall,
                        uint32_t hz) {
-    AppendCabrilloQso(out, r, FactsOf(r, year), year, myCall, hz);
+    CabrilloWriter(year, myCall).Append(out, r, FactsOf(r, year), hz);
 }
 
-void AppendCabrilloQso(std::string& out, const QsoRecord& r, const QsoFacts& facts, int year,
-                       std::string_view myCall, uint32_t hz) {
-    // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
-    // its separating blank; all numbers are written digit by digit.
-    char head[30] = "QSO:     ? CW 0000-00-00 0000";
-    auto digits = [&head](int at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            head[at + i] = static_cast<char>('0' + value % 10);
-    };
-    int khz = hz != 0 && BandOfFrequency(hz) == r.Band ? FrequencyKhz(hz) : BandEdgeKhz(r.Band);
+namespace {
+// Left-aligned in width columns, then one blank before the next field.
+std::string Field(std::string_view text, size_t width) {
+    std::string field(text);
+    field.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
+    return field;
+}
+
+// "QSO: ", the frequency right-aligned in 5 columns ("?" when none is known), the mode and
+// the year, each with its separating blank.
+std::string Head(int khz, bool phone, int year) {
+    char head[20] = "QSO:     ? CW 0000-";
     for (int at = 9; khz > 0 && at >= 5; --at, khz /= 10)
         head[at] = static_cast<char>('0' + khz % 10);
-    if (IsPhone(r.Mode)) head[11] = 'P', head[12] = 'H';
-    digits(14, year % 10000, 4);
-    digits(19, r.Month % 100, 2);
-    digits(22, r.Day % 100, 2);
-    digits(25, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
-    // The line is put together in place: its length is known to within the station's call.
+    if (phone) head[11] = 'P', head[12] = 'H';
+    for (int i = 3; i >= 0; --i, year /= 10) head[14 + i] = static_cast<char>('0' + year % 10);
+    return std::string(head, 19);
+}
+
+char* PutDigits(char* p, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+    return p + width;
+}
+}  // namespace
+
+CabrilloWriter::CabrilloWriter(int year, std::string_view myCall) : year_(year % 10000) {
+    for (size_t phone = 0; phone < 2; ++phone) {
+        for (size_t b = 0; b <= BandCount; ++b)
+            head_[phone * (BandCount + 1) + b] =
+                Head(BandEdgeKhz(static_cast<uint8_t>(b)), phone == 1, year_);
+        for (size_t p = 0; p <= PowerCount; ++p) {
+            std::string_view power = PowerSent(static_cast<uint8_t>(p));
+            std::string& middle = middle_[phone * (PowerCount + 1) + p];
+            middle = " " + Field(myCall, 13) + Field(phone ? "59" : "599", 3) +
+                     Field(power.empty() ? "?" : power, 6);
+            longest_ = std::max(longest_, middle.size());
+        }
+        for (size_t s = 0; s < 10; ++s) {
+            char rst[3] = {'5', s < 9 ? static_cast<char>('1' + s) : '?', '9'};
+            received_[phone * 10 + s] = Field(std::string_view(rst, phone ? 2 : 3), 3);
+        }
+    }
+    // X-, the head and date, the middle, the call's field, the report's, the exchange, CR LF.
+    longest_ += 2 + 29 + 14 + 4 + 4 + TextLineEnd.size();
+}
+
+void CabrilloWriter::Append(std::string& out, const QsoRecord& r, const QsoFacts& facts,
+                            uint32_t hz) {
+    const size_t phone = IsPhone(r.Mode) ? 1 : 0;
     size_t at = out.size();
-    out.resize(at + 96 + myCall.size());
+    out.resize(at + longest_);
     char* p = out.data() + at;
-    // Left-aligned in width columns, then one blank before the next field.
-    auto field = [&p](std::string_view text, size_t width) {
-        p = PutText(p, text);
-        for (size_t n = text.size(); n < width + 1; ++n) *p++ = ' ';
-        if (text.size() >= width + 1) *p++ = ' ';
-    };
     if (facts.Faults != FaultNone) *p++ = 'X', *p++ = '-';
-    p = PutText(p, std::string_view(head, 29));
+    if (hz != 0 && BandOfFrequency(hz) == r.Band) {
+        p = PutText(p, Head(FrequencyKhz(hz), phone == 1, year_));
+    } else {
+        p = PutText(p, head_[phone * (BandCount + 1) + std::min<size_t>(r.Band, BandCount)]);
+    }
+    p = PutDigits(p, r.Month % 100, 2);
+    *p++ = '-';
+    p = PutDigits(p, r.Day % 100, 2);
     *p++ = ' ';
-    std::string_view power = PowerSent(r.Power);
-    field(myCall, 13);
-    field(IsPhone(r.Mode) ? "59" : "599", 3);
-    field(power.empty() ? "?" : power, 6);
-    char call[10];
-    size_t n = 0;
+    p = PutDigits(p, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
+    p = PutText(p, middle_[phone * (PowerCount + 1) + std::min<size_t>(r.Power, PowerCount)]);
+    char* call = p;
     for (char c : r.CallText()) {
         if (c == ' ') break;
-        call[n++] = IsCallChar(c) ? Capital(c) : '?';
+        *p++ = IsCallChar(c) ? Capital(c) : '?';
     }
-    field(n == 0 ? std::string_view("?") : std::string_view(call, n), 13);
-    char rst[3] = {'5', r.RcvdS <= 8 ? static_cast<char>('1' + r.RcvdS) : '?', '9'};
-    field(std::string_view(rst, IsPhone(r.Mode) ? 2 : 3), 3);
+    if (p == call) *p++ = '?';
+    for (size_t n = static_cast<size_t>(p - call); n < 14; ++n) *p++ = ' ';
+    p = PutText(p, received_[phone * 10 + std::min<size_t>(r.RcvdS, 9)]);
     if (facts.State != 0) {
         p = PutText(p, StateCode(facts.State));
     } else {
@@ -203,7 +232,8 @@ std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int
                         const CabrilloStation& station) {
     std::string out;
     AppendCabrilloHeader(out, records, mode, year, station);
-    for (const auto& r : records) AppendCabrilloQso(out, r, year, station.Call);
+    CabrilloWriter writer(year, station.Call);
+    for (const auto& r : records) writer.Append(out, r, FactsOf(r, year), 0);
     AppendCabrilloEnd(out);
     return out;
 }

@@ -1,12 +1,36 @@
 #include "quentar/LogChunks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "formats/FrequencyFile.h"
 #include "platform/Exit.h"
 #include "quentar/QuentarConsole.h"
 
 namespace dak {
+
+namespace {
+// On a little-endian machine the record in memory has the file's layout in its first 27
+// bytes, so a chunk's records are decoded by copying; elsewhere field by field.
+constexpr bool SameLayout = std::endian::native == std::endian::little &&
+                            offsetof(QsoRecord, TimeHhmm) == 2 && offsetof(QsoRecord, Call) == 4 &&
+                            offsetof(QsoRecord, RcvdS) == 14 &&
+                            offsetof(QsoRecord, Exchange) == 15 &&
+                            offsetof(QsoRecord, Band) == 19 && offsetof(QsoRecord, NewMult) == 23 &&
+                            offsetof(QsoRecord, MemoNo) == 24 && offsetof(QsoRecord, Cq) == 26;
+static_assert(std::is_trivially_copyable_v<QsoRecord>);
+
+void DecodeInto(QsoRecord& record, const uint8_t* bytes) {
+    if constexpr (SameLayout) {
+        std::memcpy(static_cast<void*>(&record), bytes, QsoRecord::Size);
+    } else {
+        record = QsoRecord::Decode(bytes);
+    }
+}
+}  // namespace
 
 LogChunks::LogChunks(File& bin, File* side, size_t count)
     : bin_(bin),
@@ -33,7 +57,7 @@ bool LogChunks::Next(LogChunk& chunk) {
     chunk.Records.resize(got);
     chunk.Hz.assign(got, 0);
     for (size_t k = 0; k < got; ++k)
-        chunk.Records[k] = QsoRecord::Decode(bytes_.data() + k * QsoRecord::Size);
+        DecodeInto(chunk.Records[k], bytes_.data() + k * QsoRecord::Size);
     if (side_ && !sideFailed_) {
         size_t entryBytes = 0;
         try {

@@ -169,14 +169,14 @@ void WriteCabrillo(const std::string& path, const ContestPlan& plan, LogMode mod
     OutputFile out(path);
     AppendCabrilloHeader(out.Text, mode, plan.Station, survey.Claimed[contest],
                          survey.HighestWatts[contest]);
+    CabrilloWriter writer(plan.Year, plan.Station.Call);
     LogChunks chunks(bin, side, survey.Records);
     FormatChunks(chunks, out, [&](const LogChunk& chunk, std::string& text) {
         size_t written = 0;
         for (size_t k = 0; k < chunk.Size; ++k) {
             const QsoRecord& r = chunk.Records[k];
             if (ContestOf(r) != contest) continue;
-            AppendCabrilloQso(text, r, survey.FactsAt(chunk.First + k), plan.Year,
-                              plan.Station.Call, chunk.Hz[k]);
+            writer.Append(text, r, survey.FactsAt(chunk.First + k), chunk.Hz[k]);
             ++written;
         }
         return written;
