@@ -89,6 +89,25 @@ TEST_F(StateFile, EntriesGoByTheirCodeAndCannotMoveAKnownForm) {
     for (const Case& c : cases) EXPECT_EQ(Lookup(c.Exchange), c.Expected) << c.Exchange;
 }
 
+// A file in the old order places an entry whose code names nothing by the old order: its
+// 53rd entry was Quebec, its 52nd PEI.
+TEST_F(StateFile, AnOldOrderFileGoesByTheOldPlaces) {
+    auto lines = test::OldShippedLines();
+    lines[1 + 2 * 52] = Header("Quebec", "QUEBEC");  // a code no form names
+    lines[2 + 2 * 52] = "  QBC;";
+    lines[1 + 2 * 51] = Header("Prince Edward Island", "P.E.I.");
+    lines[2 + 2 * 51] = "  PRI;";
+    ParseStateTable(lines);
+    EXPECT_TRUE(StateTable().OldOrder);
+    EXPECT_EQ(StateCode(Lookup("QBC")), "QC");
+    EXPECT_EQ(StateCode(Lookup("PRI")), "PE");
+    lines[1 + 2 * 60] = Header("Newfoundland", "NL");  // no longer the old order
+    ParseStateTable(lines);
+    EXPECT_FALSE(StateTable().OldOrder);
+    EXPECT_EQ(StateCode(Lookup("QBC")), "ON");  // their places in today's order
+    EXPECT_EQ(StateCode(Lookup("PRI")), "QC");
+}
+
 // As the logger reads a record: the first four characters up to a blank, in either case,
 // letters and digits only.
 TEST_F(StateFile, LookupTakesTheExchangeUpToItsFirstBlank) {
