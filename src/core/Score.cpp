@@ -88,6 +88,15 @@ std::string CodeCell(int state) { return std::string(StateCode(state)) + ' '; }
 ContestTally& TallyOf(const QsoRecord& record) {
     return IsPhone(record.Mode) == IsPhone(Run().ContestMode) ? State().Contest : State().Other;
 }
+
+void Count(QsoRecord& record, int year) {
+    QsoFacts facts = FactsOf(record, year);
+    ContestTally& tally = TallyOf(record);
+    QsoScore s = tally.Add(record, facts);
+    record.NewMult = s.NewMult;
+    record.Points = s.Points;
+    if (s.NewMult && &tally == &State().Contest) WorkedStates()[record.Band][facts.State] = true;
+}
 }  // namespace
 
 ScoreState& Score() { return State(); }
@@ -102,14 +111,7 @@ int ScoreYear() {
     return clock ? clock->UtcNow().Year : CivilTime{}.Year;
 }
 
-void CountMult(QsoRecord& record) {
-    QsoFacts facts = FactsOf(record, ScoreYear());
-    ContestTally& tally = TallyOf(record);
-    QsoScore s = tally.Add(record, facts);
-    record.NewMult = s.NewMult;
-    record.Points = s.Points;
-    if (s.NewMult && &tally == &State().Contest) WorkedStates()[record.Band][facts.State] = true;
-}
+void CountMult(QsoRecord& record) { Count(record, ScoreYear()); }
 
 void CountQso(QsoRecord& record) {
     record.Points = FaultsOf(record, ScoreYear()) == FaultNone ? QsoPoints : 0;
@@ -123,7 +125,8 @@ void Recalculate() {
     SetForeground(7);
     WriteText("          Re-calculating...");
     State().Contest.Seen.Reserve(LogFiles().Qsos.Count);
-    for (QsoNode& node : LogFiles().Qsos) CountMult(node.Record);
+    const int year = ScoreYear();
+    for (QsoNode& node : LogFiles().Qsos) Count(node.Record, year);
     ClosePopup();
     ShowTotals();
     ShowCursor();
