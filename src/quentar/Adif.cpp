@@ -46,17 +46,17 @@ size_t XmlSize(std::string_view text) {
 
 // The fields appended in the tagged form, each followed by a blank; the size is worked out
 // first, so the fields cost one growth of the output at most and each piece one copy.
-void AppendTagged(std::string& out, const FieldList& list) {
+void AppendTagged(std::string& out, const AdifField* fields, size_t count) {
     size_t total = 0;
-    for (size_t i = 0; i < list.Count; ++i) {
-        size_t n = list.Fields[i].Data.size();
-        total += list.Fields[i].Name.size() + n + (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4) + 4;
+    for (size_t i = 0; i < count; ++i) {
+        size_t n = fields[i].Data.size();
+        total += fields[i].Name.size() + n + (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4) + 4;
     }
     size_t at = out.size();
     out.resize(at + total);
     char* p = out.data() + at;
-    for (size_t i = 0; i < list.Count; ++i) {
-        const AdifField& field = list.Fields[i];
+    for (size_t i = 0; i < count; ++i) {
+        const AdifField& field = fields[i];
         *p++ = '<';
         p = PutText(p, field.Name);
         *p++ = ':';
@@ -69,15 +69,15 @@ void AppendTagged(std::string& out, const FieldList& list) {
 }
 
 // The fields appended as XML elements, the data escaped.
-void AppendElements(std::string& out, const FieldList& list) {
+void AppendElements(std::string& out, const AdifField* fields, size_t count) {
     size_t total = 0;
-    for (size_t i = 0; i < list.Count; ++i)
-        total += 2 * list.Fields[i].Name.size() + 5 + XmlSize(list.Fields[i].Data);
+    for (size_t i = 0; i < count; ++i)
+        total += 2 * fields[i].Name.size() + 5 + XmlSize(fields[i].Data);
     size_t at = out.size();
     out.resize(at + total);
     char* p = out.data() + at;
-    for (size_t i = 0; i < list.Count; ++i) {
-        const AdifField& field = list.Fields[i];
+    for (size_t i = 0; i < count; ++i) {
+        const AdifField& field = fields[i];
         *p++ = '<';
         p = PutText(p, field.Name);
         *p++ = '>';
@@ -99,8 +99,12 @@ void AppendElements(std::string& out, const FieldList& list) {
     }
 }
 
+void AppendFields(std::string& out, const AdifField* fields, size_t count, bool xml) {
+    xml ? AppendElements(out, fields, count) : AppendTagged(out, fields, count);
+}
+
 void AppendFields(std::string& out, const FieldList& list, bool xml) {
-    xml ? AppendElements(out, list) : AppendTagged(out, list);
+    AppendFields(out, list.Fields.data(), list.Count, xml);
 }
 
 // A list of fields as the form writes them, to be copied as it stands.
@@ -268,16 +272,17 @@ void AdifWriter::Append(std::string& out, const QsoRecord& r, const QsoFacts& fa
     if (r.MemoNo > 0 && r.MemoNo <= memos_.Count) {
         std::string_view memo = memos_.Text(r.MemoNo).substr(0, MaxMemoLength);
         char text[MaxMemoLength];
-        std::string intl;
-        FieldList comment;
+        AdifField comment[2];
+        size_t count = 0;
         std::string_view ascii = CommentInto(text, memo);
-        if (!ascii.empty()) comment.Add("COMMENT", ascii);
+        if (!ascii.empty()) comment[count++] = {"COMMENT", ascii};
         // A memo of ASCII alone says all it has in COMMENT.
+        std::string intl;
         if (xml_ && !IsAscii(memo)) {
             intl = IntlComment(memo);
-            comment.Add("COMMENT_INTL", intl);
+            comment[count++] = {"COMMENT_INTL", intl};
         }
-        AppendFields(out, comment, xml_);
+        AppendFields(out, comment, count, xml_);
     }
     out += end_;
 }
@@ -311,7 +316,7 @@ void AppendAdifHeader(std::string& out) {
     list.Add("ADIF_VER", "3.1.0");
     list.Add("PROGRAMID", ProgramName);
     list.Add("PROGRAMVERSION", ProgramVersion);
-    AppendTagged(out, list);
+    AppendFields(out, list, false);
     out += TextLineEnd;
     out += "<EOH>";
     out += TextLineEnd;
@@ -332,7 +337,7 @@ void AppendAdxHeader(std::string& out) {
     list.Add("ADIF_VER", "3.1.0");
     list.Add("PROGRAMID", ProgramName);
     list.Add("PROGRAMVERSION", ProgramVersion);
-    AppendElements(out, list);
+    AppendFields(out, list, true);
     out += "</HEADER>";
     out += TextLineEnd;
     out += "<RECORDS>";

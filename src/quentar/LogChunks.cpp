@@ -78,7 +78,7 @@ void FormatChunks(LogChunks& chunks, OutputFile& out, const ChunkFormat& format)
     LogChunk chunk;
     while (chunks.Next(chunk)) {
         size_t written = format(chunk, out.Text);
-        for (size_t i = 0; i < written; ++i) CountProgress();
+        CountProgress(written);
         out.Spill();
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 #include "formats/SystemTexts.h"
@@ -31,8 +32,8 @@ void SayLineEnd();
 void SayClearScreen();
 void SayHighlight(bool on);
 void SayError(std::string_view line);  // one line on standard error
-// Counts one converted record and writes "o" after every tenth.
-void CountProgress();
+// Counts converted records and writes "o" after every tenth.
+void CountProgress(size_t records = 1);
 int ReadOneKey();
 
 }  // namespace dak
