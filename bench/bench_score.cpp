@@ -9,6 +9,7 @@
 
 #include "core/Dupe.h"
 #include "core/EditMode.h"
+#include "core/RunState.h"
 #include "core/Score.h"
 #include "core/log/LogFiles.h"
 #include "formats/QsoRecord.h"
@@ -21,30 +22,17 @@ namespace {
 
 using namespace dak;
 
-// 62 states, each accepted by its own two-letter code.
-void LoadTable() {
-    std::vector<std::string> lines{"bench table"};
-    for (int s = 1; s <= StateCount; ++s) {
-        std::string code{static_cast<char>('A' + (s - 1) / 26),
-                         static_cast<char>('A' + (s - 1) % 26)};
-        std::string header = "State " + std::to_string(s);
-        header.resize(31, ' ');
-        lines.push_back(header + code);
-        lines.push_back("  " + code + ";");
-    }
-    ParseStateTable(lines);
-}
-
-// 10,000 distinct stations spread over the six bands and the 62 states.
+// 10,000 distinct stations spread over the six bands and the 62 states, a minute apart.
 void BuildLog() {
     ResetLogFiles();
     for (int i = 0; i < 10000; ++i) {
         QsoRecord q;
         q.Clear();
+        q.Month = 2;
+        q.Day = static_cast<uint8_t>(17 + i / 1440);
+        q.TimeHhmm = static_cast<int16_t>(i / 60 % 24 * 100 + i % 60);
         q.SetCall("K" + std::to_string(i) + "ZZ");
-        int s = i % StateCount;
-        q.SetExchange(
-            std::string{static_cast<char>('A' + s / 26), static_cast<char>('A' + s % 26)});
+        q.SetExchange(StateCode(1 + i % StateCount));
         q.Band = static_cast<uint8_t>(i % BandCount);
         q.Mode = 1;
         q.RcvdS = 8;
@@ -55,7 +43,8 @@ void BuildLog() {
 struct Setup {
     test::TestPlatform Platform;
     Setup() {
-        LoadTable();
+        ResetStateTable();      // the table's own forms
+        Run().ContestMode = 1;  // the log's QSOs are of the CW contest
         BuildLog();
     }
 };

@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     station.Call = "DL1TST";
     std::string cabrillo = CabrilloLog(cw, LogMode::Cw, 2024, station);
     if (cabrillo.rfind("START-OF-LOG: 3.0\r\n", 0) != 0) __builtin_trap();
-    Score score = ContestScore(cw, 2024);
-    if (score.Qsos + score.Dupes > static_cast<long>(cw.size()) || score.Mults > score.Qsos)
+    ContestTally score = ContestScore(cw, 2024);
+    if (score.Qsos() + score.Dupes + score.NotCounted != static_cast<int64_t>(cw.size()) ||
+        score.Mults() > score.Qsos())
         __builtin_trap();
 
     StationConfig config = StationFromConfig(mem);

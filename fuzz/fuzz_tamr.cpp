@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
 #include "screen/Screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace dak;
+    using fuzz::Check;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines;
     size_t start = 0;
@@ -22,20 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ParseStateTable(lines);
     const auto& t = StateTable();
-    if (t.EntriesRead < 0 || t.EntriesRead > StateCount) __builtin_trap();
-    for (const auto& node : t.Nodes) {
-        if (node->Abbrev.empty() || node->Abbrev.size() > AbbrevLength) __builtin_trap();
-        if (node->StateIndex < 1 || node->StateIndex > t.EntriesRead) __builtin_trap();
-    }
+    Check(t.EntriesRead >= 0 && t.EntriesRead <= StateCount);
+    Check(t.FormCount <= t.AbbrevCount && static_cast<size_t>(t.AbbrevCount) <= MaxAbbreviations);
 
+    // No file moves a form the table knows, and every exchange names an entry or none.
     QsoRecord q;
     q.Clear();
-    const std::string probes[] = {
-        "CT", "PQ", "", "A B", bytes.substr(0, 4), lines.back().substr(0, 4)};
+    Check(StateCode(StateOfExchange("PQ")) == "QC" && StateCode(StateOfExchange("NU")) == "NU");
+    const std::string probes[] = {"CT", "", "A B", bytes.substr(0, 4), lines.back().substr(0, 4)};
     for (const std::string& probe : probes) {
         q.SetExchange(probe);
         int index = LookupState(q);
-        if (index < 0 || index > t.EntriesRead) __builtin_trap();
+        Check(index >= 0 && index <= StateCount);
+        if (BuiltInStateOf(probe) != 0) Check(index == BuiltInStateOf(probe));
     }
 
     ResetScreen();

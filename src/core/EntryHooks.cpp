@@ -35,16 +35,14 @@ void EntryShowMultWindow(const QsoRecord& record) { ShowMultWindow(record); }
 
 void EntryCountQso(QsoRecord& record) {
     UpdateRates(record);
-    CountMult(record);
+    CountMult(record);  // its points and multiplier, by the contest's rules
     ShowMultWindow(record);
-    CountQso(record);
 }
 
 void EntryShowTotals() { ShowTotals(); }
 
 void EntryResetScore() {
-    ResetMults();
-    ResetQsoCounts();
+    ResetScore();
     ResetRates();
 }
 

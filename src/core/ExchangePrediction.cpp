@@ -5,6 +5,7 @@
 #include "core/log/LogFiles.h"
 #include "formats/QsoKeys.h"
 #include "formats/Settings.h"
+#include "formats/Subdivisions.h"
 #include "formats/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
@@ -33,8 +34,8 @@ std::string FieldCode(std::string_view exchange) {
     int index = LookupState(probe);
     if (index <= 0 || index > StateCount) return {};
     if (exchange.size() <= 3) return std::string(exchange);
-    const std::string& code = StateTable().Entries[static_cast<size_t>(index)].StateCode;
-    return code.size() <= 3 ? code : std::string();
+    std::string_view code = StateCode(index);
+    return code.size() <= 3 ? std::string(code) : std::string();
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/ExchangePrediction.h"
 #include "core/RunState.h"
+#include "core/Score.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
 
@@ -41,8 +42,7 @@ void ShowLogLine(int windowRow, const QsoRecord& record, uint8_t extra) {
     WriteAt(18, row, a(11), ReportText(record));
     WriteAt(21, row, a(15), std::string(record.ExchangeText().substr(0, 3)) + " ");
     WriteAt(25, row, a(15), BandText(record.Band));
-    WriteAt(29, row, a(14),
-            std::string(1, record.NewMult == 1 ? '*' : ' ') + PowerLetter(record.Power));
+    WriteAt(29, row, a(14), std::string(1, ScoreMark(record)) + PowerLetter(record.Power));
 }
 
 void ShowTime(const QsoRecord& record) {

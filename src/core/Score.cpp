@@ -11,6 +11,7 @@
 #include "formats/SystemTexts.h"
 #include "formats/TextLog.h"
 #include "geo/StateTable.h"
+#include "platform/Services.h"
 #include "screen/MainWindows.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
@@ -81,94 +82,65 @@ constexpr AreaRow MultLayout[] = {
     {26, 6, {{{"", 60, 62}}}, 1},
 };
 
-// A state code right-aligned in two columns and a blank; a longer code is cut so that the
-// layout of the window holds.
-std::string CodeCell(int state) {
-    const std::string& code = StateTable().Entries[static_cast<size_t>(state)].StateCode;
-    std::string cell =
-        code.size() >= 2 ? code.substr(0, 2) : std::string(2 - code.size(), ' ') + code;
-    return cell + ' ';
+// A state code in two columns and a blank.
+std::string CodeCell(int state) { return std::string(StateCode(state)) + ' '; }
+
+ContestTally& TallyOf(const QsoRecord& record) {
+    return IsPhone(record.Mode) == IsPhone(Run().ContestMode) ? State().Contest : State().Other;
+}
+
+void Count(QsoRecord& record, int year) {
+    QsoFacts facts = FactsOf(record, year);
+    ContestTally& tally = TallyOf(record);
+    QsoScore s = tally.Add(record, facts);
+    record.NewMult = s.NewMult;
+    record.Points = s.Points;
+    if (s.NewMult && &tally == &State().Contest) WorkedStates()[record.Band][facts.State] = true;
 }
 }  // namespace
 
 ScoreState& Score() { return State(); }
 
 void ResetScore() {
-    ResetMults();
-    ResetQsoCounts();
+    State() = ScoreState{};
+    WorkedStates() = {};
 }
 
-void ResetMults() {
-    State().BandMults.fill(0);
-    for (auto& band : WorkedStates()) band.fill(false);
+int ScoreYear() {
+    Clock* clock = Platform().Time;
+    return clock ? clock->UtcNow().Year : CivilTime{}.Year;
 }
 
-void ResetQsoCounts() { State().BandQsos.fill(0); }
-
-void CountMult(QsoRecord& record) {
-    int s = LookupState(record);
-    record.NewMult = 0;
-    // A record from the file with a band outside the six is counted nowhere.
-    if (s < 1 || s > StateCount || !BandValid(record.Band)) return;
-    auto& worked = WorkedStates()[record.Band][static_cast<size_t>(s)];
-    if (worked) return;
-    worked = true;
-    ++State().BandMults[record.Band];
-    record.NewMult = 1;
-}
+void CountMult(QsoRecord& record) { Count(record, ScoreYear()); }
 
 void CountQso(QsoRecord& record) {
-    if (BandValid(record.Band) && State().BandQsos[record.Band] < INT32_MAX)
-        ++State().BandQsos[record.Band];
-    record.Points = QsoPoints;
+    record.Points = FaultsOf(record, ScoreYear()) == FaultNone ? QsoPoints : 0;
 }
 
 void Recalculate() {
-    ResetMults();
-    ResetQsoCounts();
+    ResetScore();
     OpenPopup(22, 7, 60, 9, "", 4, 4);
     ClearTextWindow();
     HideCursor();
     SetForeground(7);
     WriteText("          Re-calculating...");
-    // A log that holds both modes (made before one log was one contest) counts the QSOs of
-    // the contest being worked; the other contest's QSOs keep their own multiplier marks.
-    WorkedTable otherContest{};
-    const bool phone = IsPhone(Run().ContestMode);
-    for (QsoNode& node : LogFiles().Qsos) {
-        QsoRecord& q = node.Record;
-        if (IsPhone(q.Mode) == phone) {
-            CountMult(q);
-            CountQso(q);
-            continue;
-        }
-        int s = LookupState(q);
-        q.NewMult = 0;
-        if (s >= 1 && s <= StateCount && BandValid(q.Band) &&
-            !otherContest[q.Band][static_cast<size_t>(s)]) {
-            otherContest[q.Band][static_cast<size_t>(s)] = true;
-            q.NewMult = 1;
-        }
-        q.Points = QsoPoints;
-    }
+    State().Contest.Seen.Reserve(LogFiles().Qsos.Count());
+    const int year = ScoreYear();
+    for (QsoNode& node : LogFiles().Qsos) Count(node.Record, year);
     ClosePopup();
     ShowTotals();
     ShowCursor();
 }
 
-int64_t TotalQsos() {
-    int64_t total = 0;
-    for (int32_t n : State().BandQsos) total += n;
-    return total;
+char ScoreMark(const QsoRecord& record) {
+    if (record.NewMult == 1) return '*';
+    if (record.Points != 0) return ' ';
+    return FaultsOf(record, ScoreYear()) == FaultNone ? 'D' : '?';
 }
 
-int64_t TotalMults() {
-    int64_t total = 0;
-    for (int32_t n : State().BandMults) total += n;
-    return total;
-}
-
-int64_t TotalScore() { return TotalMults() * TotalQsos() * QsoPoints; }
+int64_t TotalQsos() { return State().Contest.Qsos(); }
+int64_t TotalMults() { return State().Contest.Mults(); }
+int64_t TotalScore() { return State().Contest.Total(); }
 
 void ShowMultWindow(const QsoRecord& record) {
     const int band = record.Band;
@@ -242,10 +214,13 @@ constexpr int MultColumn = 12, MultWidth = 3;
 constexpr int ScoreColumn = 5, ScoreWidth = 10;
 constexpr int RatioColumn = 16, RatioWidth = 9;
 
-// A figure right-aligned in its columns; one too long for them (beyond what the window is
-// laid out for) fills them with "*" rather than pushing into the next column.
+// A figure right-aligned in its columns; one too long for them is shown in thousands
+// ("1000k" for a million QSOs), and one too long even so fills them with "*" rather than
+// pushing into the next column.
 std::string FigureText(int64_t value, int width) {
     std::string text = IntText(static_cast<long>(value), width);
+    if (text.size() > static_cast<size_t>(width))
+        text = IntText(static_cast<long>(value / 1000), width - 1) + "k";
     if (text.size() > static_cast<size_t>(width))
         return std::string(static_cast<size_t>(width), '*');
     return text;
@@ -255,7 +230,7 @@ void ShowTotals() {
     HideCursor();
     SetForeground(FigureColour);
     SelectDataWindow();
-    const auto& s = State();
+    const auto& s = State().Contest;
     auto counts = [](int row, int64_t qsos, int64_t mults) {
         MoveCursor(QsoColumn, row);
         WriteText(FigureText(qsos, QsoWidth));
@@ -289,8 +264,8 @@ void ShowStateCheck(const QsoRecord& record) {
     ClearTextWindow();
     const int s = LookupState(record);
     if (s > 0 && s <= StateCount) {
-        const StateEntry& e = StateTable().Entries[static_cast<size_t>(s)];
-        WriteText(Cut(" " + e.StateCode + "  " + e.StateName, static_cast<size_t>(WindowWidth())));
+        WriteText(Cut(" " + std::string(StateCode(s)) + "  " + StateName(s),
+                      static_cast<size_t>(WindowWidth())));
         MoveCursor(1, 2);
         WriteText(Worked(record.Band, s) ? SystemText(TextName::StateWorkedOnBand)
                                          : SystemText(TextName::StateNewOnBand));

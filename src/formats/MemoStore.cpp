@@ -1,4 +1,6 @@
-// Memo records read once into memory; a record is a length byte and that many bytes.
+// Memo records read once into memory; a record is a length byte and that many bytes of its
+// 255. The file is read a piece at a time and only the texts are kept: a memo file is
+// mostly the unused ends of its records.
 #include "formats/MemoStore.h"
 
 #include <algorithm>
@@ -8,43 +10,55 @@
 
 namespace dak {
 
-std::string_view MemoStore::Text(int memoNo) const {
-    if (memoNo <= 0 || memoNo > Count) return {};
-    size_t start = static_cast<size_t>(memoNo - 1) * MemoRecordSize;
-    if (start >= Bytes.size()) return {};
-    size_t length = static_cast<uint8_t>(Bytes[start]);
-    size_t available = Bytes.size() - start - 1;
-    return std::string_view(Bytes).substr(start + 1, std::min(length, available));
+namespace {
+
+// Adds the records in bytes, which start at a record's start; the last may be cut short.
+// A record cut short at the end still counts when its length byte is there: its text is
+// kept as far as it goes rather than lost.
+void AddRecords(MemoStore& store, std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size() && store.Count < MaxMemoRecords; at += MemoRecordSize) {
+        size_t length = static_cast<uint8_t>(bytes[at]);
+        size_t available = bytes.size() - at - 1;
+        store.Texts.append(bytes.substr(at + 1, std::min(length, available)));
+        store.Starts.push_back(static_cast<uint32_t>(store.Texts.size()));
+        ++store.Count;
+    }
 }
 
-static int RecordsIn(size_t size) {
-    // A record cut short at the end still counts when its length byte is there: its text
-    // is kept as far as it goes rather than lost.
-    size_t records = (size + MemoRecordSize - 1) / MemoRecordSize;
-    return static_cast<int>(std::min<size_t>(records, MaxMemoRecords));
+MemoStore EmptyStore() {
+    MemoStore store;
+    store.Starts.push_back(0);
+    return store;
+}
+
+}  // namespace
+
+std::string_view MemoStore::Text(int memoNo) const {
+    if (memoNo <= 0 || memoNo > Count) return {};
+    size_t k = static_cast<size_t>(memoNo);
+    return std::string_view(Texts).substr(Starts[k - 1], Starts[k] - Starts[k - 1]);
 }
 
 MemoStore MemoStoreFromBytes(std::string_view bytes) {
-    MemoStore store;
-    size_t keep = std::min(bytes.size(), static_cast<size_t>(MaxMemoRecords) * MemoRecordSize);
-    store.Bytes.assign(bytes.data(), keep);
-    store.Count = RecordsIn(keep);
+    MemoStore store = EmptyStore();
+    AddRecords(store, bytes);
     return store;
 }
 
 MemoStore LoadMemoStore(const std::string& path, bool& opened) {
-    MemoStore store;
+    MemoStore store = EmptyStore();
     File file;
     OpenResult result = file.OpenRead(path);
     // A memo file that is there but cannot be read would lose every memo unnoticed.
     if (result == OpenResult::Failed) FatalIoError("open", path, file.LastError());
     opened = result == OpenResult::Ok;
     if (!opened) return store;
-    uint64_t size = std::min<uint64_t>(file.Size(), uint64_t{MaxMemoRecords} * MemoRecordSize);
-    store.Bytes.resize(static_cast<size_t>(size));
-    size_t got = file.Read(store.Bytes.data(), store.Bytes.size());
-    store.Bytes.resize(got);
-    store.Count = RecordsIn(got);
+    std::string piece(256 * MemoRecordSize, '\0');
+    for (;;) {
+        size_t got = file.Read(piece.data(), piece.size());
+        AddRecords(store, std::string_view(piece.data(), got));
+        if (got < piece.size() || store.Count == MaxMemoRecords) break;
+    }
     file.Close();
     return store;
 }

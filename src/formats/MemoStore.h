@@ -1,16 +1,19 @@
-// The memo file as the converter reads it: every record a QSO can point at, held in
-// memory so a memo costs no seek.
+// The memo file as the converter reads it: the text of every record a QSO can point at,
+// held in memory so a memo costs no seek, and no more of it than the texts themselves.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dak {
 
 struct MemoStore {
-    std::string Bytes;  // the file's first records, as read
-    int Count = 0;      // records a MemoNo may name (1..Count)
+    std::string Texts;  // the records' texts, one after the other
+    std::vector<uint32_t>
+        Starts;     // where the text of record k (from 1) starts; one more at the end
+    int Count = 0;  // records a MemoNo may name (1..Count)
 
     // The text of memo record memoNo (1-based), or nothing when memoNo is 0, negative or
     // beyond the file. A record cut short by the end of the file gives the bytes it has.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/QsoKeys.h"
 #include "geo/StateTable.h"
 #include "screen/MainWindows.h"
 #include "screen/Screen.h"
@@ -13,12 +14,7 @@ namespace {
 constexpr int HeaderColour = 3;
 constexpr int WorkedColour = 5;
 constexpr int NeededColour = 7;
-constexpr size_t HintNameLength = 14;
-
-std::string TrimmedCall(const QsoRecord& record) {
-    std::string_view call = record.CallText();
-    return std::string(call.substr(0, call.find(' ')));
-}
+constexpr size_t HintNameCells = 14;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -65,16 +61,11 @@ int CallAreaDigit(const std::string& call) {
     return IsDigit(call[p]) ? call[p] - '0' : 1;
 }
 
-// One entry's line: the code right-aligned in 3 columns, a blank and the start of the
-// name. Control bytes from the file are shown as blanks so that they cannot move the
-// cursor, and the line stays one column short of the window so that it never wraps.
-std::string EntryLine(const StateEntry& entry, int width) {
-    std::string code = entry.StateCode;
-    if (code.size() < 3) code.insert(0, 3 - code.size(), ' ');
-    std::string line = code + " " + entry.StateName.substr(0, HintNameLength);
-    for (char& c : line) {
-        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
-    }
+// One entry's line: the code right-aligned in 3 columns, a blank and the name in the
+// window's 14 cells. The line stays one column short of the window so that it never wraps.
+std::string EntryLine(int s, int width) {
+    std::string line = " " + std::string(StateCode(s)) + " " + StateShortName(s);
+    if (line.size() < 4 + HintNameCells) line.resize(4 + HintNameCells, ' ');
     if (width > 1 && line.size() > static_cast<size_t>(width - 1)) line.resize(width - 1);
     return line;
 }
@@ -93,7 +84,8 @@ void WriteHeaderAndRange(const std::string& call, const QsoRecord& record) {
             const char* Prefix;
             int Index;
         };
-        static constexpr Special Specials[] = {{"VY1", 60}, {"VY2", 52}, {"VO1", 61}, {"VO2", 62}};
+        static constexpr Special Specials[] = {
+            {"VY0", 62}, {"VY1", 60}, {"VY2", 61}, {"VO1", 59}, {"VO2", 59}};
         for (const Special& s : Specials) {
             if (call.find(s.Prefix) == std::string::npos) continue;
             MoveCursor(1, 1);
@@ -105,11 +97,10 @@ void WriteHeaderAndRange(const std::string& call, const QsoRecord& record) {
 
     // A record from a damaged log may carry a band outside the table: nothing is worked there.
     bool bandKnown = record.Band < BandCount;
-    const auto& t = StateTable();
     for (int s = range.First; s <= range.Last; ++s) {
-        bool worked = bandKnown && WorkedStates()[record.Band][s];
+        bool worked = bandKnown && WorkedStates()[record.Band][static_cast<size_t>(s)];
         SetForeground(worked ? WorkedColour : NeededColour);
-        WriteText(EntryLine(t.Entries[s], WindowWidth()));
+        WriteText(EntryLine(s, WindowWidth()));
         if (s != range.Last) WriteText("\r\n");
     }
 }

@@ -3,6 +3,7 @@
 #include "geo/StateMaps.h"
 
 #include <string>
+#include <string_view>
 
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
@@ -13,17 +14,23 @@ namespace dak {
 
 namespace {
 
+constexpr size_t StateNameWidth = 22;
 constexpr int LabelColour = 3;
 constexpr int LineColour = 7;
 constexpr int MarkColour = 14;
 
-// The codes spelled downwards, one column per state in table order. Fixed text: it matches
-// a tamr.dat that lists its entries in the standard order.
-const char* const GridHeader[3] = {
-    "                                                   P      NY L",
-    "CMMNRVNNDPMDAGKNFSTVALMNTOCAIMNOUWWMOWIIWCIKMMNNSNNEPOMSABWUNA",
-    "TAEHITYJEADCLAYCLCNARASMXKAZDTVRTAYIHVLNIOASNOEDDBSIQNBKBCTKFB",
-};
+// The codes spelled downwards, one column per state in the table's order, the last
+// letters on the last row: row r (1..3) holds letter (length - 4 + r) of each code, a blank
+// where a code is shorter.
+std::string GridHeaderRow(int row) {
+    std::string text;
+    for (int s = 1; s <= StateCount; ++s) {
+        std::string_view code = StateCode(s);
+        int at = static_cast<int>(code.size()) - 4 + row;
+        text += at >= 0 && at < static_cast<int>(code.size()) ? code[static_cast<size_t>(at)] : ' ';
+    }
+    return text;
+}
 const char* const BandLabels[BandCount] = {"1.9", "3.5", "  7", " 14", " 21", " 28"};
 
 char Mark(int band, int s) {
@@ -35,13 +42,9 @@ void WriteAtCursor(int column, int row, const std::string& text) {
     WriteText(text);
 }
 
-// A field of the line exactly width cells wide, control bytes from the file shown as
-// blanks, so that every line keeps its columns and nothing moves the cursor.
-std::string Field(const std::string& text, size_t width, bool rightAligned) {
-    std::string s = text.substr(0, width);
-    for (char& c : s) {
-        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
-    }
+// A field of the line exactly width cells wide, so that every line keeps its columns.
+std::string Field(std::string_view text, size_t width, bool rightAligned) {
+    std::string s(text.substr(0, width));
     if (rightAligned) return std::string(width - s.size(), ' ') + s;
     return s + std::string(width - s.size(), ' ');
 }
@@ -112,7 +115,7 @@ void ShowWorkedGrid() {
     HideCursor();
     OpenPopup(6, 3, 76, 14, "State/Province Map", 4, 4);
     ClearTextWindow();
-    for (int r = 0; r < 3; ++r) WriteAtCursor(5, r + 1, GridHeader[r]);
+    for (int r = 1; r <= 3; ++r) WriteAtCursor(5, r, GridHeaderRow(r));
     for (int b = 0; b < BandCount; ++b) WriteAtCursor(2, b + 4, BandLabels[b]);
     SetForeground(LabelColour);
     WriteAtCursor(7, 10, "* Worked    . Needed");
@@ -165,13 +168,11 @@ void DrawMapPage(int page) {
 void WriteMapLines(int first, int last) {
     int column = CursorColumn();
     int row = CursorRow();
-    const auto& table = StateTable();
     SetForeground(LineColour);
     for (int s = first; s <= last; ++s, ++row) {
         if (s < 1 || s > StateCount) continue;
-        const StateEntry& e = table.Entries[static_cast<size_t>(s)];
         std::string line =
-            Field(e.StateCode, 3, true) + " " + Field(e.StateName, StateNameWidth, false) + " |";
+            Field(StateCode(s), 3, true) + " " + Field(StateName(s), StateNameWidth, false) + " |";
         for (int b = 0; b < BandCount; ++b) line += Mark(b, s);
         line += "|";
         MoveCursor(column, row);

@@ -8,6 +8,7 @@
 #include "formats/FrequencyFile.h"
 #include "formats/TextLog.h"
 #include "quentar/ContestQso.h"
+#include "quentar/FieldText.h"
 #include "quentar/Version.h"
 
 namespace dak {
@@ -35,11 +36,11 @@ const std::array<CategoryTag, 6>& CategoryTags() {
     return tags;
 }
 
-// Left-aligned in width columns, then one blank before the next field.
-void Field(std::string& line, std::string_view text, size_t width) {
-    line += text;
-    line.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsExchangeChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
+bool IsCallChar(char c) { return IsExchangeChar(c) || c == '/'; }
 
 }  // namespace
 
@@ -68,44 +69,107 @@ std::string* CategoryField(CabrilloCategories& categories, std::string_view tag)
     return nullptr;
 }
 
-std::string PowerCategory(const std::vector<QsoRecord>& records) {
-    int watts = 0;
-    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+std::string PowerCategoryOf(int watts) {
     if (watts <= 5) return "QRP";
     if (watts <= 100) return "LOW";
     return "HIGH";
 }
 
+std::string PowerCategory(const std::vector<QsoRecord>& records) {
+    int watts = 0;
+    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+    return PowerCategoryOf(watts);
+}
+
 void AppendCabrilloQso(std::string& out, const QsoRecord& r, int year, std::string_view myCall,
                        uint32_t hz) {
-    // "QSO: " then frequency right-aligned in 5 columns, mode, date and time, each with
-    // its separating blank; all numbers are written digit by digit.
-    char head[30] = "QSO:     ? CW 0000-00-00 0000";
-    auto digits = [&head](int at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            head[at + i] = static_cast<char>('0' + value % 10);
-    };
-    int khz = hz != 0 && BandOfFrequency(hz) == r.Band ? FrequencyKhz(hz) : BandEdgeKhz(r.Band);
+    CabrilloWriter(year, myCall).Append(out, r, FactsOf(r, year), hz);
+}
+
+namespace {
+// Left-aligned in width columns, then one blank before the next field.
+std::string Field(std::string_view text, size_t width) {
+    std::string field(text);
+    field.append(text.size() < width ? width - text.size() + 1 : 1, ' ');
+    return field;
+}
+
+// "QSO: ", the frequency right-aligned in 5 columns ("?" when none is known), the mode and
+// the year, each with its separating blank.
+std::string Head(int khz, bool phone, int year) {
+    char head[20] = "QSO:     ? CW 0000-";
     for (int at = 9; khz > 0 && at >= 5; --at, khz /= 10)
         head[at] = static_cast<char>('0' + khz % 10);
-    if (IsPhone(r.Mode)) head[11] = 'P', head[12] = 'H';
-    digits(14, year % 10000, 4);
-    digits(19, r.Month % 100, 2);
-    digits(22, r.Day % 100, 2);
-    digits(25, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
-    if (FaultsOf(r, year) != FaultNone) out += "X-";
-    out.append(head, 29);
-    out += ' ';
-    std::string_view power = PowerSent(r.Power);
-    std::string call = ContestCall(r);
-    std::string exchange = ContestExchange(r);
-    Field(out, myCall, 13);
-    Field(out, SentRst(r), 3);
-    Field(out, power.empty() ? "?" : power, 6);
-    Field(out, call.empty() ? "?" : call, 13);
-    Field(out, ReceivedRst(r), 3);
-    out += exchange.empty() ? "?" : exchange;
-    out += TextLineEnd;
+    if (phone) head[11] = 'P', head[12] = 'H';
+    for (int i = 3; i >= 0; --i, year /= 10) head[14 + i] = static_cast<char>('0' + year % 10);
+    return std::string(head, 19);
+}
+
+char* PutDigits(char* p, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+    return p + width;
+}
+}  // namespace
+
+CabrilloWriter::CabrilloWriter(int year, std::string_view myCall) : year_(year % 10000) {
+    for (size_t phone = 0; phone < 2; ++phone) {
+        for (size_t b = 0; b <= BandCount; ++b)
+            head_[phone * (BandCount + 1) + b] =
+                Head(BandEdgeKhz(static_cast<uint8_t>(b)), phone == 1, year_);
+        for (size_t p = 0; p <= PowerCount; ++p) {
+            std::string_view power = PowerSent(static_cast<uint8_t>(p));
+            std::string& middle = middle_[phone * (PowerCount + 1) + p];
+            middle = " " + Field(myCall, 13) + Field(phone ? "59" : "599", 3) +
+                     Field(power.empty() ? "?" : power, 6);
+            longest_ = std::max(longest_, middle.size());
+        }
+        for (size_t s = 0; s < 10; ++s) {
+            char rst[3] = {'5', s < 9 ? static_cast<char>('1' + s) : '?', '9'};
+            received_[phone * 10 + s] = Field(std::string_view(rst, phone ? 2 : 3), 3);
+        }
+    }
+    // X-, the head and date, the middle, the call's field, the report's, the exchange, CR LF.
+    longest_ += 2 + 29 + 14 + 4 + 4 + TextLineEnd.size();
+}
+
+void CabrilloWriter::Append(std::string& out, const QsoRecord& r, const QsoFacts& facts,
+                            uint32_t hz) {
+    const size_t phone = IsPhone(r.Mode) ? 1 : 0;
+    size_t at = out.size();
+    out.resize(at + longest_);
+    char* p = out.data() + at;
+    if (facts.Faults != FaultNone) *p++ = 'X', *p++ = '-';
+    if (hz != 0 && BandOfFrequency(hz) == r.Band) {
+        p = PutText(p, Head(FrequencyKhz(hz), phone == 1, year_));
+    } else {
+        p = PutText(p, head_[phone * (BandCount + 1) + std::min<size_t>(r.Band, BandCount)]);
+    }
+    p = PutDigits(p, r.Month % 100, 2);
+    *p++ = '-';
+    p = PutDigits(p, r.Day % 100, 2);
+    *p++ = ' ';
+    p = PutDigits(p, r.TimeHhmm < 0 ? 0 : r.TimeHhmm % 10000, 4);
+    p = PutText(p, middle_[phone * (PowerCount + 1) + std::min<size_t>(r.Power, PowerCount)]);
+    char* call = p;
+    for (char c : r.CallText()) {
+        if (c == ' ') break;
+        *p++ = IsCallChar(c) ? Capital(c) : '?';
+    }
+    if (p == call) *p++ = '?';
+    for (size_t n = static_cast<size_t>(p - call); n < 14; ++n) *p++ = ' ';
+    p = PutText(p, received_[phone * 10 + std::min<size_t>(r.RcvdS, 9)]);
+    if (facts.State != 0) {
+        p = PutText(p, StateCode(facts.State));
+    } else {
+        char* start = p;
+        for (char c : r.ExchangeText()) {
+            if (c == ' ') break;
+            *p++ = IsExchangeChar(c) ? Capital(c) : '?';
+        }
+        if (p == start) *p++ = '?';
+    }
+    p = PutText(p, TextLineEnd);
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCall, uint32_t hz) {
@@ -117,6 +181,13 @@ std::string CabrilloQsoLine(const QsoRecord& r, int year, std::string_view myCal
 
 void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& records, LogMode mode,
                           int year, const CabrilloStation& station) {
+    int watts = 0;
+    for (const auto& r : records) watts = std::max(watts, PowerWatts(r.Power));
+    AppendCabrilloHeader(out, mode, station, ContestScore(records, year).Total(), watts);
+}
+
+void AppendCabrilloHeader(std::string& out, LogMode mode, const CabrilloStation& station,
+                          int64_t claimedScore, int highestWatts) {
     bool phone = mode == LogMode::Phone;
     auto tag = [&out](std::string_view name, std::string_view value) {
         out += name;
@@ -136,10 +207,10 @@ void AppendCabrilloHeader(std::string& out, const std::vector<QsoRecord>& record
     tag("CATEGORY-ASSISTED", c.Assisted);
     tag("CATEGORY-BAND", c.Band);
     tag("CATEGORY-MODE", phone ? "SSB" : "CW");
-    tag("CATEGORY-POWER", c.Power.empty() ? PowerCategory(records) : c.Power);
+    tag("CATEGORY-POWER", c.Power.empty() ? PowerCategoryOf(highestWatts) : c.Power);
     tag("CATEGORY-STATION", c.Station);
     tag("CATEGORY-TRANSMITTER", c.Transmitter);
-    tag("CLAIMED-SCORE", std::to_string(ContestScore(records, year).Total()));
+    tag("CLAIMED-SCORE", std::to_string(claimedScore));
     tag("OPERATORS", station.Operators.empty() ? station.Call : station.Operators);
     optional("CLUB", station.Club);
     optional("NAME", station.Name);
@@ -161,7 +232,8 @@ std::string CabrilloLog(const std::vector<QsoRecord>& records, LogMode mode, int
                         const CabrilloStation& station) {
     std::string out;
     AppendCabrilloHeader(out, records, mode, year, station);
-    for (const auto& r : records) AppendCabrilloQso(out, r, year, station.Call);
+    CabrilloWriter writer(year, station.Call);
+    for (const auto& r : records) writer.Append(out, r, FactsOf(r, year), 0);
     AppendCabrilloEnd(out);
     return out;
 }

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 
+#include "formats/ContestScore.h"
 #include "formats/StationConfig.h"
 #include "formats/TextLog.h"
 #include "quentar/ContestQso.h"
+#include "quentar/LogChunks.h"
 
 namespace dak {
 namespace {
+
+constexpr unsigned StateShift = 10;
+constexpr uint16_t FaultMask = (1u << StateShift) - 1;
 
 bool IsPrintableAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
@@ -80,25 +85,31 @@ void TakeStation(const StationConfig& config, const QuentarOptions& options, Con
 
 // The QSOs of the files to be written that were sent with more power than the category
 // allows (LOW 100 W, QRP 5 W): a CATEGORY-POWER the log contradicts is said, with the QSOs.
-void CheckPowerCategory(const QuentarOptions& options, ContestPlan& plan) {
+void CheckPowerCategory(const QuentarOptions& options, ContestPlan& plan, File& bin) {
     const std::string& category = plan.Station.Categories.Power;
     int limit = category == "LOW" ? 100 : category == "QRP" ? 5 : 0;
     if (limit == 0) return;
+    bool written[2] = {false, false};
+    for (const auto& f : plan.Files) written[f.Mode == LogMode::Phone ? 1 : 0] = true;
+    if (plan.Survey.HighestWatts[0] * written[0] <= limit &&
+        plan.Survey.HighestWatts[1] * written[1] <= limit)
+        return;
     constexpr size_t Named = 10;
     size_t over = 0;
     std::string named;
-    for (size_t i = 0; i < plan.All.size(); ++i) {
-        const QsoRecord& r = plan.All[i];
-        bool written = std::any_of(plan.Files.begin(), plan.Files.end(), [&r](const auto& f) {
-            return IsPhone(r.Mode) == (f.Mode == LogMode::Phone);
-        });
-        if (!written || PowerWatts(r.Power) <= limit) continue;
-        if (++over > Named) continue;
-        std::string call = ContestCall(r);
-        std::string_view power = PowerSent(r.Power);
-        named += (over == 1 ? "" : ", ") + std::string("record ") + std::to_string(i + 1) + " " +
-                 (call.empty() ? "?" : call) + " " + std::string(power) +
-                 (power == "KW" ? "" : " W");
+    LogChunks chunks(bin, nullptr, plan.Survey.Records);
+    LogChunk chunk;
+    while (chunks.Next(chunk)) {
+        for (size_t k = 0; k < chunk.Size; ++k) {
+            const QsoRecord& r = chunk.Records[k];
+            if (!written[ContestOf(r)] || PowerWatts(r.Power) <= limit) continue;
+            if (++over > Named) continue;
+            std::string call = ContestCall(r);
+            std::string_view power = PowerSent(r.Power);
+            named += (over == 1 ? "" : ", ") + std::string("record ") +
+                     std::to_string(chunk.First + k + 1) + " " + (call.empty() ? "?" : call) + " " +
+                     std::string(power) + (power == "KW" ? "" : " W");
+        }
     }
     if (over == 0) return;
     const auto& given = options.CategoriesGiven;
@@ -113,6 +124,55 @@ void CheckPowerCategory(const QuentarOptions& options, ContestPlan& plan) {
 
 }  // namespace
 
+uint16_t PackFacts(const QsoFacts& facts) {
+    return static_cast<uint16_t>((facts.Faults & FaultMask) | facts.State << StateShift);
+}
+
+QsoFacts UnpackFacts(uint16_t packed) {
+    QsoFacts facts;
+    facts.Faults = packed & FaultMask;
+    facts.State = static_cast<uint8_t>(packed >> StateShift);
+    return facts;
+}
+
+LogSurvey SurveyLog(File& bin, File* side, size_t records, int year) {
+    LogSurvey survey;
+    survey.Facts.reserve(records);
+    std::array<ContestTally, 2> tallies;
+    LogChunks chunks(bin, side, records);
+    LogChunk chunk;
+    bool reserved = false;
+    // The dupe keys of a chunk are made first, so that the slot of each is fetched a few
+    // records ahead of its insertion: the set is far larger than a cache.
+    std::vector<uint64_t> keys(LogChunks::ChunkRecords);
+    constexpr size_t Ahead = 8;
+    while (chunks.Next(chunk)) {
+        const auto& inChunk = chunk.Records;
+        for (size_t k = 0; k < chunk.Size; ++k) keys[k] = DupeNumber(inChunk[k]);
+        for (size_t k = 0; k < chunk.Size; ++k) {
+            const QsoRecord& r = inChunk[k];
+            if (k + Ahead < chunk.Size)
+                tallies[ContestOf(inChunk[k + Ahead])].Seen.Prefetch(keys[k + Ahead]);
+            QsoFacts facts = FactsOf(r, year);
+            survey.Facts.push_back(PackFacts(facts));
+            size_t contest = ContestOf(r);
+            // The contest of the first QSO is nearly always the log's only one: its dupe
+            // keys get their room at once.
+            if (!reserved) tallies[contest].Seen.Reserve(records);
+            reserved = true;
+            tallies[contest].Add(r, facts, keys[k]);
+            ++survey.Qsos[contest];
+            survey.HighestWatts[contest] =
+                std::max(survey.HighestWatts[contest], PowerWatts(r.Power));
+            if (chunk.Hz[k] != 0) ++survey.WithFrequency;
+        }
+    }
+    survey.Records = survey.Facts.size();
+    survey.SideFailed = chunks.SideFailed();
+    for (size_t c = 0; c < 2; ++c) survey.Claimed[c] = tallies[c].Total();
+    return survey;
+}
+
 std::vector<QsoRecord> RecordsOfMode(const std::vector<QsoRecord>& records, LogMode mode) {
     std::vector<QsoRecord> out;
     for (const auto& r : records)
@@ -120,16 +180,21 @@ std::vector<QsoRecord> RecordsOfMode(const std::vector<QsoRecord>& records, LogM
     return out;
 }
 
-ContestPlan PlanContest(const QuentarOptions& options, std::vector<QsoRecord> records, int year,
-                        const std::string& base, const std::string& logName) {
+ContestPlan PlanContest(const QuentarOptions& options, LogSurvey survey, int year,
+                        const std::string& base, const std::string& logName, File& bin) {
     ContestPlan plan;
-    plan.All = std::move(records);
+    plan.Survey = std::move(survey);
     plan.Year = year;
     StationConfig config = StationFromConfigFile("dak.cfg");
     plan.Station.Call = options.Call.empty() ? config.MyCall : options.Call;
     if (!options.Cabrillo) return plan;
 
-    LogMode mode = options.Mode != LogMode::None ? options.Mode : ModeOfLog(plan.All);
+    const auto& qsos = plan.Survey.Qsos;
+    LogMode mode = options.Mode != LogMode::None ? options.Mode
+                   : qsos[0] > 0 && qsos[1] > 0  ? LogMode::Both
+                   : qsos[0] > 0                 ? LogMode::Cw
+                   : qsos[1] > 0                 ? LogMode::Phone
+                                                 : LogMode::None;
     if (mode == LogMode::None) {
         plan.Refusal = logName + " holds no QSO: choose the contest with --mode=CW or --mode=SSB";
         return plan;
@@ -154,39 +219,46 @@ ContestPlan PlanContest(const QuentarOptions& options, std::vector<QsoRecord> re
                                                   "for each contest, " +
                                                   plan.Files[0].Path + " and " +
                                                   plan.Files[1].Path);
-        CheckPowerCategory(options, plan);
+        CheckPowerCategory(options, plan, bin);
         return plan;
     }
     plan.Files = {{base + ".log", mode}};
     plan.OtherModeIs = mode == LogMode::Phone ? LogMode::Cw : LogMode::Phone;
-    for (const auto& r : plan.All)
-        if (IsPhone(r.Mode) != (mode == LogMode::Phone)) ++plan.OtherMode;
-    CheckPowerCategory(options, plan);
+    plan.OtherMode = qsos[mode == LogMode::Phone ? 0 : 1];
+    CheckPowerCategory(options, plan, bin);
     return plan;
 }
 
-std::vector<std::string> RecordReport(const ContestPlan& plan,
-                                      const std::vector<std::string>& adif) {
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < plan.All.size(); ++i) {
-        const QsoRecord& r = plan.All[i];
-        unsigned faults = FaultsOf(r, plan.Year);
-        if (faults == FaultNone) continue;
-        std::vector<std::string> where;
-        for (const auto& file : plan.Files)
-            if (IsPhone(r.Mode) == (file.Mode == LogMode::Phone))
-                where.push_back("an X-QSO: line in " + file.Path);
-        if (IsDamaged(faults) && !adif.empty()) {
-            std::string left = "left out of " + adif[0];
-            for (size_t k = 1; k < adif.size(); ++k) left += " and " + adif[k];
-            where.push_back(left);
+void ReportRecords(const ContestPlan& plan, const std::vector<std::string>& adif, File& bin,
+                   const std::function<void(const std::string&)>& say) {
+    const LogSurvey& survey = plan.Survey;
+    if (std::none_of(survey.Facts.begin(), survey.Facts.end(),
+                     [](uint16_t f) { return (f & FaultMask) != 0; }))
+        return;
+    LogChunks chunks(bin, nullptr, survey.Records);
+    LogChunk chunk;
+    while (chunks.Next(chunk)) {
+        for (size_t k = 0; k < chunk.Size; ++k) {
+            size_t i = chunk.First + k;
+            unsigned faults = survey.FactsAt(i).Faults;
+            if (faults == FaultNone) continue;
+            const QsoRecord& r = chunk.Records[k];
+            std::vector<std::string> where;
+            for (const auto& file : plan.Files)
+                if (IsPhone(r.Mode) == (file.Mode == LogMode::Phone))
+                    where.push_back("an X-QSO: line in " + file.Path);
+            if (IsDamaged(faults) && !adif.empty()) {
+                std::string left = "left out of " + adif[0];
+                for (size_t m = 1; m < adif.size(); ++m) left += " and " + adif[m];
+                where.push_back(left);
+            }
+            if (where.empty()) continue;
+            std::string line =
+                "record " + std::to_string(i + 1) + ": " + FaultText(r, faults) + ": ";
+            for (size_t m = 0; m < where.size(); ++m) line += (m == 0 ? "" : ", ") + where[m];
+            say(line);
         }
-        if (where.empty()) continue;
-        std::string line = "record " + std::to_string(i + 1) + ": " + FaultText(r, faults) + ": ";
-        for (size_t k = 0; k < where.size(); ++k) line += (k == 0 ? "" : ", ") + where[k];
-        lines.push_back(line);
     }
-    return lines;
 }
 
 }  // namespace dak

@@ -2,7 +2,6 @@
 #include "quentar/ContestQso.h"
 
 #include <array>
-#include <unordered_set>
 #include <utility>
 
 #include "formats/Subdivisions.h"
@@ -16,63 +15,22 @@ bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A blank padded field: a token of allowed bytes, then blanks only.
-bool IsToken(std::string_view field, bool slash) {
-    size_t end = field.find(' ');
-    if (end == 0) return false;
-    std::string_view token = field.substr(0, end);
-    for (char c : token) {
-        auto b = static_cast<unsigned char>(c);
-        if (!IsDigit(b) && !IsLetter(b) && !(slash && c == '/')) return false;
-    }
-    return end == std::string_view::npos ||
-           field.find_first_not_of(' ', end) == std::string_view::npos;
-}
-
 // Callsigns are letters, digits and "/", exchanges letters and digits; anything else in
 // a record (a damaged file) becomes "?" so the field stays one token.
-std::string Token(std::string_view bytes, bool slash) {
-    std::string out(bytes.substr(0, bytes.find(' ')));
-    for (char& c : out) {
+void AppendToken(std::string& out, std::string_view bytes, bool slash) {
+    for (char c : bytes.substr(0, bytes.find(' '))) {
         auto b = static_cast<unsigned char>(c);
-        c = IsDigit(b) || IsLetter(b) || (slash && c == '/') ? Capital(c) : '?';
+        out += IsDigit(b) || IsLetter(b) || (slash && c == '/') ? Capital(c) : '?';
     }
-    return out;
 }
 
 }  // namespace
-
-bool IsValidDate(int year, int month, int day) {
-    static constexpr std::array<int, 12> Days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    int last = Days[month - 1] + (month == 2 && leap ? 1 : 0);
-    return day <= last;
-}
-
-bool IsValidTime(int hhmm) { return hhmm >= 0 && hhmm / 100 <= 23 && hhmm % 100 <= 59; }
 
 bool IsCallsign(std::string_view call) {
     if (call.empty() || call.size() > 13) return false;
     for (char c : call)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '/')) return false;
     return true;
-}
-
-unsigned FaultsOf(const QsoRecord& r, int year) {
-    unsigned f = FaultNone;
-    if (r.Band >= BandCount) f |= FaultBand;
-    if (r.Mode > 2) f |= FaultMode;  // 2 is the phone of older logs
-    if (!IsValidDate(year, r.Month, r.Day)) f |= FaultDate;
-    if (!IsValidTime(r.TimeHhmm)) f |= FaultTime;
-    if (!IsToken(r.CallText(), true)) f |= FaultCall;
-    if (r.RcvdS > 8) f |= FaultReport;
-    if (r.Power >= PowerCount) f |= FaultPower;
-    if (!IsToken(r.ExchangeText(), false))
-        f |= FaultExchange;
-    else if (SubdivisionOf(r.ExchangeText()).Where == Country::None)
-        f |= NotAMultiplier;
-    return f;
 }
 
 std::string FaultText(const QsoRecord& r, unsigned faults) {
@@ -97,12 +55,28 @@ std::string FaultText(const QsoRecord& r, unsigned faults) {
     return text;
 }
 
-std::string ContestCall(const QsoRecord& r) { return Token(r.CallText(), true); }
+void AppendContestCall(std::string& out, const QsoRecord& r) {
+    AppendToken(out, r.CallText(), true);
+}
+
+std::string ContestCall(const QsoRecord& r) {
+    std::string out;
+    AppendContestCall(out, r);
+    return out;
+}
+
+void AppendContestExchange(std::string& out, const QsoRecord& r, int state) {
+    if (state != 0) {
+        out += StateCode(state);
+    } else {
+        AppendToken(out, r.ExchangeText(), false);
+    }
+}
 
 std::string ContestExchange(const QsoRecord& r) {
-    Subdivision where = SubdivisionOf(r.ExchangeText());
-    if (where.Where != Country::None) return std::string(where.Code);
-    return Token(r.ExchangeText(), false);
+    std::string out;
+    AppendContestExchange(out, r, StateOfExchange(r.ExchangeText()));
+    return out;
 }
 
 std::string SentRst(const QsoRecord& r) { return IsPhone(r.Mode) ? "59" : "599"; }
@@ -131,36 +105,11 @@ int BandEdgeKhz(uint8_t band) {
     return band < BandCount ? Khz[band] : 0;
 }
 
-// A callsign of up to 10 letters, digits and "/" (as a record holds it) and its band in
-// one number: 6 bits a character, 3 for the band.
-static uint64_t CallOnBand(const QsoRecord& r) {
-    uint64_t key = r.Band;
-    for (char c : r.CallText()) {
-        auto b = static_cast<unsigned char>(Capital(c));
-        unsigned code = b == ' ' ? 0 : b == '/' ? 37 : IsDigit(b) ? b - '0' + 1 : b - 'A' + 11;
-        key = key << 6 | code;
-    }
-    return key;
-}
-
-Score ContestScore(const std::vector<QsoRecord>& records, int year) {
-    Score s;
-    std::unordered_set<uint64_t> worked;
-    worked.reserve(records.size());
-    std::array<std::array<bool, MultiplierCount + 1>, BandCount> mults{};
-    for (const auto& r : records) {
-        if (FaultsOf(r, year) != FaultNone) continue;
-        if (!worked.insert(CallOnBand(r)).second) {
-            ++s.Dupes;
-            continue;
-        }
-        ++s.Qsos;
-        bool& workedHere =
-            mults[r.Band][static_cast<size_t>(SubdivisionOf(r.ExchangeText()).Index)];
-        if (!workedHere) ++s.Mults;
-        workedHere = true;
-    }
-    return s;
+ContestTally ContestScore(const std::vector<QsoRecord>& records, int year) {
+    ContestTally tally;
+    tally.Seen.Reserve(records.size());
+    for (const auto& r : records) tally.Add(r, year);
+    return tally;
 }
 
 }  // namespace dak

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "formats/CallHistory.h"
+#include "formats/StateFile.h"
 #include "formats/Subdivisions.h"
 #include "formats/SystemTexts.h"
 #include "platform/Files.h"
@@ -34,15 +35,18 @@ void TakeLog(File& bin, std::map<std::string, std::string>& calls) {
     for (size_t at = 0; at + QsoRecord::Size <= bytes.size(); at += QsoRecord::Size) {
         QsoRecord r = QsoRecord::Decode(p + at);
         std::string call = ContestCall(r);
-        std::string_view code = SubdivisionOf(r.ExchangeText()).Code;
-        if (code.empty() || !IsCallsign(call)) continue;  // DX, a damaged record, no state
-        calls[call] = std::string(code);
+        int state = StateOfExchange(r.ExchangeText());
+        if (state == 0 || !IsCallsign(call)) continue;  // DX, a damaged record, no state
+        calls[call] = std::string(StateCode(state));
     }
 }
 
 }  // namespace
 
 int WriteCallHistory(const QuentarOptions& options) {
+    // The exchanges resolve as the logger resolved them: with the abbreviations the
+    // station's tamr.dat adds.
+    ReadStateFile(FindDataFile("tamr.dat"));
     std::map<std::string, std::string> calls;
     std::vector<std::string> names;
     for (const auto& name : options.HistoryLogs) {

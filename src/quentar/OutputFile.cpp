@@ -29,6 +29,12 @@ void OutputFile::Spill() {
     Text.clear();
 }
 
+void OutputFile::Write(std::string_view bytes) {
+    if (!Text.empty()) file_.Write(Text.data(), Text.size());
+    Text.clear();
+    if (!bytes.empty()) file_.Write(bytes.data(), bytes.size());
+}
+
 void OutputFile::Commit() {
     file_.Write(Text.data(), Text.size());
     Text.clear();

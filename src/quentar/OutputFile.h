@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Files.h"
 
@@ -21,6 +22,8 @@ class OutputFile {
     std::string Text;  // what is still to be written
     // Writes Text out once it holds enough to be worth a write.
     void Spill();
+    // Writes Text and then bytes out now.
+    void Write(std::string_view bytes);
     // Writes the rest, syncs, closes and gives the file its name.
     void Commit();
 

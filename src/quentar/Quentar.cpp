@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <new>
 
-#include "formats/FrequencyFile.h"
 #include "formats/MemoStore.h"
+#include "formats/StateFile.h"
 #include "formats/StationConfig.h"
 #include "formats/TextLog.h"
 #include "platform/Exit.h"
@@ -19,6 +19,7 @@
 #include "quentar/ContestPlan.h"
 #include "quentar/ContestQso.h"
 #include "quentar/HistoryExport.h"
+#include "quentar/LogChunks.h"
 #include "quentar/OutputFile.h"
 #include "quentar/QuentarConsole.h"
 #include "quentar/QuentarOptions.h"
@@ -139,22 +140,6 @@ bool MayWrite(const std::string& path) {
 
 namespace {
 
-// Every whole record of the log, from its start; leftover gets the bytes of a record cut
-// short at the end.
-std::vector<QsoRecord> ReadRecords(File& bin, size_t& leftover) {
-    uint64_t size = bin.Size();
-    bin.Seek(0);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    bytes.resize(bin.Read(bytes.data(), bytes.size()));
-    leftover = bytes.size() % QsoRecord::Size;
-    std::vector<QsoRecord> records;
-    records.reserve(bytes.size() / QsoRecord::Size);
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t i = 0; i + QsoRecord::Size <= bytes.size(); i += QsoRecord::Size)
-        records.push_back(QsoRecord::Decode(p + i));
-    return records;
-}
-
 // The text log, read and written in chunks so a log of any size needs little memory.
 size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos,
                     TextEncoding encoding) {
@@ -182,64 +167,68 @@ size_t WriteTextLog(File& bin, const std::string& path, const MemoStore& memos,
     return carried;
 }
 
-uint32_t FrequencyOf(const ContestPlan& plan, size_t i) {
-    return i < plan.FrequencyHz.size() ? plan.FrequencyHz[i] : 0;
-}
-
-void WriteCabrillo(const std::string& path, const ContestPlan& plan, LogMode mode) {
-    std::vector<QsoRecord> qsos = RecordsOfMode(plan.All, mode);
+void WriteCabrillo(const std::string& path, const ContestPlan& plan, LogMode mode, File& bin,
+                   File* side) {
+    const size_t contest = mode == LogMode::Phone ? 1 : 0;
+    const LogSurvey& survey = plan.Survey;
     OutputFile out(path);
-    AppendCabrilloHeader(out.Text, qsos, mode, plan.Year, plan.Station);
-    for (size_t i = 0; i < plan.All.size(); ++i) {
-        const QsoRecord& r = plan.All[i];
-        if (IsPhone(r.Mode) != (mode == LogMode::Phone)) continue;
-        AppendCabrilloQso(out.Text, r, plan.Year, plan.Station.Call, FrequencyOf(plan, i));
-        CountProgress();
-        out.Spill();
-    }
+    AppendCabrilloHeader(out.Text, mode, plan.Station, survey.Claimed[contest],
+                         survey.HighestWatts[contest]);
+    CabrilloWriter writer(plan.Year, plan.Station.Call);
+    LogChunks chunks(bin, side, survey.Records);
+    FormatChunks(chunks, out, [&](const LogChunk& chunk, std::string& text) {
+        size_t written = 0;
+        for (size_t k = 0; k < chunk.Size; ++k) {
+            const QsoRecord& r = chunk.Records[k];
+            if (ContestOf(r) != contest) continue;
+            writer.Append(text, r, survey.FactsAt(chunk.First + k), chunk.Hz[k]);
+            ++written;
+        }
+        return written;
+    });
     AppendCabrilloEnd(out.Text);
     out.Commit();
 }
 
-void WriteAdif(const std::string& path, const ContestPlan& plan, const MemoStore& memos, bool xml) {
+void WriteAdif(const std::string& path, const ContestPlan& plan, const MemoStore& memos, bool xml,
+               File& bin, File* side) {
     OutputFile out(path);
     (xml ? AppendAdxHeader : AppendAdifHeader)(out.Text);
     const std::string& call = plan.Station.Call;
     std::string_view station = IsCallsign(call) ? std::string_view(call) : "";
-    for (size_t i = 0; i < plan.All.size(); ++i) {
-        const QsoRecord& r = plan.All[i];
-        if (!IsContestQso(r, plan.Year)) continue;
-        (xml ? AppendAdxRecord : AppendAdifRecord)(out.Text, r, plan.Year, memos, station,
-                                                   FrequencyOf(plan, i));
-        CountProgress();
-        out.Spill();
-    }
+    AdifWriter writer(xml, plan.Year, memos, station);
+    LogChunks chunks(bin, side, plan.Survey.Records);
+    FormatChunks(chunks, out, [&](const LogChunk& chunk, std::string& text) {
+        size_t written = 0;
+        for (size_t k = 0; k < chunk.Size; ++k) {
+            QsoFacts facts = plan.Survey.FactsAt(chunk.First + k);
+            if (IsDamaged(facts.Faults)) continue;
+            writer.Append(text, chunk.Records[k], facts, chunk.Hz[k]);
+            ++written;
+        }
+        return written;
+    });
     if (xml) AppendAdxEnd(out.Text);
     out.Commit();
 }
 
-// The frequencies of the side file that belongs to the log (the same case first), where
-// they fit their records; a side file that is missing or unreadable gives the band's edges.
-void ReadFrequencies(const std::string& base, bool lowerCase, ContestPlan& plan) {
-    File side;
+// The side file that belongs to the log (the same case first); closed when there is none.
+void OpenSideFile(File& side, const std::string& base, bool lowerCase) {
     std::string first = base + (lowerCase ? ".frq" : ".FRQ");
     std::string second = base + (lowerCase ? ".FRQ" : ".frq");
-    if (side.OpenRead(first) != OpenResult::Ok && side.OpenRead(second) != OpenResult::Ok) return;
-    std::string bytes;
-    try {
-        bytes.resize(static_cast<size_t>(side.Size()));
-        bytes.resize(side.Read(bytes.data(), bytes.size()));
-        side.Close();
-    } catch (const ProgramExit&) {
+    if (side.OpenRead(first) != OpenResult::Ok) side.OpenRead(second);
+}
+
+// What the side file gave, told with the other notes.
+void NoteFrequencies(const File& side, ContestPlan& plan) {
+    if (!side.IsOpen()) return;
+    if (plan.Survey.SideFailed) {
         plan.Notes.push_back(side.Name() + " cannot be read: every QSO has its band's edge");
         return;
     }
-    plan.FrequencyHz = MatchFrequencies(plan.All, bytes);
-    size_t exact = static_cast<size_t>(std::count_if(
-        plan.FrequencyHz.begin(), plan.FrequencyHz.end(), [](uint32_t hz) { return hz != 0; }));
-    plan.Notes.push_back(side.Name() + ": the radio's frequency for " + std::to_string(exact) +
-                         " of " + std::to_string(plan.All.size()) +
-                         " QSOs; the others have their band's edge");
+    plan.Notes.push_back(
+        side.Name() + ": the radio's frequency for " + std::to_string(plan.Survey.WithFrequency) +
+        " of " + std::to_string(plan.Survey.Records) + " QSOs; the others have their band's edge");
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -295,14 +284,29 @@ int Run(const std::vector<std::string>& args) {
     size_t leftover = 0;
     bool contest = options.Cabrillo || options.Adif || options.Adx;
     ContestPlan plan;
+    File side;
     if (contest) {
-        std::vector<QsoRecord> records = ReadRecords(bin, leftover);
         int year = options.Year != 0 ? options.Year : YearWritten(bin.Name());
         if (year == 0) return Refuse(SystemText(TextName::QuentarNoYear));
-        plan = PlanContest(options, std::move(records), year, base, bin.Name());
+        // The exchanges resolve as the logger resolved them: with the abbreviations the
+        // station's tamr.dat adds.
+        ReadStateFile(FindDataFile("tamr.dat"));
+        if (StateTable().OldOrder) {
+            SayText(TextName::StateFileOldOrder);
+            SayLineEnd();
+        }
+        // The log as it stands now is the log converted, even if the logger adds to it
+        // meanwhile: every file written holds its first records only.
+        uint64_t size = bin.Size();
+        leftover = static_cast<size_t>(size % QsoRecord::Size);
+        OpenSideFile(side, base, lowerCase);
+        LogSurvey survey = SurveyLog(bin, side.IsOpen() ? &side : nullptr,
+                                     static_cast<size_t>(size / QsoRecord::Size), year);
+        plan = PlanContest(options, std::move(survey), year, base, bin.Name(), bin);
         if (!plan.Refusal.empty()) return Refuse(plan.Refusal);
-        ReadFrequencies(base, lowerCase, plan);
+        NoteFrequencies(side, plan);
     }
+    File* sideFile = side.IsOpen() && !plan.Survey.SideFailed ? &side : nullptr;
 
     std::vector<Output> outputs;
     if (options.Text) outputs.push_back({base + ".TXT", Output::Text});
@@ -327,9 +331,9 @@ int Run(const std::vector<std::string>& args) {
             leftover = WriteTextLog(bin, o.Path, memos,
                                     options.Utf8 ? TextEncoding::Utf8 : TextEncoding::Log);
         } else if (o.What == Output::Cabrillo) {
-            WriteCabrillo(o.Path, plan, o.Mode);
+            WriteCabrillo(o.Path, plan, o.Mode, bin, sideFile);
         } else {
-            WriteAdif(o.Path, plan, memos, o.What == Output::Adx);
+            WriteAdif(o.Path, plan, memos, o.What == Output::Adx, bin, sideFile);
         }
         SayLineEnd();
     }
@@ -340,7 +344,7 @@ int Run(const std::vector<std::string>& args) {
                                          ? TextName::QuentarOtherPhone
                                          : TextName::QuentarOtherCw,
                                      {std::to_string(plan.OtherMode), plan.Files[0].Path}));
-        for (const auto& line : RecordReport(plan, adifPaths)) SayLine(line);
+        ReportRecords(plan, adifPaths, bin, SayLine);
     }
     if (leftover > 0)
         SayFilledLine(FilledText(TextName::QuentarTornEnd, {bin.Name(), std::to_string(leftover)}));

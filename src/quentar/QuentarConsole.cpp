@@ -3,6 +3,8 @@
 // English texts are ASCII, the same in every locale).
 #include "quentar/QuentarConsole.h"
 
+#include <string>
+
 #include "platform/Text.h"
 
 namespace dak {
@@ -64,13 +66,18 @@ void SayError(std::string_view line) {
     Quentar().Out->WriteError(text);
 }
 
-void CountProgress() {
+void CountProgress(size_t records) {
     auto& q = Quentar();
-    if (++q.Progress < 10) return;
-    q.Progress = 0;
-    Say("o");
-    // Marks are to be seen while a long log converts, but a flush per mark would cost
-    // more than the conversion itself.
+    // The marks of a chunk of records go out in one piece.
+    size_t marks = (static_cast<size_t>(q.Progress) + records) / 10;
+    q.Progress = static_cast<int>((static_cast<size_t>(q.Progress) + records) % 10);
+    if (marks == 0) return;
+    Say(std::string(marks, 'o'));
+    // Marks are to be seen while a long log converts, but a flush per mark (or a look at
+    // the clock for each) would cost more than the conversion itself.
+    unsigned before = q.Marks;
+    q.Marks += static_cast<unsigned>(marks);
+    if (q.Marks / 100 == before / 100) return;
     auto now = std::chrono::steady_clock::now();
     if (q.Out && now - q.LastFlush > std::chrono::milliseconds(100)) {
         q.Out->Flush();

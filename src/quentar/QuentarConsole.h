@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 #include "formats/SystemTexts.h"
@@ -16,6 +17,7 @@ struct QuentarState {
     bool Terminal = false;  // standard output is a terminal
     bool Utf8 = false;      // the locale is UTF-8: Japanese texts are converted to it
     int Progress = 0;       // records since the last progress mark, 0..9
+    unsigned Marks = 0;     // progress marks written
     std::chrono::steady_clock::time_point LastFlush{};
 };
 
@@ -33,8 +35,8 @@ void SayClearScreen();
 void SayHighlight(bool on);
 // One line on standard error; a Japanese text in it is shown as SayText shows it.
 void SayError(std::string_view line);
-// Counts one converted record and writes "o" after every tenth.
-void CountProgress();
+// Counts converted records and writes "o" after every tenth.
+void CountProgress(size_t records = 1);
 int ReadOneKey();
 
 }  // namespace dak

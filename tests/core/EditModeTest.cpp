@@ -17,6 +17,7 @@
 #include "platform/KeyTranslator.h"
 #include "screen/Popups.h"
 #include "screen/Screen.h"
+#include "support/QuentarClaim.h"
 
 namespace dak {
 namespace {
@@ -26,6 +27,9 @@ using test::ReadFile;
 using test::ScreenText;
 
 const char* const States[] = {"MA", "CT", "NY", "PA", "TX", "CA", "ON", "FL"};
+
+// The time of the i-th QSO of a test log, a minute apart from 01:00.
+int TimeOf(int i) { return 100 + i / 60 * 100 + i % 60; }
 
 std::vector<QsoRecord> RecordsIn(const std::string& bytes) {
     std::vector<QsoRecord> records;
@@ -49,11 +53,12 @@ class EditModeTest : public test::CoreTest {
         ResetEditMode();
     }
 
-    // A log of count QSOs: K0, K1... in the states in turn, on 3.5 MHz unless told.
+    // A log of count QSOs: K0, K1... in the states in turn, on 3.5 MHz unless told, a minute
+    // apart from 01:00.
     void OpenLogOf(int count, int band = 1) {
         std::vector<QsoRecord> records;
         for (int i = 0; i < count; ++i)
-            records.push_back(MakeQso("K" + std::to_string(i), States[i % 8], band, 100 + i));
+            records.push_back(MakeQso("K" + std::to_string(i), States[i % 8], band, TimeOf(i)));
         dak::Run().ContestMode = 1;  // a CW log, opened as the logger opens it: with /CW
         OpenWith(records);
         EntryRecalculate();
@@ -112,8 +117,9 @@ class EditModeTest : public test::CoreTest {
         }
         int64_t points = 0, mults = 0;
         for (int b = 0; b < BandCount; ++b) {
-            EXPECT_EQ(Score().BandQsos[b], qsos[b]) << "band " << b;
-            EXPECT_EQ(Score().BandMults[b], static_cast<int32_t>(states[b].size())) << "band " << b;
+            EXPECT_EQ(Score().Contest.BandQsos[b], qsos[b]) << "band " << b;
+            EXPECT_EQ(Score().Contest.BandMults[b], static_cast<int32_t>(states[b].size()))
+                << "band " << b;
             points += 3 * qsos[b];
             mults += static_cast<int64_t>(states[b].size());
         }
@@ -420,6 +426,8 @@ TEST_F(EditModeTest, RandomCommandsKeepFileListAndScoreInStep) {
     };
     Platform.Keys.OnEmpty = [&] {
         ExpectInStep();
+        // The DATA window's score is the one the Cabrillo file claims for the same log.
+        EXPECT_EQ(TotalScore(), test::QuentarClaim("LOG", false));
         if (HasFailure() || ++commands > 400) {
             Platform.Keys.OnEmpty = nullptr;
             Platform.Keys.Push(Key::Esc);
@@ -440,7 +448,7 @@ TEST_F(EditModeTest, RandomCommandsKeepFileListAndScoreInStep) {
 TEST_F(EditModeTest, RandomCommandsKeepTheSideFileInStepWithTheLog) {
     std::string side;
     for (int i = 0; i < 300; ++i) {
-        auto e = EncodeFrequency(MakeQso("K" + std::to_string(i), States[i % 8], 1, 100 + i),
+        auto e = EncodeFrequency(MakeQso("K" + std::to_string(i), States[i % 8], 1, TimeOf(i)),
                                  3500000u + 1000u * static_cast<uint32_t>(i) + 7u);
         side.append(e.begin(), e.end());
     }

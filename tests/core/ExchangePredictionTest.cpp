@@ -101,7 +101,7 @@ TEST_F(PredictionTest, TheFieldShowsWhatTheHistoryKnowsForTheCallTyped) {
         {"K1AR/4", {"MA ", true}},  // the base call's entry, a suffix after the fourth place
         {"K3XX/P", {"CT ", true}},  // its own entry
         {"VE2XX", {"PQ ", true}},   // an old code, as the entry line resolves it
-        {"VO1XX", {"NF ", true}},   // a form too long for the field: the table's code
+        {"VO1XX", {"NL ", true}},   // a form too long for the field: the table's code
         {"W1DX", {"   ", false}},   // no state or province of the contest
         {"W2KW", {"   ", false}},
         {"K1A", {"   ", false}},  // no station of the history

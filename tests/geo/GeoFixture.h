@@ -1,11 +1,13 @@
 // Helpers of the state table tests: tamr.dat lines built in place, and exchanges to look up.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/QsoRecord.h"
 #include "geo/StateTable.h"
+#include "support/TestPlatform.h"
 
 namespace dak::test {
 
@@ -22,13 +24,18 @@ inline int Lookup(const std::string& exchange) {
     return LookupState(q);
 }
 
-// Abbreviations of one chain from its head, as the lookup walks it.
-inline std::vector<std::string> Chain(char first) {
-    std::vector<std::string> out;
-    for (const AbbrevNode* n = StateTable().AbbrevIndex[static_cast<uint8_t>(first)]; n;
-         n = n->Next)
-        out.push_back(n->Abbrev);
-    return out;
+inline std::vector<std::string> LinesOf(const std::string& path) {
+    std::istringstream in(ReadFile(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
+
+// The tamr.dat shipped with the logger, and the one it shipped before today's list (NF and
+// LAB apart, NU under NWT, PQ, YUK and PEI).
+inline std::vector<std::string> ShippedLines() {
+    return LinesOf(std::string(DAK_SHIPPED_DATA) + "/tamr.dat");
+}
+inline std::vector<std::string> OldShippedLines() { return LinesOf(GEO_FIXTURES "/old-tamr.dat"); }
 
 }  // namespace dak::test

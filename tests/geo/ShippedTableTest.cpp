@@ -1,14 +1,17 @@
-// LoadStateTable on the shipped tamr.dat and on a missing one.
+// LoadStateTable on the shipped tamr.dat, on the one shipped before today's list, and on a
+// missing one.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GeoFixture.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "screen/Screen.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
@@ -19,11 +22,38 @@ using test::Lookup;
 using test::ScreenBytes;
 using test::ScreenText;
 
+// The header lines of a tamr.dat and the abbreviations listed under each, read here on the
+// file's own rules, apart from the parser under test.
+struct Listed {
+    std::string Code;
+    std::vector<std::string> Abbreviations;
+};
+std::vector<Listed> ListedEntries(const std::vector<std::string>& lines) {
+    std::vector<Listed> entries;
+    for (size_t i = 1; i < lines.size() && lines[i].find("end of") == std::string::npos; ++i) {
+        if (lines[i].rfind("  ", 0) != 0) {
+            entries.push_back({lines[i].substr(31, lines[i].find(' ', 31) - 31), {}});
+            continue;
+        }
+        std::string token;
+        for (char c : lines[i].substr(2)) {
+            if (c != ',' && c != ';') {
+                token += c;
+                continue;
+            }
+            entries.back().Abbreviations.push_back(token);
+            token.clear();
+        }
+    }
+    return entries;
+}
+
 class ShippedTable : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetStateTable();
-        test::WriteFile("tamr.dat", test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/tamr.dat"));
+    void Load(const std::vector<std::string>& lines) {
+        std::string file;
+        for (const auto& line : lines) file += line + "\n";
+        test::WriteFile("tamr.dat", file);
         LoadStateTable();
     }
     void TearDown() override { ResetStateTable(); }
@@ -32,61 +62,72 @@ class ShippedTable : public ::testing::Test {
     test::TempDir dir_;
 };
 
-TEST_F(ShippedTable, Loads62EntriesInCallAreaOrderAndReportsTheCounts) {
-    const char* codes =
-        "CT MA ME NH RI VT NY NJ DE PA MD DC AL GA KY NC FL SC TN VA AR LA MS NM TX OK CA AZ ID MT "
-        "NV OR UT WA WY MI OH WV IL IN WI CO IA KS MN MO NE ND SD NB NS PEI PQ ON MB SK AB BC NWT "
-        "YUK NF LAB";
-    std::istringstream expected(codes);
-    const auto& t = StateTable();
-    ASSERT_EQ(t.EntriesRead, 62);
+TEST_F(ShippedTable, ListsTodaysEntriesInTheTablesOrderAndReportsTheCounts) {
+    Load(test::ShippedLines());
+    auto entries = ListedEntries(test::ShippedLines());
+    ASSERT_EQ(entries.size(), 62u);
+    int reachable = 0;
     for (int i = 1; i <= StateCount; ++i) {
-        std::string code;
-        expected >> code;
-        EXPECT_EQ(t.Entries[i].StateCode, code) << i;
-        EXPECT_EQ(t.Entries[i].StateName.size(), StateNameWidth) << i;
-        EXPECT_NE(t.Entries[i].StateName[0], ' ') << i;
-        EXPECT_EQ(Lookup(code), i) << code;  // every code is also an accepted exchange
+        const Listed& e = entries[static_cast<size_t>(i - 1)];
+        EXPECT_EQ(e.Code, StateCode(i)) << i;
+        // Every abbreviation an exchange can be leads to the entry it is listed under.
+        for (const std::string& a : e.Abbreviations) {
+            if (a.size() > 4) continue;
+            ++reachable;
+            EXPECT_EQ(Lookup(a), i) << a;
+        }
     }
-    EXPECT_EQ(t.Entries[27].StateName, "California" + std::string(12, ' '));
+    EXPECT_GT(reachable, 62);
+    const auto& t = StateTable();
+    EXPECT_EQ(t.EntriesRead, 62);
+    EXPECT_FALSE(t.OldOrder);
     EXPECT_EQ(ScreenText(1, 1, 17), "   62 states read");
     std::string count = std::to_string(t.AbbrevCount);
     EXPECT_EQ(ScreenText(2, 1, 24),
               std::string(5 - count.size(), ' ') + count + " abbreviations read");
+    EXPECT_EQ(ScreenText(3, 1, 80), std::string(80, ' '));  // no notice
     EXPECT_GE(platform_.Time.SleptMs, 1000u);
 }
 
-TEST_F(ShippedTable, ResolvesOldAndCurrentForms) {
+// The file shipped before: its entries read as today's, the start notice says so, and every
+// form it accepted still resolves, to today's entry.
+TEST_F(ShippedTable, TheOldFileIsReadAsTodaysListWithANotice) {
+    Load(test::OldShippedLines());
+    EXPECT_TRUE(StateTable().OldOrder);
+    const std::string& notice = SystemText(TextName::StateFileOldOrder);
+    EXPECT_EQ(ScreenBytes(3, 1, static_cast<int>(notice.size())), notice);
+    EXPECT_EQ(SystemText(TextName::StateFileOldOrder, Language::English),
+              "tamr.dat is in the old order (NF and LAB at 61 and 62): read as today's list");
+    for (const Listed& e : ListedEntries(test::OldShippedLines())) {
+        for (const std::string& a : e.Abbreviations) {
+            if (a.size() > 4) continue;
+            EXPECT_NE(Lookup(a), 0) << a;
+        }
+    }
+}
+
+TEST_F(ShippedTable, ResolvesOldAndCurrentFormsToTodaysEntries) {
     struct Case {
         const char* Exchange;
-        int Expected;
+        const char* Code;
     };
     const Case cases[] = {
-        {"PQ", 53},  {"QC", 53},   {"QUE", 53},  {"NF", 61},   {"NL", 61},   {"NFLD", 61},
-        {"LB", 62},  {"LAB", 62},  {"NU", 59},   {"NT", 59},   {"NWT", 59},  {"PE", 52},
-        {"PEI", 52}, {"YT", 60},   {"YUK", 60},  {"ON", 54},   {"ONT", 54},  {"MB", 55},
-        {"MAN", 55}, {"SK", 56},   {"SASK", 56}, {"AB", 57},   {"ALTA", 57}, {"BC", 58},
-        {"MASS", 2}, {"MAS", 2},   {"CONN", 1},  {"CALI", 27}, {"CAL", 27},  {"TEX", 25},
-        {"WVA", 38}, {"OHIO", 37}, {"IND", 40},  {"FLA", 17},  {"ab", 0},    {"XX", 0},
-        {"Q", 0},
+        {"PQ", "QC"},   {"QC", "QC"},   {"QUE", "QC"},  {"NF", "NL"},  {"NL", "NL"},
+        {"NFLD", "NL"}, {"LB", "NL"},   {"LAB", "NL"},  {"NU", "NU"},  {"NT", "NT"},
+        {"NWT", "NT"},  {"PE", "PE"},   {"PEI", "PE"},  {"YT", "YT"},  {"YUK", "YT"},
+        {"ON", "ON"},   {"ONT", "ON"},  {"MB", "MB"},   {"MAN", "MB"}, {"SK", "SK"},
+        {"SASK", "SK"}, {"AB", "AB"},   {"ALTA", "AB"}, {"BC", "BC"},  {"MASS", "MA"},
+        {"MAS", "MA"},  {"CONN", "CT"}, {"CALI", "CA"}, {"CAL", "CA"}, {"TEX", "TX"},
+        {"WVA", "WV"},  {"OHIO", "OH"}, {"IND", "IN"},  {"FLA", "FL"}, {"LA", "LA"},
+        {"ab", "AB"},   {"XX", "???"},  {"Q", "???"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Lookup(c.Exchange), c.Expected) << c.Exchange;
-}
-
-// An abbreviation listed under two entries would silently resolve to the later one, so
-// each one the lookup can reach must lead back to the entry it is listed under.
-TEST_F(ShippedTable, HasNoAmbiguousAbbreviations) {
-    int reachable = 0;
-    for (const auto& node : StateTable().Nodes) {
-        if (node->Abbrev.size() > 4) continue;
-        ++reachable;
-        EXPECT_EQ(Lookup(node->Abbrev), node->StateIndex) << node->Abbrev;
-        EXPECT_EQ(node->Abbrev.find(' '), std::string::npos) << node->Abbrev;
+    for (const auto& lines : {test::ShippedLines(), test::OldShippedLines()}) {
+        Load(lines);
+        for (const Case& c : cases) EXPECT_EQ(StateCode(Lookup(c.Exchange)), c.Code) << c.Exchange;
     }
-    EXPECT_GT(reachable, 62);
 }
 
-TEST(StateTableFile, MissingFileIsReportedAndEndsTheProgramWithStatusZero) {
+TEST(StateTableFile, MissingOrEmptyFileIsReportedAndEndsTheProgramWithStatusZero) {
     test::TestPlatform platform;
     test::TempDir dir;
     // An installed copy would be found: the installed folder is an empty one here.
@@ -95,16 +136,22 @@ TEST(StateTableFile, MissingFileIsReportedAndEndsTheProgramWithStatusZero) {
     struct Restore {
         ~Restore() { SetInstalledDataDir(""); }
     } restore;
-    try {
-        LoadStateTable();
-        ADD_FAILURE() << "the program went on without tamr.dat";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.Status, 0);
+    for (const char* file : {static_cast<const char*>(nullptr), "", "\x89PNG\r\n,;\n"}) {
+        SCOPED_TRACE(file ? "a file that is none" : "no file");
+        if (file) test::WriteFile("tamr.dat", file);
+        ResetScreen();
+        try {
+            LoadStateTable();
+            ADD_FAILURE() << "the program went on without tamr.dat";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.Status, 0);
+        }
+        std::string message = Sjis("TAMR.DAT が読めません");
+        EXPECT_EQ(message.substr(0, 9), "TAMR.DAT ");
+        EXPECT_EQ(message.size(), 9u + 12u);  // six double-byte characters
+        EXPECT_EQ(ScreenBytes(1, 1, static_cast<int>(message.size())), message);
     }
-    std::string message = Sjis("TAMR.DAT が読めません");
-    EXPECT_EQ(message.substr(0, 9), "TAMR.DAT ");
-    EXPECT_EQ(message.size(), 9u + 12u);  // six double-byte characters
-    EXPECT_EQ(ScreenBytes(1, 1, static_cast<int>(message.size())), message);
+    ResetStateTable();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The tamr.dat parser on small fixtures, well formed and not, and the exchange lookup.
+// The tamr.dat parser on small fixtures, well formed and not, where its abbreviations go,
+// and the exchange lookup.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,6 @@
 namespace dak {
 namespace {
 
-using test::Chain;
 using test::Header;
 using test::Lookup;
 
@@ -20,42 +20,38 @@ class StateFile : public ::testing::Test {
     void TearDown() override { ResetStateTable(); }
 };
 
+// Entries whose codes name nothing of today's list give their abbreviations to the entry at
+// their place.
 TEST_F(StateFile, ListsHeadersContinuationLinesAndTheClosingLine) {
     ParseStateTable({
         Header("Alpha end of", "AL"),  // the title line is never interpreted
         Header("Alphaland", "ALP"),
-        "  AA,BB,",
-        "xxABCDEFGHIJK;",  // columns 1 and 2 are ignored
+        "  QA,QB,",
+        "xxQCDEFGHIJK;",  // columns 1 and 2 are ignored
         Header("Betaland", "BE extra"),
-        "  AB;CD;",
+        "  QD;QE;",
         Header("Gammaland with a long name", "G"),
-        "  G1,G2;G3;",
+        "  Q1,Q2;Q3;",
         "end of list",
         Header("Never read", "NR"),
-        "  NR;",
+        "  QF;",
     });
     const auto& t = StateTable();
     EXPECT_EQ(t.EntriesRead, 3);
     EXPECT_EQ(t.AbbrevCount, 8);
-    EXPECT_EQ(t.Entries[1].StateCode, "ALP");
-    EXPECT_EQ(t.Entries[1].StateName, "Alphaland" + std::string(13, ' '));
-    EXPECT_EQ(t.Entries[2].StateCode, "BE");
-    EXPECT_EQ(t.Entries[3].StateName, "Gammaland with a long ");
-    EXPECT_EQ(t.Entries[0].StateCode, "???");
-    EXPECT_EQ(t.Entries[0].StateName, "Unknown" + std::string(16, ' '));
-    EXPECT_TRUE(t.Entries[4].StateCode.empty());
-
-    // Each chain lists its abbreviations newest first; the 11-character token is cut to 10.
-    EXPECT_EQ(Chain('A'), (std::vector<std::string>{"AB", "ABCDEFGHIJ", "AA"}));
-    for (const AbbrevNode* n = t.AbbrevIndex['A']; n; n = n->Next) {
-        EXPECT_EQ(n->StateIndex, n->Abbrev == "AB" ? 2 : 1) << n->Abbrev;
-    }
-    EXPECT_EQ(Lookup("BB"), 1);
-    EXPECT_EQ(Lookup("CD"), 2);  // "AB;CD;" gives two and ends the list
-    EXPECT_EQ(Lookup("G1"), 3);
-    EXPECT_EQ(Lookup("G2"), 3);  // a ";" inside the line is followed by the next token
-    EXPECT_EQ(Lookup("G3"), 3);
-    EXPECT_EQ(Lookup("NR"), 0);  // after "end of"
+    EXPECT_EQ(t.FormCount, 7);  // the 10-character token can be no exchange
+    EXPECT_FALSE(t.OldOrder);
+    struct Case {
+        const char* Exchange;
+        int Expected;
+    } cases[] = {
+        {"QA", 1}, {"QB", 1},  {"QCDE", 0},  // cut to 10 characters, it still never matches
+        {"QD", 2}, {"QE", 2},                // "QD;QE;" gives two and ends the list
+        {"Q1", 3}, {"Q2", 3},                // a ";" inside the line is followed by the next token
+        {"Q3", 3}, {"QF", 0},                // after "end of"
+        {"CT", 1}, {"AL", 13},               // the built-in forms stay
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lookup(c.Exchange), c.Expected) << c.Exchange;
 }
 
 TEST_F(StateFile, AnAbbreviationUnderTwoEntriesResolvesToTheLaterOne) {
@@ -73,42 +69,80 @@ TEST_F(StateFile, AnAbbreviationUnderTwoEntriesResolvesToTheLaterOne) {
     EXPECT_EQ(Lookup("Z39"), 39);
 }
 
-TEST_F(StateFile, LookupTakesTheExchangeUpToItsFirstBlankAndMatchesExactly) {
-    ParseStateTable({"t", Header("One", "ON"), "  ON,ONT,ONTAR,O N;", Header("Two", "TW"),
-                     "  TW,ab;", "end of"});
+// An entry goes by its code where the code names one of today's entries, an old code
+// included, whatever its place; a form the table already knows keeps its entry.
+TEST_F(StateFile, EntriesGoByTheirCodeAndCannotMoveAKnownForm) {
+    ParseStateTable({"t", Header("Quebec", "PQ"), "  QBC;", Header("Labrador", "LAB"), "  LBR;",
+                     Header("Nowhere", "ZZZ"), "  NWH;", Header("Nunavut is not NT", "NWT"),
+                     "  NU,NWTS,MA;", "end of"});
     struct Case {
         const char* Exchange;
         int Expected;
+    } cases[] = {
+        {"QBC", 52},   // QC, though listed first
+        {"LBR", 59},   // NL
+        {"NWH", 3},    // no known code: the entry at its place, ME
+        {"NWTS", 58},  // NT
+        {"NU", 62},    // stays Nunavut
+        {"MA", 2},     // stays Massachusetts
     };
-    const Case cases[] = {
-        {"", 0},                               // blank
-        {"    ", 0},                           // blank
-        {" ON", 0},                            // a leading blank ends the token at once
-        {"ON", 1},   {"ONT", 1}, {"ON X", 1},  // the token ends at the first blank
-        {"ONTA", 0},                           // same start, different length
-        {"O", 0},                              // a prefix of an abbreviation is not one
-        {"on", 0},                             // case-sensitive
-        {"ab", 2},   {"AB", 0},  {"QQ", 0},    // no abbreviation begins with Q
-        {"TWO", 0},
+    for (const Case& c : cases) EXPECT_EQ(Lookup(c.Exchange), c.Expected) << c.Exchange;
+}
+
+// A file in the old order places an entry whose code names nothing by the old order: its
+// 53rd entry was Quebec, its 52nd PEI.
+TEST_F(StateFile, AnOldOrderFileGoesByTheOldPlaces) {
+    auto lines = test::OldShippedLines();
+    lines[1 + 2 * 52] = Header("Quebec", "QUEBEC");  // a code no form names
+    lines[2 + 2 * 52] = "  QBC;";
+    lines[1 + 2 * 51] = Header("Prince Edward Island", "P.E.I.");
+    lines[2 + 2 * 51] = "  PRI;";
+    ParseStateTable(lines);
+    EXPECT_TRUE(StateTable().OldOrder);
+    EXPECT_EQ(StateCode(Lookup("QBC")), "QC");
+    EXPECT_EQ(StateCode(Lookup("PRI")), "PE");
+    lines[1 + 2 * 60] = Header("Newfoundland", "NL");  // no longer the old order
+    ParseStateTable(lines);
+    EXPECT_FALSE(StateTable().OldOrder);
+    EXPECT_EQ(StateCode(Lookup("QBC")), "ON");  // their places in today's order
+    EXPECT_EQ(StateCode(Lookup("PRI")), "QC");
+}
+
+// As the logger reads a record: the first four characters up to a blank, in either case,
+// letters and digits only.
+TEST_F(StateFile, LookupTakesTheExchangeUpToItsFirstBlank) {
+    ParseStateTable({"t", Header("One", "X1"), "  QZ,QZT,QZTAR,Q Z,Q-Z;", "end of"});
+    struct Case {
+        const char* Exchange;
+        int Expected;
+    } cases[] = {
+        {"", 0},     {"    ", 0},               // blank
+        {" QZ", 0},                             // a leading blank ends the token at once
+        {"QZ", 1},   {"QZT", 1},  {"QZ X", 1},  // the token ends at the first blank
+        {"QZTA", 0},                            // same start, different length
+        {"Q", 0},                               // a prefix of an abbreviation is not one
+        {"qzt", 1},  {"ma", 2},                 // either case
+        {"Q-Z", 0},                             // a byte no exchange holds
+        {"QQ", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lookup(c.Exchange), c.Expected) << '"' << c.Exchange << '"';
+    EXPECT_EQ(StateTable().FormCount, 2);  // QZ and QZT
 
-    // Tokens longer than four characters, or holding a blank, are stored but never match.
-    QsoRecord q;
-    q.Exchange = {'O', 'N', 'T', 'A'};
-    EXPECT_EQ(LookupState(q), 0);
-    EXPECT_EQ(Chain('O').front(), "O N");
-}
-
-TEST_F(StateFile, AnEmptyTableResolvesNothing) {
-    ParseStateTable({});
-    EXPECT_EQ(StateTable().EntriesRead, 0);
-    EXPECT_EQ(Lookup("CT"), 0);
-    ParseStateTable({"title only"});
-    EXPECT_EQ(StateTable().EntriesRead, 0);
     QsoRecord zeroed;  // a record never cleared holds NUL bytes
     EXPECT_EQ(LookupState(zeroed), 0);
+    QsoRecord four;
+    four.Exchange = {'O', 'H', 'I', 'O'};
+    EXPECT_EQ(LookupState(four), 37);
+}
+
+TEST_F(StateFile, AnEmptyFileAddsNothing) {
+    ParseStateTable({});
+    EXPECT_EQ(StateTable().EntriesRead, 0);
+    EXPECT_EQ(StateTable().FormCount, 0);
+    EXPECT_EQ(Lookup("CT"), 1);
+    ParseStateTable({"title only"});
+    EXPECT_EQ(StateTable().EntriesRead, 0);
 }
 
 TEST_F(StateFile, MoreThan62EntriesKeepTheFirst62) {
@@ -121,7 +155,6 @@ TEST_F(StateFile, MoreThan62EntriesKeepTheFirst62) {
     const auto& t = StateTable();
     EXPECT_EQ(t.EntriesRead, StateCount);
     EXPECT_EQ(t.AbbrevCount, StateCount);
-    EXPECT_EQ(t.Entries[62].StateCode, "S62");
     EXPECT_EQ(Lookup("X62"), 62);
     EXPECT_EQ(Lookup("X63"), 0);
 }
@@ -156,10 +189,10 @@ TEST_F(StateFile, MalformedFilesLoadWhatTheyCan) {
          {"t", "Short", "  S1;", "end of"},
          1,
          {{"S1", 1}}},
-        {"bytes above 0x7F",
+        {"bytes above 0x7F name nothing",
          {"t", Header(high, high), "  " + high + ";", "end of"},
          1,
-         {{high, 1}, {high.substr(0, 3), 0}}},
+         {{high, 0}, {high.substr(0, 3), 0}}},
         {"lines longer than 255 bytes are cut",
          {"t", Header("A", "AA"), "  A1," + std::string(300, 'X') + ",A2;", Header("B", "BB"),
           "  B1;", "end of"},
@@ -172,19 +205,7 @@ TEST_F(StateFile, MalformedFilesLoadWhatTheyCan) {
         EXPECT_EQ(StateTable().EntriesRead, c.Entries);
         for (const auto& [exchange, index] : c.Lookups)
             EXPECT_EQ(Lookup(exchange), index) << exchange;
-        for (const auto& node : StateTable().Nodes) {
-            EXPECT_FALSE(node->Abbrev.empty());
-            EXPECT_LE(node->Abbrev.size(), AbbrevLength);
-            EXPECT_GE(node->StateIndex, 1);
-            EXPECT_LE(node->StateIndex, c.Entries);
-        }
-        for (const auto& e : StateTable().Entries) EXPECT_LE(e.StateCode.size(), StateCodeLength);
     }
-    ParseStateTable({"t", Header("A", "AA")});
-    EXPECT_EQ(StateTable().Entries[1].StateCode, "AA");
-    ParseStateTable({"t", "Short"});
-    EXPECT_EQ(StateTable().Entries[1].StateCode, "");
-    EXPECT_EQ(StateTable().Entries[1].StateName, "Short" + std::string(17, ' '));
 }
 
 TEST_F(StateFile, TheAbbreviationCountIsBounded) {
@@ -195,8 +216,8 @@ TEST_F(StateFile, TheAbbreviationCountIsBounded) {
     lines.push_back("  B;");
     ParseStateTable(lines);
     EXPECT_EQ(StateTable().AbbrevCount, static_cast<int>(MaxAbbreviations));
-    EXPECT_EQ(StateTable().Nodes.size(), MaxAbbreviations);
     EXPECT_EQ(Lookup("A"), 1);
+    EXPECT_EQ(Lookup("B"), 0);  // past the bound
 }
 
 }  // namespace

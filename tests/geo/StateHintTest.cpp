@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GeoFixture.h"
+#include "formats/SystemTexts.h"
 #include "geo/StateTable.h"
 #include "screen/Screen.h"
 #include "support/ScreenText.h"
@@ -18,13 +19,6 @@ using test::ScreenRect;
 using test::ScreenText;
 
 constexpr int Left = 33, Top = 14, Right = 53, Bottom = 24;
-
-std::vector<std::string> ShippedLines() {
-    std::istringstream in(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/tamr.dat"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 QsoRecord Qso(const std::string& call, uint8_t band = 3) {
     QsoRecord q;
@@ -49,7 +43,7 @@ std::vector<std::string> Inside() {
 class StateHint : public ::testing::Test {
   protected:
     void SetUp() override {
-        ParseStateTable(ShippedLines());
+        ParseStateTable(test::ShippedLines());
         WorkedStates() = {};
     }
     void TearDown() override {
@@ -97,17 +91,22 @@ TEST_F(StateHint, PicksTheCallAreaOfTheCallsign) {
                                          " ME Maine",  " NH New Hampshire", " RI Rhode Island",
                                          " VT Vermont"};
     const Case cases[] = {
-        {"VO1AA", {"VO1", " NF Newfoundland"}},
-        {"VY2X", {"VY2", "PEI Prince Edward"}},
-        {"VY1JA", {"VY1", "YUK Yukon"}},
-        {"VO2AB", {"VO2", "LAB Labrador"}},
-        {"VE1AA", {"VE1", " NB New Brunswick", " NS Nova Scotia", "PEI Prince Edward"}},
+        {"VO1AA", {"VO1", " NL Nfld/Labrador"}},
+        {"VO2AB", {"VO2", " NL Nfld/Labrador"}},
+        {"VY2X", {"VY2", " PE P.E. Island"}},
+        {"VY1JA", {"VY1", " YT Yukon"}},
+        {"VY0ERC", {"VY0", " NU Nunavut"}},
+        {"VE1AA", {"VE1", " NB New Brunswick", " NS Nova Scotia"}},
+        {"VA1XX", {"VE1", " NB New Brunswick", " NS Nova Scotia"}},
+        {"VE9XYZ", {"VE9", " NB New Brunswick", " NS Nova Scotia"}},
+        {"VE2IM", {"VE2", " QC Quebec"}},
+        {"VE7CC", {"VE7", " BC Brit. Columbia"}},
         {"K1ABC/VE3", {"VE3", " ON Ontario"}},      // "/VE" makes it Canadian
         {"JA1ABC/W6", {" W6", " CA California"}},   // "/W" makes it US, last digit
         {"VE3X/W6/VE", {" W6", " CA California"}},  // both: US
         {"W3/JA1ABC",
          {" W3", " DE Delaware", " PA Pennsylvania", " MD Maryland",
-          " DC District of Co"}},  // the digit of the front prefix
+          " DC Dist. Columbia"}},  // the digit of the front prefix
         {"N4/XYZ",
          {" W4", " AL Alabama", " GA Georgia", " KY Kentucky", " NC North Carolina", " FL Florida",
           " SC South Carolina", " TN Tennessee", " VA Virginia"}},
@@ -117,9 +116,8 @@ TEST_F(StateHint, PicksTheCallAreaOfTheCallsign) {
         {"W0AA",
          {" W0", " CO Colorado", " IA Iowa", " KS Kansas", " MN Minnesota", " MO Missouri",
           " NE Nebraska", " ND North Dakota", " SD South Dakota"}},
-        {"VE8RCS", {"VE8", "NWT Northwest Terr"}},
-        {"VE9XYZ", {"VE9"}},  // no Canadian range for 9 or 0
-        {"VE0A", {"VE0"}},
+        {"VE8RCS", {"VE8", " NT NW Territories"}},
+        {"VE0A", {"VE0"}},                  // no Canadian range for 0
         {"G3ABC", {"VE3", " ON Ontario"}},  // anything not US counts as Canada
     };
     for (const Case& c : cases) {
@@ -158,18 +156,26 @@ TEST_F(StateHint, AnEmptyCallLeavesTheWindowAsItWas) {
     EXPECT_EQ(ScreenRect(Left, Top, Right, Bottom), before);
 }
 
-TEST_F(StateHint, EntriesFromAnOddFileStayOnTheirRow) {
-    std::vector<std::string> lines = ShippedLines();
-    // Entry 54's header follows the title and 53 two-line entries (each shipped entry has one list
-    // line).
-    std::string name = "On\x07tar\x0Dio\x08 long";
-    lines[1 + 2 * 53] = test::Header(name, "ONTARIO");
-    ParseStateTable(lines);
-    ASSERT_EQ(StateTable().Entries[54].StateCode, "ONTARI");
-    Video().PendingBells = 0;
-    ShowStateHint(Qso("VE3ABC"));
-    EXPECT_EQ(Inside(), (std::vector<std::string>{"VE3", "ONTARI On tar io"}));
-    EXPECT_EQ(Video().PendingBells, 0);
+// The names as the window shows them: whole words, each in its 14 cells, the shorter form
+// only where the full name does not fit.
+TEST(StateNames, HintNamesFitTheirCellsAndAreNeverCutMidWord) {
+    test::TestPlatform platform;
+    for (Language lang : {Language::Japanese, Language::English}) {
+        Texts().Lang = lang;
+        for (int s = 1; s <= StateCount; ++s) {
+            const std::string& full = StateName(s);
+            const std::string& hint = StateShortName(s);
+            EXPECT_LE(full.size(), 22u) << full;
+            EXPECT_LE(hint.size(), 14u) << hint;
+            if (full.size() <= 14) {
+                EXPECT_EQ(hint, full);
+            } else {
+                // A longer name is shortened as a reader would, never cut off at the edge.
+                EXPECT_NE(hint, full.substr(0, hint.size())) << full;
+            }
+        }
+    }
+    ResetTexts();
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GeoFixture.h"
+#include "core/RunState.h"
 #include "core/Score.h"
 #include "geo/StateMaps.h"
 #include "geo/StateTable.h"
@@ -22,13 +22,6 @@ namespace {
 
 using test::ScreenRect;
 
-std::vector<std::string> ShippedLines() {
-    std::istringstream in(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/tamr.dat"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // 62 worked marks with "*" for the given states.
 std::string Marks(std::set<int> worked) {
     std::string s;
@@ -39,8 +32,9 @@ std::string Marks(std::set<int> worked) {
 class StateMaps : public ::testing::Test {
   protected:
     void SetUp() override {
-        ParseStateTable(ShippedLines());
+        ParseStateTable(test::ShippedLines());
         ResetScore();
+        dak::Run().ContestMode = 1;  // the fixture's QSOs are of the CW contest
         ResetStateMaps();
         SetTextAttribute(0x07);
     }
@@ -48,11 +42,13 @@ class StateMaps : public ::testing::Test {
         ResetStateTable();
         ResetScore();
     }
-    // The fixture log: CT on 3.5 and 28, NY on 7 only, CA on 14, ON on 28, LAB on 1.9.
+    // The fixture log: CT on 3.5 and 28, NY on 7 only, CA on 14, ON on 28, NL on 1.9 (sent
+    // as LAB), NU on 14.
     void LogFixture() {
         for (auto q : {test::MakeQso("W1AW", "CT", 1), test::MakeQso("W2XX", "NY", 2),
                        test::MakeQso("K6XX", "CA", 3), test::MakeQso("VE3AA", "ON", 5),
-                       test::MakeQso("W1AW", "CT", 5), test::MakeQso("VO2AA", "LAB", 0)})
+                       test::MakeQso("W1AW", "CT", 5), test::MakeQso("VO2AA", "LAB", 0),
+                       test::MakeQso("VY0ERC", "NU", 3)})
             CountMult(q);
     }
     // Runs f, taking a shot of the screen each time it waits for a key, then giving it the
@@ -88,13 +84,13 @@ TEST_F(StateMaps, GridShowsEveryStateUnderItsCodeAndItsBandRows) {
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(Rect(shots[0], 6, 3, 76, 14),
               "+-------------------------State/Province Map--------------------------+\n"
-              "|    " +
-                  std::string(51, ' ') +
-                  "P      NY L   |\n"
-                  "|    CMMNRVNNDPMDAGKNFSTVALMNTOCAIMNOUWWMOWIIWCIKMMNNSNNEPOMSABWUNA   |\n"
-                  "|    TAEHITYJEADCLAYCLCNARASMXKAZDTVRTAYIHVLNIOASNOEDDBSIQNBKBCTKFB   |\n"
+              "|" +
+                  std::string(69, ' ') +
+                  "|\n"
+                  "|    CMMNRVNNDPMDAGKNFSTVALMNTOCAIMNOUWWMOWIIWCIKMMNNSNNQOMSABNNYPN   |\n"
+                  "|    TAEHITYJEADCLAYCLCNARASMXKAZDTVRTAYIHVLNIOASNOEDDBSCNBKBCTLTEU   |\n"
                   "| 1.9" +
-                  Marks({62}) +
+                  Marks({59}) +
                   "   |\n"
                   "| 3.5" +
                   Marks({1}) +
@@ -103,13 +99,13 @@ TEST_F(StateMaps, GridShowsEveryStateUnderItsCodeAndItsBandRows) {
                   Marks({7}) +
                   "   |\n"
                   "|  14" +
-                  Marks({27}) +
+                  Marks({27, 62}) +
                   "   |\n"
                   "|  21" +
                   Marks({}) +
                   "   |\n"
                   "|  28" +
-                  Marks({1, 54}) +
+                  Marks({1, 53}) +
                   "   |\n"
                   "|      * Worked    . Needed" +
                   std::string(43, ' ') +
@@ -171,17 +167,17 @@ TEST_F(StateMaps, PagesListEveryStateWithItsMarksAndTurnEitherWay) {
         "|  WA Washington             |......|   VE                                   |\n"
         "|  WY Wyoming                |......|    NB New Brunswick          |......|  |\n"
         "| W8                                     NS Nova Scotia            |......|  |\n"
-        "|  MI Michigan               |......|   PEI Prince Edward Island   |......|  |\n"
-        "|  OH Ohio                   |......|    PQ Quebec                 |......|  |\n"
-        "|  WV West Virginia          |......|    ON Ontario                |.....*|  |\n"
-        "| W9                                     MB Manitoba               |......|  |\n"
-        "|  IL Illinois               |......|    SK Saskatchewan           |......|  |\n"
-        "|  IN Indiana                |......|    AB Alberta                |......|  |\n"
-        "|  WI Wisconsin              |......|    BC British Columbia       |......|  |\n"
-        "| W0                                    NWT Northwest Territories  |......|  |\n"
-        "|  CO Colorado               |......|   YUK Yukon                  |......|  |\n"
-        "|  IA Iowa                   |......|    NF Newfoundland           |......|  |\n"
-        "|  KS Kansas                 |......|   LAB Labrador               |*.....|  |\n"
+        "|  MI Michigan               |......|    QC Quebec                 |......|  |\n"
+        "|  OH Ohio                   |......|    ON Ontario                |.....*|  |\n"
+        "|  WV West Virginia          |......|    MB Manitoba               |......|  |\n"
+        "| W9                                     SK Saskatchewan           |......|  |\n"
+        "|  IL Illinois               |......|    AB Alberta                |......|  |\n"
+        "|  IN Indiana                |......|    BC British Columbia       |......|  |\n"
+        "|  WI Wisconsin              |......|    NT Northwest Territories  |......|  |\n"
+        "| W0                                     NL Newfoundland/Labrador  |*.....|  |\n"
+        "|  CO Colorado               |......|    YT Yukon                  |......|  |\n"
+        "|  IA Iowa                   |......|    PE Prince Edward Island   |......|  |\n"
+        "|  KS Kansas                 |......|    NU Nunavut                |...*..|  |\n"
         "|  MN Minnesota              |......|                                        |\n"
         "|  MO Missouri               |......|                                        |\n"
         "|  NE Nebraska               |......|                                        |\n"
@@ -201,17 +197,6 @@ TEST_F(StateMaps, PagesListEveryStateWithItsMarksAndTurnEitherWay) {
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(page(0), page2);
     EXPECT_EQ(page(1), page2);
-}
-
-TEST_F(StateMaps, OddEntriesKeepTheirColumns) {
-    std::vector<std::string> lines = ShippedLines();
-    // Entry 1 as a file might give it: a long code and control bytes in the name.
-    lines[1] = test::Header("Con\x07nect\x0Di\x08", "CONNCT");
-    ParseStateTable(lines);
-    MoveCursor(2, 1);
-    WriteMapLines(1, 2);
-    EXPECT_EQ(test::ScreenText(1, 2, 36), "CON Con nect i" + std::string(13, ' ') + "|......|");
-    EXPECT_EQ(test::ScreenText(2, 2, 36), " MA Massachusetts          |......|");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "formats/StationConfig.h"
 #include "formats/Subdivisions.h"
 #include "formats/TextLog.h"
-#include "geo/StateTable.h"
 #include "platform/Text.h"
 #include "quentar/Adif.h"
 #include "quentar/Cabrillo.h"
@@ -150,17 +149,18 @@ TEST(Score, CountedByTheContestRulePerMode) {
     // not scored. 9 QSOs, 27 points. Multipliers: 3.5 MHz CT NH; 14 MHz CT NL (NF and LAB
     // are one) NU NT; 28 MHz CA: 7. Score 27 x 7 = 189.
     auto log = MixedLog();
-    Score cw = ContestScore(RecordsOfMode(log, LogMode::Cw), 2024);
-    EXPECT_EQ(cw.Qsos, 9);
+    ContestTally cw = ContestScore(RecordsOfMode(log, LogMode::Cw), 2024);
+    EXPECT_EQ(cw.Qsos(), 9);
     EXPECT_EQ(cw.Dupes, 1);
-    EXPECT_EQ(cw.Mults, 7);
+    EXPECT_EQ(cw.NotCounted, 2);
+    EXPECT_EQ(cw.Mults(), 7);
     EXPECT_EQ(cw.Total(), 189);
     // Phone: K6XX CA on 28 MHz is a multiplier of its own contest, whatever its stored
     // mark; W1AW on phone is no dupe of W1AW on CW. 3 QSOs, 9 points, multipliers 28 MHz
     // CA, 3.5 MHz CT PA: 3. Score 9 x 3 = 27.
-    Score phone = ContestScore(RecordsOfMode(log, LogMode::Phone), 2024);
-    EXPECT_EQ(phone.Qsos, 3);
-    EXPECT_EQ(phone.Mults, 3);
+    ContestTally phone = ContestScore(RecordsOfMode(log, LogMode::Phone), 2024);
+    EXPECT_EQ(phone.Qsos(), 3);
+    EXPECT_EQ(phone.Mults(), 3);
     EXPECT_EQ(phone.Total(), 27);
     EXPECT_EQ(ContestScore({}, 2024).Total(), 0);
 
@@ -206,35 +206,6 @@ TEST(Subdivisions, ExchangesToTheirCabrilloAndAdifCodes) {
             EXPECT_EQ(rec["SRX_STRING"], c.Cabrillo) << c.Exchange;
         }
     }
-}
-
-// Every abbreviation of the shipped tamr.dat that the logger resolves gives the sponsor's
-// code of the entry it resolves to. Only Nunavut, which the table counts with the
-// Northwest Territories, keeps its own code.
-TEST(Subdivisions, EveryAbbreviationOfTheShippedTable) {
-    std::vector<std::string> lines;
-    std::istringstream in(test::ReadFile(std::string(DAK_SHIPPED_DATA) + "/tamr.dat"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ResetStateTable();
-    ParseStateTable(lines);
-    ASSERT_EQ(StateTable().EntriesRead, StateCount);
-    const std::map<std::string, std::string> renamed = {{"PEI", "PE"}, {"PQ", "QC"}, {"NWT", "NT"},
-                                                        {"YUK", "YT"}, {"NF", "NL"}, {"LAB", "NL"}};
-    int checked = 0;
-    for (const AbbrevNode* head : StateTable().AbbrevIndex)
-        for (const AbbrevNode* node = head; node; node = node->Next) {
-            QsoRecord r = Qso("W1AW", node->Abbrev);
-            int index = LookupState(r);
-            if (index == 0) continue;  // a 5-letter form cut to the record's 4 characters
-            std::string code = StateTable().Entries[static_cast<size_t>(index)].StateCode;
-            std::string expected = renamed.count(code) ? renamed.at(code) : code;
-            if (node->Abbrev == "NU") expected = "NU";
-            EXPECT_EQ(SubdivisionOf(r.ExchangeText()).Code, expected) << node->Abbrev;
-            EXPECT_TRUE(test::IsArrlMultiplier(expected)) << node->Abbrev;
-            ++checked;
-        }
-    EXPECT_GT(checked, 120);
-    ResetStateTable();
 }
 
 TEST(ContestQso, WhatKeepsARecordFromBeingSubmitted) {

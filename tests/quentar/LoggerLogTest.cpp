@@ -119,7 +119,8 @@ TEST_F(LoggerLog, BothModesConvertToFilesThatNeedNoEdit) {
     };
     // Phone CA on 28 MHz, worked there on CW already, is a multiplier of the phone contest.
     EXPECT_EQ(stored(6).NewMult, 1);
-    EXPECT_EQ(stored(3).NewMult, 1);  // LAB: a multiplier of its own to the logger
+    EXPECT_EQ(stored(2).NewMult, 1);  // NF: NL on 14 MHz
+    EXPECT_EQ(stored(3).NewMult, 0);  // LAB: the same NL, as the sponsor counts it
 
     test::WriteFile("dak.cfg", StationConfig);
     test::FakeConsole console;
