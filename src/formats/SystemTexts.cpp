@@ -545,6 +545,9 @@ constexpr NamedText Table[] = {
     {StateShortPE, "P.E. Island", "P.E. Island", 14, false},
     {StateFileOldOrder, "tamr.dat は旧い表です（NF と LAB が 61 と 62）：今日の表として読みます",
      "tamr.dat is in the old order (NF and LAB at 61 and 62): read as today's list", 79, false},
+
+    // The station log across the positions: the identity side file's name in its notices.
+    {SideFileIdentities, "識別ファイル", "Identities", 16, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

@@ -292,6 +292,9 @@ enum class TextName : uint16_t {
     StateShortPE,
     StateFileOldOrder,
 
+    // The station log across the positions: its side file, its notes, the station window.
+    SideFileIdentities,
+
     Count  // not a text
 };
 

@@ -62,8 +62,10 @@ void ResetLogCommit() { LogCommits() = LogCommitState{}; }
 
 void CommitAppend(const QsoRecord& record, uint32_t hz, ChangeSource source) {
     const size_t at = List().Count();
+    const QsoNode node{record, hz, {}};
+    SideFilesAheadAppended(at, node, true);
     AppendQso(record, hz);
-    AddToQsoList(record, hz);
+    List().Append(record, hz, node.Identity);
     Deliver({ChangeKind::Append, source, {{NoQso, at, {}, List()[at]}}});
 }
 
@@ -78,9 +80,11 @@ void CommitInsert(size_t position, const QsoRecord& record) {
 void CommitCorrection(size_t position, const QsoRecord& record) {
     if (position >= List().Count()) return;
     const QsoNode old = List()[position];
-    WriteQsoAt(position, record);
     // The frequency was read on the band the QSO was logged on; on another it means nothing.
-    List().Replace(position, record, old.Record.Band == record.Band ? old.FrequencyHz : 0);
+    const QsoNode now{record, old.Record.Band == record.Band ? old.FrequencyHz : 0, old.Identity};
+    SideFilesAheadEdited(position, now, old, true);
+    WriteQsoAt(position, record);
+    List().Replace(position, now.Record, now.FrequencyHz, now.Identity);
     SideFilesEdited(position, old);
     EntryRecalculate();
     Deliver({ChangeKind::Correction,
