@@ -221,11 +221,11 @@ void SideFilesAppended(size_t index, const QsoNode& node, bool sync) {
     }
 }
 
-void SideFilesEdited(size_t index, const QsoNode& old) {
+void SideFilesEdited(size_t index, const QsoNode& old, bool sync) {
     const QsoList& list = LogFiles().Qsos;
     if (index >= list.Count()) return;
     for (const SideFile* side : SideFileTable()) {
-        if (!side->Ahead) EditEntry(*side, index, list[index], old, true);
+        if (!side->Ahead) EditEntry(*side, index, list[index], old, sync);
     }
 }
 
@@ -242,9 +242,9 @@ void SideFilesAheadEdited(size_t index, const QsoNode& node, const QsoNode& old,
     }
 }
 
-void SyncAheadSideFiles() {
+void SyncSideFiles(bool ahead) {
     for (const SideFile* side : SideFileTable()) {
-        if (side->Ahead) SyncSideFile(*side);
+        if (side->Ahead == ahead) SyncSideFile(*side);
     }
 }
 

@@ -62,14 +62,16 @@ void LoadSideFiles();
 // The entries of node, just appended to the log at index; synced when the log was flushed.
 // The side files that go ahead of their record take no part: they have their entry already.
 void SideFilesAppended(size_t index, const QsoNode& node, bool sync);
-// The QSO at index was overwritten in place: each entry follows where it changed.
-void SideFilesEdited(size_t index, const QsoNode& old);
+// The QSO at index was overwritten in place: each entry follows where it changed (synced
+// unless a batch syncs them later).
+void SideFilesEdited(size_t index, const QsoNode& old, bool sync = true);
 // The entries that go ahead of the record: of node, about to be appended at index, or about
 // to replace old in place there; synced at once unless a batch syncs them later.
 void SideFilesAheadAppended(size_t index, const QsoNode& node, bool sync);
 void SideFilesAheadEdited(size_t index, const QsoNode& node, const QsoNode& old, bool sync);
-// The side files that go ahead of their records, synced (the end of a batch of changes).
-void SyncAheadSideFiles();
+// The side files that go ahead of their records, or the others, synced (a batch of changes
+// syncs the first before its records are written and the others after).
+void SyncSideFiles(bool ahead);
 // The log was cut to count records.
 void CutSideFiles(size_t count);
 // Each kept side file written whole as copyBase + Suffix (the backup copies); false with the
