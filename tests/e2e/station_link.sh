@@ -48,7 +48,11 @@ refused=
 for p in A B; do
     bottom=$(row_on $p 24)
     case "$bottom" in
-    *"link: not logged at"*"W2XX 3.5 dupe"*) refused=$p ;;
+    *"link: not logged at"*)  # the note's start; the notes window holds it whole
+        on $p M-o
+        wait_on $p "W2XX 3.5 dupe"
+        on $p Escape
+        refused=$p ;;
     *W2XX*) refused=$p; on $p Space ;;  # the earlier QSO shown under the dupe, until a key
     esac
 done
