@@ -551,7 +551,7 @@ constexpr NamedText Table[] = {
     // slot is twelve cells; the start notices break at words over two rows, the terminal's
     // status lines wrap in its window, quentar's lines in the console.
     {TitleBarNotice, "  Linux 端末版", "  for Linux terminals", 34, false},
-    {RigSlotNoRadio, "リグ応答なし", "  no radio  ", 12, true},
+    {RigSlotNoRadio, "  リグなし  ", "  no radio  ", 12, true},
     // "%2" (and the sidetone's "%1") is the reason in parentheses, or nothing.
     {KeyerPortUnusable, "CW ポート %1 は使えません%2: キーイングしません。",
      "CW port %1 cannot be used%2: nothing will be keyed.", 158, false},

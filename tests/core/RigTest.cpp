@@ -216,7 +216,7 @@ TEST_F(RigFollow, TheSlotShowsTheFrequencyOrThatTheRadioIsGone) {
     Poll();
     Poll();
     Pass(3);
-    EXPECT_EQ(test::ScreenBytes(3, 66, 77), Sjis("リグ応答なし"));
+    EXPECT_EQ(test::ScreenBytes(3, 66, 77), Sjis("  リグなし  "));
     EXPECT_EQ(test::AttrText(3, 66, 66), "0C");
     Texts().Lang = Language::English;
     EXPECT_EQ(RigSlotText(RigLink().Poller->Read()), "  no radio  ");

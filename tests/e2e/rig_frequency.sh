@@ -41,7 +41,7 @@ keys Escape
 
 # The radio gone: the QSO is logged without a frequency.
 stop_rigd
-wait_for "リグ応答なし" 5
+wait_for "リグなし" 5
 qso K6XX CA
 wait_size RIG.bin 108
 wait_size RIG.frq 32
