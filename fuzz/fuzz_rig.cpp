@@ -13,7 +13,10 @@
 #include "FuzzCheck.h"
 #include "core/RigBands.h"
 #include "core/RigLink.h"
+#include "formats/SystemTexts.h"
 
+using dak::SystemText;
+using dak::TextName;
 using dak::fuzz::Check;
 
 namespace {
@@ -52,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RigReading r = poller.Read();
         std::string slot = RigSlotText(r);
         Check(slot.size() == 12);
-        for (unsigned char c : slot) Check(c >= 0x20 && c < 0x7F);
+        // A radio that does not answer shows the slot's own text (two-byte kana in Japanese);
+        // anything the radio said shows as printable figures.
+        if (!r.Answering)
+            Check(slot == SystemText(TextName::RigSlotNoRadio));
+        else
+            for (unsigned char c : slot) Check(c >= 0x20 && c < 0x7F);
         int band = r.HaveFrequency ? ContestBandOf(r.Hz) : -1;
         Check(band >= -1 && band <= 5);
         if (r.Answering && band >= 0)

@@ -112,10 +112,9 @@ void CwInstallKeyer() {
     InstallKeyer();
 }
 
-std::string CwReadConfig() {
-    ReadConfig();
-    return KeyerNotice();
-}
+void CwReadConfig() { ReadConfig(); }
+
+std::string CwKeyerNotices() { return KeyerNotice(); }
 
 std::string CwConfigNotices() {
     std::string text;

@@ -54,9 +54,11 @@ void CwForgetKeyerStatus();
 // Start-up and shut-down of the keyer and the configuration.
 void CwLoadDefaults();  // the built-in Morse table and dak.cod
 void CwInstallKeyer();
-// Reads dak.cfg; returns what the operator should be told of the keyer's devices (lines
-// separated by "\n"), empty when all is well.
-std::string CwReadConfig();
+// Reads dak.cfg, which opens the keyer's devices.
+void CwReadConfig();
+// What the operator should be told of the keyer's devices (lines separated by "\n"), in
+// the language set now; empty when all is well.
+std::string CwKeyerNotices();
 // The lines of dak.cfg that were not taken as written, one notice a line, in the language
 // set now.
 std::string CwConfigNotices();

@@ -20,7 +20,9 @@
 
 namespace dak {
 
-void WriteTitleBar() { WriteAt(23, 1, 14, "DAK  Release TAMR '99h/v  for Linux terminals"); }
+void WriteTitleBar() {
+    WriteAt(23, 1, 14, "DAK  Release TAMR '99h/v" + SystemText(TextName::TitleBarNotice));
+}
 
 void ShowStartNotices(const std::string& notices) {
     // Below the log-name prompt and its messages, each from column 1 and broken at words:

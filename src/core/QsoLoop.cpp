@@ -109,12 +109,13 @@ int RunDak(const std::vector<std::string>& args) {
     lf.LogName.clear();
     EntryResetLinkBuffer();
     CwInstallKeyer();
-    std::string keyerNotice = CwReadConfig();
+    CwReadConfig();
     ApplyLanguageOptions(args);
     UseLanguageOnScreen();
     // Told in the language the command line has settled on.
     std::string notices = CwConfigNotices();
-    if (!keyerNotice.empty()) notices += (notices.empty() ? "" : "\n") + keyerNotice;
+    if (std::string keyer = CwKeyerNotices(); !keyer.empty())
+        notices += (notices.empty() ? "" : "\n") + keyer;
     QsoClock().TimeLag = Settings().TimeLag;
     QsoClock().TimeLagSet = Settings().TimeLagSet;
     LoadStateTable();

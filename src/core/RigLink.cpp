@@ -7,6 +7,7 @@
 #include "core/RigBands.h"
 #include "cw/RigKeyer.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Devices.h"
 #include "platform/Idle.h"
 #include "screen/Screen.h"
@@ -183,7 +184,7 @@ std::string RigFrequencyKhz() {
 }
 
 std::string RigSlotText(const RigReading& reading) {
-    if (!reading.Answering) return "  no radio  ";
+    if (!reading.Answering) return SystemText(TextName::RigSlotNoRadio);
     if (!reading.HaveFrequency) return std::string(SlotWidth, ' ');
     char text[48];
     std::snprintf(text, sizeof text, "%8.1f kHz ", reading.Hz / 1000.0);

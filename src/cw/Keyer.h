@@ -11,9 +11,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cw/ElementCodes.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/KeyLines.h"
 #include "platform/TickThread.h"
 
@@ -188,8 +190,10 @@ void OpenConfiguredKeyLines();
 // Puts these lines in place of the current ones (tests); they are driven from now on.
 void UseKeyLines(std::unique_ptr<KeyLines> lines);
 // What the operator should be told once about the keyer's devices; empty when all is well.
-// Reading it clears it.
+// Reading it clears it. The devices open while dak.cfg is read, before the command line
+// settles the language, so each notice is worded only when it is read.
 std::string KeyerNotice();
-void AddKeyerNotice(const std::string& text);
+// A notice by its text's name, with the values FilledText puts into it.
+void AddKeyerNotice(TextName name, std::vector<std::string> values = {});
 
 }  // namespace dak

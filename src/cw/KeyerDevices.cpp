@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cw/Keyer.h"
 #include "cw/TextKeyerDevices.h"
 #include "cw/VoiceLink.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Devices.h"
 #include "platform/Services.h"
 #include "platform/TickThread.h"
@@ -26,7 +28,11 @@ struct KeyerDevicesState {
     bool AnyApplied = false;
     LineState Applied;
     std::unique_ptr<TickThread> Thread;
-    std::string Notice;
+    struct PendingNotice {
+        TextName Name;
+        std::vector<std::string> Values;
+    };
+    std::vector<PendingNotice> Notices;
 
     // The paddle: its own port's lines, or the key lines (PaddleShares).
     bool PaddleOn = false;
@@ -47,6 +53,11 @@ KeyerDevicesState& Devices() {
 KeyLines* PaddleLinesNow() {
     auto& d = Devices();
     return d.PaddleShares ? d.Lines.get() : d.PaddleOwn.get();
+}
+
+// A device's reason in parentheses after the text, or nothing when it gave none.
+std::string InParentheses(const std::string& reason) {
+    return reason.empty() ? std::string() : " (" + reason + ")";
 }
 
 void StopPaddleWatch() {
@@ -79,7 +90,7 @@ void ResetKeyerDevices() {
     d.Lines = std::make_unique<NoKeyLines>();
     d.AnyApplied = false;
     d.Applied = {};
-    d.Notice.clear();
+    d.Notices.clear();
 }
 
 void UseKeyLines(std::unique_ptr<KeyLines> lines) {
@@ -93,16 +104,17 @@ void UseKeyLines(std::unique_ptr<KeyLines> lines) {
     KeyerAccess k;  // its release drives the new lines
 }
 
-void AddKeyerNotice(const std::string& text) {
-    auto& n = Devices().Notice;
-    if (!n.empty()) n += "\n";
-    n += text;
+void AddKeyerNotice(TextName name, std::vector<std::string> values) {
+    Devices().Notices.push_back({name, std::move(values)});
 }
 
 std::string KeyerNotice() {
-    std::string n;
-    n.swap(Devices().Notice);
-    return n;
+    std::vector<KeyerDevicesState::PendingNotice> notices;
+    notices.swap(Devices().Notices);
+    std::string text;
+    for (const auto& n : notices)
+        text += (text.empty() ? "" : "\n") + FilledTextFrom(n.Name, n.Values);
+    return text;
 }
 
 void OpenConfiguredKeyLines() {
@@ -117,9 +129,8 @@ void OpenConfiguredKeyLines() {
         if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
         if (!lines) {
             std::string path = KeyLineDevicePath(port);
-            AddKeyerNotice("CW port " + (path.empty() ? std::string("?") : path) +
-                           " cannot be used" + (error.empty() ? "" : " (" + error + ")") +
-                           ": nothing will be keyed.");
+            AddKeyerNotice(TextName::KeyerPortUnusable,
+                           {path.empty() ? std::string("?") : path, InParentheses(error)});
         }
     }
     UseKeyLines(std::move(lines));
@@ -140,8 +151,8 @@ bool OpenConfiguredPaddle() {
     std::unique_ptr<KeyLines> lines;
     if (Registry().KeyLines) lines = Registry().KeyLines(port, error);
     if (!lines) {
-        AddKeyerNotice("Paddle port " + (path.empty() ? std::string("?") : path) +
-                       " cannot be used" + (error.empty() ? "" : " (" + error + ")") + ".");
+        AddKeyerNotice(TextName::PaddlePortUnusable,
+                       {path.empty() ? std::string("?") : path, InParentheses(error)});
         return false;
     }
     // On a port of its own the paddle's common is fed from DTR and RTS, held on.
@@ -225,19 +236,17 @@ void InstallKeyer() {
     if (Platform().Sound) {
         std::string error;
         if (!Platform().Sound->Open(error))
-            AddKeyerNotice("No sound device for the sidetone" +
-                           (error.empty() ? std::string() : " (" + error + ")") + ".");
+            AddKeyerNotice(TextName::SidetoneNoDevice, {InParentheses(error)});
     }
     auto& d = Devices();
     if (!d.Thread && Registry().TickThread) {
         d.Thread = Registry().TickThread();
-        std::string notice;
-        if (!d.Thread || !d.Thread->Start(KeyerTick, notice)) {
+        std::string reason;
+        if (!d.Thread || !d.Thread->Start(KeyerTick, reason)) {
             d.Thread.reset();
-            if (notice.empty()) notice = "The keyer's clock could not be started";
-            AddKeyerNotice(notice + ": nothing will be keyed.");
-        } else if (!notice.empty()) {
-            AddKeyerNotice(notice);
+            AddKeyerNotice(TextName::KeyerClockNotStarted, {InParentheses(reason)});
+        } else if (!reason.empty()) {
+            AddKeyerNotice(TextName::KeyerNoRealTime, {reason});
         }
     }
 }

@@ -44,13 +44,13 @@ bool OpenConfiguredTextKeyer() {
     auto& s = Settings();
     if (s.TextKeyerKind == TextKeyerType::None) return false;
     if (s.PaddleKind != PcPort::None || !s.PaddleDevice.empty())
-        AddKeyerNotice(SystemText(TextName::TextKeyerNoPaddle));
+        AddKeyerNotice(TextName::TextKeyerNoPaddle);
     s.PaddleKind = PcPort::None;
     s.PaddleDevice.clear();
     if (s.TextKeyerKind == TextKeyerType::WinKeyer) {
         StartWinKeyer(s.TextKeyerDevice);
     } else {
-        if (s.RigModel <= 0) AddKeyerNotice(SystemText(TextName::RigKeyerNoRig));
+        if (s.RigModel <= 0) AddKeyerNotice(TextName::RigKeyerNoRig);
         StartRigKeyer();
     }
     auto& d = TextKeyerDevices();

@@ -546,6 +546,107 @@ constexpr NamedText Table[] = {
     {StateFileOldOrder, "tamr.dat は旧い表です（NF と LAB が 61 と 62）：今日の表として読みます",
      "tamr.dat is in the old order (NF and LAB at 61 and 62): read as today's list", 79, false},
 
+    // Texts that were shown in English in both modes (every text in both languages). The
+    // title bar's notice follows "DAK  Release TAMR '99h/v" up to the row's end; the radio's
+    // slot is twelve cells; the start notices break at words over two rows, the terminal's
+    // status lines wrap in its window, quentar's lines in the console.
+    {TitleBarNotice, "  Linux 端末版", "  for Linux terminals", 34, false},
+    {RigSlotNoRadio, "  リグなし  ", "  no radio  ", 12, true},
+    // "%2" (and the sidetone's "%1") is the reason in parentheses, or nothing.
+    {KeyerPortUnusable, "CW ポート %1 は使えません%2: キーイングしません。",
+     "CW port %1 cannot be used%2: nothing will be keyed.", 158, false},
+    {PaddlePortUnusable, "パドルポート %1 は使えません%2。", "Paddle port %1 cannot be used%2.",
+     158, false},
+    {SidetoneNoDevice, "サイドトーン用のサウンドデバイスがありません%1。",
+     "No sound device for the sidetone%1.", 158, false},
+    {KeyerClockNotStarted, "キーヤーのクロックを起動できません%1: キーイングしません。",
+     "The keyer's clock could not be started%1: nothing will be keyed.", 158, false},
+    {KeyerNoRealTime,
+     "キーヤーにリアルタイム優先度がありません (%1): 負荷が高いと CW "
+     "の符号が乱れることがあります。",
+     "No real-time priority for the keyer (%1): CW timing may waver while the machine is busy.",
+     158, false},
+    // The terminal's lines of the TNC and the cluster: %1 the device or host:port, the reason
+    // as the system gives it, the pause before the next attempt in seconds.
+    {TncLineLost, "TNC 回線 %1 が切れました: %2", "TNC line %1 lost: %2", 158, false},
+    {ClusterConnecting, "%1 に接続しています", "connecting to %1", 158, false},
+    {ClusterConnected, "%1 に接続しました", "connected to %1", 158, false},
+    {ClusterCannotConnect, "%1 に接続できません: %2。%3 秒後にやり直します",
+     "cannot connect to %1: %2; retrying in %3 s", 158, false},
+    {ClusterLost, "%1 との接続が切れました: %2。%3 秒後にやり直します",
+     "connection to %1 lost: %2; retrying in %3 s", 158, false},
+    {ClusterClosed, "%1 との接続をクラスターが切りました。%2 秒後にやり直します",
+     "connection to %1 lost: closed by the cluster; retrying in %2 s", 158, false},
+    // A list in a sentence, and two statements in one.
+    {ListSeparator, "、", ", ", 2, false},
+    {ListLastSeparator, "、", " and ", 5, false},
+    {ClauseSeparator, "、", "; ", 2, false},
+    // quentar's lines on the records it cannot write as they are: the fields of a record, a
+    // record's faults, and where the record went.
+    {FieldBand, "バンド", "band", 12, false},
+    {FieldMode, "モード", "mode", 12, false},
+    {FieldDate, "日付", "date", 12, false},
+    {FieldTime, "時刻", "time", 12, false},
+    {FieldCall, "コールサイン", "callsign", 12, false},
+    {FieldReport, "レポート", "report", 12, false},
+    {FieldPower, "パワー", "power", 12, false},
+    {FieldExchange, "ナンバー", "exchange", 12, false},
+    {QuentarOutOfRange, "%1が範囲外", "%1 out of range", 79, false},
+    {QuentarNoState, "ナンバー %1 は州・県ではありません", "exchange %1 is no state or province",
+     79, false},
+    {QuentarRecordFault, "レコード %1: %2: %3", "record %1: %2: %3", 158, false},
+    {QuentarXQsoLineIn, "%1 では X-QSO: 行", "an X-QSO: line in %1", 79, false},
+    {QuentarLeftOutOf, "%1 からは除外", "left out of %1", 79, false},
+    // quentar's notes on the station's dak.cfg, and its refusals of a Cabrillo log.
+    {QuentarNotAscii,
+     "dak.cfg の %1 には Cabrillo ファイルに書けない文字があります (ASCII のみ): 書きません",
+     "%1 of dak.cfg holds characters a Cabrillo file cannot carry (ASCII only): left out", 158,
+     false},
+    {QuentarNoSuchCategory,
+     "dak.cfg の CATEGORY-%1 は quentar の書くカテゴリーではありません: 無視します",
+     "CATEGORY-%1 of dak.cfg is no category quentar sets: ignored", 158, false},
+    {QuentarCategoryRefused, "dak.cfg の CATEGORY-%1 には \"%2\" は指定できません",
+     "CATEGORY-%1 of dak.cfg does not take \"%2\"", 158, false},
+    {QuentarHeaderMissing,
+     "コンテストの主催者は Cabrillo のヘッダーに %1 を求めています: dak.cfg に書いて下さい",
+     "the sponsor asks for your %1 in the Cabrillo header: put them in dak.cfg", 158, false},
+    // The power category against the log: %1 the category as given (an option, or the line
+    // below), %2 its limit in watts, then the count of QSOs over it and the first of them.
+    {QuentarPowerOfConfig, "dak.cfg の CATEGORY-POWER %1", "CATEGORY-POWER %1 of dak.cfg", 79,
+     false},
+    {QuentarPowerOverOne, "%1 は %2 W までですが、それを超えて送信した QSO が 1 件あります: %3",
+     "%1 allows %2 W at most, but 1 QSO was sent with more: %3", 158, false},
+    {QuentarPowerOverMany, "%1 は %2 W までですが、それを超えて送信した QSO が %3 件あります: %4",
+     "%1 allows %2 W at most, but %3 QSOs were sent with more: %4", 158, false},
+    {QuentarRecordNamed, "レコード %1 %2 %3", "record %1 %2 %3", 79, false},
+    {QuentarAndMore, "%1 ほか %2 件", "%1 and %2 more", 158, false},
+    {QuentarNoQsoForMode,
+     "%1 には QSO がありません: --mode=CW か --mode=SSB でコンテストを指定して下さい",
+     "%1 holds no QSO: choose the contest with --mode=CW or --mode=SSB", 158, false},
+    {QuentarNoCall,
+     "Cabrillo ログのコールサインがありません: dak.cfg に MYCALL を書くか --call=CALL "
+     "を指定して下さい",
+     "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give --call=CALL", 158, false},
+    {QuentarBadMyCall,
+     "dak.cfg の MYCALL はコールサインではありません (\"%1\"): --call=CALL を指定して下さい",
+     "MYCALL of dak.cfg is no callsign (\"%1\"): give --call=CALL", 158, false},
+    {QuentarBothModes,
+     "%1 には CW とフォーンの QSO があります: コンテストごとに Cabrillo ファイルを書きます (%2 と "
+     "%3)",
+     "%1 holds CW and phone QSOs: one Cabrillo file for each contest, %2 and %3", 158, false},
+    // The side file of frequencies: %2 QSOs of %3 have the radio's.
+    {QuentarFrequenciesUnreadable, "%1 が読めません: すべての QSO の周波数はバンドの端とします",
+     "%1 cannot be read: every QSO has its band's edge", 158, false},
+    {QuentarFrequenciesRead, "%1: %3 QSO のうち %2 QSO はリグの周波数、残りはバンドの端です",
+     "%1: the radio's frequency for %2 of %3 QSOs; the others have their band's edge", 158, false},
+    {QuentarHistoryIsALog, "%1 は読むログのひとつです: 別のファイル名を指定して下さい",
+     "%1 is one of the logs: name another file", 158, false},
+    {OptionNeedsFileName, "%1 には書くファイルの名前を指定して下さい",
+     "%1 needs the name of the file to write", 79, false},
+    // In place of the screen on a terminal too small for it: %1 columns, %2 rows.
+    {TerminalTooSmall, "DAK には 80x25 以上の端末が必要です。この端末は %1x%2 です",
+     "DAK needs a terminal of at least 80x25; this one is %1x%2", 158, false},
+
     // The station log across the positions: the identity side file's name in its notices;
     // the notes of the link on the bottom row (the notes window holds them whole); the
     // reasons a QSO from another position was not logged; the station window (Alt+Q), whose
@@ -648,7 +749,9 @@ const std::string& SystemText(TextName name, Language lang) {
 
 const std::string& SystemText(TextName name) { return SystemText(name, Texts().Lang); }
 
-std::string FilledText(TextName name, std::initializer_list<std::string_view> values) {
+namespace {
+template <typename Values>
+std::string Filled(TextName name, const Values& values) {
     const std::string& text = SystemText(name);
     std::string out;
     out.reserve(text.size());
@@ -661,6 +764,24 @@ std::string FilledText(TextName name, std::initializer_list<std::string_view> va
         } else {
             out += text[i];
         }
+    }
+    return out;
+}
+}  // namespace
+
+std::string FilledText(TextName name, std::initializer_list<std::string_view> values) {
+    return Filled(name, values);
+}
+
+std::string FilledTextFrom(TextName name, std::span<const std::string> values) {
+    return Filled(name, values);
+}
+
+std::string ListedText(std::span<const std::string> items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += SystemText(i + 1 == items.size() ? ListLastSeparator : ListSeparator);
+        out += items[i];
     }
     return out;
 }

@@ -292,6 +292,57 @@ enum class TextName : uint16_t {
     StateShortPE,
     StateFileOldOrder,
 
+    // Texts that were shown in English in both modes (every text in both languages): the
+    // title bar's notice, the radio's slot, the keyer's start notices, the cluster's status
+    // lines in the terminal, quentar's notes and refusals, and the small terminal's message
+    TitleBarNotice,
+    RigSlotNoRadio,
+    KeyerPortUnusable,
+    PaddlePortUnusable,
+    SidetoneNoDevice,
+    KeyerClockNotStarted,
+    KeyerNoRealTime,
+    TncLineLost,
+    ClusterConnecting,
+    ClusterConnected,
+    ClusterCannotConnect,
+    ClusterLost,
+    ClusterClosed,
+    ListSeparator,
+    ListLastSeparator,
+    ClauseSeparator,
+    FieldBand,
+    FieldMode,
+    FieldDate,
+    FieldTime,
+    FieldCall,
+    FieldReport,
+    FieldPower,
+    FieldExchange,
+    QuentarOutOfRange,
+    QuentarNoState,
+    QuentarRecordFault,
+    QuentarXQsoLineIn,
+    QuentarLeftOutOf,
+    QuentarNotAscii,
+    QuentarNoSuchCategory,
+    QuentarCategoryRefused,
+    QuentarHeaderMissing,
+    QuentarPowerOfConfig,
+    QuentarPowerOverOne,
+    QuentarPowerOverMany,
+    QuentarRecordNamed,
+    QuentarAndMore,
+    QuentarNoQsoForMode,
+    QuentarNoCall,
+    QuentarBadMyCall,
+    QuentarBothModes,
+    QuentarFrequenciesUnreadable,
+    QuentarFrequenciesRead,
+    QuentarHistoryIsALog,
+    OptionNeedsFileName,
+    TerminalTooSmall,
+
     // The station log across the positions: its side file, its notes, the station window.
     SideFileIdentities,
     StationNeedsKey,
@@ -341,6 +392,10 @@ const std::string& SystemText(TextName name, Language lang);
 // A text with values: "%1" .. "%9" in it become the values in their order (each language
 // places them where its words need them).
 std::string FilledText(TextName name, std::initializer_list<std::string_view> values);
+// The same with values kept for later (a notice worded once the language is settled).
+std::string FilledTextFrom(TextName name, std::span<const std::string> values);
+// Items in a sentence, as each language lists them: "a, b and c" in English.
+std::string ListedText(std::span<const std::string> items);
 // A text of several lines (a help page), one string a line.
 std::vector<std::string> SystemTextLines(TextName name);
 std::vector<std::string> SystemTextLines(TextName name, Language lang);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "formats/SystemTexts.h"
 #include "platform/Devices.h"
 #include "platform/Idle.h"
 
@@ -54,10 +55,29 @@ size_t ComPort::TakeTransmit(uint8_t* out, size_t max) {
 
 void ComPort::Lost(const std::string& reason) {
     LineState(false);
-    Notice("TNC line " + Path + " lost: " + reason);
+    ShowInTerminal(FilledText(TextName::TncLineLost, {Path, reason}));
 }
 
-void ComPort::Notice(const std::string& text) {
+void ComPort::Notice(const LineNotice& notice) {
+    std::string pause = std::to_string(notice.RetryS);
+    switch (notice.What) {
+        case LineNotice::Kind::Connecting:
+            return ShowInTerminal(FilledText(TextName::ClusterConnecting, {notice.Name}));
+        case LineNotice::Kind::Connected:
+            return ShowInTerminal(FilledText(TextName::ClusterConnected, {notice.Name}));
+        case LineNotice::Kind::CannotConnect:
+            return ShowInTerminal(
+                FilledText(TextName::ClusterCannotConnect, {notice.Name, notice.Reason, pause}));
+        case LineNotice::Kind::Lost:
+            return ShowInTerminal(
+                FilledText(TextName::ClusterLost, {notice.Name, notice.Reason, pause}));
+        case LineNotice::Kind::Closed:
+            return ShowInTerminal(FilledText(TextName::ClusterClosed, {notice.Name, pause}));
+    }
+}
+
+// A line of its own among the received ones, marked as the line's and not the cluster's.
+void ComPort::ShowInTerminal(const std::string& text) {
     std::string line = "\r\n*** " + text + "\r\n";
     Received(reinterpret_cast<const uint8_t*>(line.data()), line.size());
 }

@@ -65,7 +65,8 @@ struct ComPort : SerialClient {
     void Lost(const std::string& reason) override;
     // The line's reports reach the operator in the terminal, each on a line of its own
     // starting "*** ", in order with what arrived.
-    void Notice(const std::string& text) override;
+    void Notice(const LineNotice& notice) override;
+    void ShowInTerminal(const std::string& text);
 };
 
 struct SerialDriverState {

@@ -12,6 +12,21 @@
 
 namespace dak {
 
+// A network line's report of its connection, for the operator; the client words it.
+struct LineNotice {
+    enum class Kind : uint8_t {
+        Connecting,     // an attempt starts
+        Connected,      // it succeeded
+        CannotConnect,  // it failed, for Reason; the next comes after RetryS
+        Lost,           // the connection ended, for Reason; the next attempt after RetryS
+        Closed,         // the other end closed it; the next attempt after RetryS
+    };
+    Kind What = Kind::Connecting;
+    std::string Name;    // host:port
+    std::string Reason;  // the system's reason, as it gives it
+    int RetryS = 0;
+};
+
 class SerialClient {
   public:
     virtual ~SerialClient() = default;
@@ -30,8 +45,8 @@ class SerialClient {
     // The device failed for good (a USB adapter pulled out): nothing is read any more, and
     // what is handed for sending goes nowhere until the line is opened again.
     virtual void Lost(const std::string& reason) { (void)reason; }
-    // A line's report for the operator ("connecting to ..."), for a client that shows them.
-    virtual void Notice(const std::string& text) { (void)text; }
+    // A line's report for the operator, for a client that shows them.
+    virtual void Notice(const LineNotice& notice) { (void)notice; }
 };
 
 // The line's speed and format: lineControl in the UART's layout (bits 0..1 data bits - 5, bit

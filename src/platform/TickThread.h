@@ -32,13 +32,14 @@ enum class TickPace {
 class TickThread {
   public:
     virtual ~TickThread() = default;
-    // Starts calling tick on the grid. Returns false when no thread could be started; notice
-    // tells the operator once of anything worth knowing (no real-time priority, no thread).
+    // Starts calling tick on the grid. Returns false when no thread could be started, with
+    // the system's reason; true with a reason when the thread runs without real-time
+    // priority (the operator is told once), true and no reason when all is well.
     // After Precise the thread wakes a little early and waits out the rest awake, since
     // waking from an idle processor can take longer than a tick. After Sleep it blocks
     // until Wake, then ticks at once and goes on from there on a grid of the same period,
     // so the work handed over gets its first tick without waiting.
-    virtual bool Start(std::function<TickPace()> tick, std::string& notice) = 0;
+    virtual bool Start(std::function<TickPace()> tick, std::string& reason) = 0;
     // Ends a Sleep; any thread may call it, at any time (a wake while ticking is harmless).
     virtual void Wake() = 0;
     // Stops the thread and waits for it; the tick is not called afterwards.

@@ -7,6 +7,7 @@
 
 #include "formats/ContestScore.h"
 #include "formats/StationConfig.h"
+#include "formats/SystemTexts.h"
 #include "formats/TextLog.h"
 #include "quentar/ContestQso.h"
 #include "quentar/LogChunks.h"
@@ -31,9 +32,7 @@ void TakeText(std::string& to, const std::string& from, const char* keyword, Con
         to = from;
         return;
     }
-    plan.Notes.push_back(std::string(keyword) +
-                         " of dak.cfg holds characters a Cabrillo file cannot carry (ASCII only): "
-                         "left out");
+    plan.Notes.push_back(FilledText(TextName::QuentarNotAscii, {keyword}));
 }
 
 void TakeStation(const StationConfig& config, const QuentarOptions& options, ContestPlan& plan) {
@@ -57,13 +56,12 @@ void TakeStation(const StationConfig& config, const QuentarOptions& options, Con
     for (const auto& [tag, value] : config.Categories) {
         std::string* field = CategoryField(s.Categories, tag);
         if (field == nullptr) {
-            plan.Notes.push_back("CATEGORY-" + tag +
-                                 " of dak.cfg is no category quentar sets: " + "ignored");
+            plan.Notes.push_back(FilledText(TextName::QuentarNoSuchCategory, {tag}));
             continue;
         }
         std::string v = CategoryValue(tag, value);
         if (v.empty()) {
-            plan.Refusal = "CATEGORY-" + tag + " of dak.cfg does not take \"" + value + "\"";
+            plan.Refusal = FilledText(TextName::QuentarCategoryRefused, {tag, value});
             return;
         }
         const auto& given = options.CategoriesGiven;
@@ -74,13 +72,8 @@ void TakeStation(const StationConfig& config, const QuentarOptions& options, Con
     if (s.Name.empty()) missing.push_back("NAME");
     if (s.Address.empty()) missing.push_back("ADDRESS");
     if (s.Email.empty()) missing.push_back("EMAIL");
-    if (!missing.empty()) {
-        std::string list;
-        for (size_t i = 0; i < missing.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
-        plan.Notes.push_back("the sponsor asks for your " + list +
-                             " in the Cabrillo header: put them in dak.cfg");
-    }
+    if (!missing.empty())
+        plan.Notes.push_back(FilledText(TextName::QuentarHeaderMissing, {ListedText(missing)}));
 }
 
 // The QSOs of the files to be written that were sent with more power than the category
@@ -106,20 +99,24 @@ void CheckPowerCategory(const QuentarOptions& options, ContestPlan& plan, File& 
             if (++over > Named) continue;
             std::string call = ContestCall(r);
             std::string_view power = PowerSent(r.Power);
-            named += (over == 1 ? "" : ", ") + std::string("record ") +
-                     std::to_string(chunk.First + k + 1) + " " + (call.empty() ? "?" : call) + " " +
-                     std::string(power) + (power == "KW" ? "" : " W");
+            named += (over == 1 ? "" : SystemText(TextName::ListSeparator)) +
+                     FilledText(TextName::QuentarRecordNamed,
+                                {std::to_string(chunk.First + k + 1), call.empty() ? "?" : call,
+                                 std::string(power) + (power == "KW" ? "" : " W")});
         }
     }
     if (over == 0) return;
     const auto& given = options.CategoriesGiven;
     std::string source = std::find(given.begin(), given.end(), "POWER") != given.end()
                              ? "--category-power=" + category
-                             : "CATEGORY-POWER " + category + " of dak.cfg";
-    if (over > Named) named += " and " + std::to_string(over - Named) + " more";
-    plan.Notes.push_back(source + " allows " + std::to_string(limit) + " W at most, but " +
-                         std::to_string(over) + (over == 1 ? " QSO was" : " QSOs were") +
-                         " sent with more: " + named);
+                             : FilledText(TextName::QuentarPowerOfConfig, {category});
+    if (over > Named)
+        named = FilledText(TextName::QuentarAndMore, {named, std::to_string(over - Named)});
+    std::string watts = std::to_string(limit);
+    plan.Notes.push_back(over == 1
+                             ? FilledText(TextName::QuentarPowerOverOne, {source, watts, named})
+                             : FilledText(TextName::QuentarPowerOverMany,
+                                          {source, watts, std::to_string(over), named}));
 }
 
 }  // namespace
@@ -196,17 +193,15 @@ ContestPlan PlanContest(const QuentarOptions& options, LogSurvey survey, int yea
                    : qsos[1] > 0                 ? LogMode::Phone
                                                  : LogMode::None;
     if (mode == LogMode::None) {
-        plan.Refusal = logName + " holds no QSO: choose the contest with --mode=CW or --mode=SSB";
+        plan.Refusal = FilledText(TextName::QuentarNoQsoForMode, {logName});
         return plan;
     }
     if (plan.Station.Call.empty()) {
-        plan.Refusal =
-            "no callsign for the Cabrillo log: put MYCALL in dak.cfg or give --call=CALL";
+        plan.Refusal = SystemText(TextName::QuentarNoCall);
         return plan;
     }
     if (!IsCallsign(plan.Station.Call)) {
-        plan.Refusal =
-            "MYCALL of dak.cfg is no callsign (\"" + plan.Station.Call + "\"): give --call=CALL";
+        plan.Refusal = FilledText(TextName::QuentarBadMyCall, {plan.Station.Call});
         return plan;
     }
     TakeStation(config, options, plan);
@@ -214,11 +209,9 @@ ContestPlan PlanContest(const QuentarOptions& options, LogSurvey survey, int yea
 
     if (mode == LogMode::Both) {
         plan.Files = {{base + "-CW.log", LogMode::Cw}, {base + "-SSB.log", LogMode::Phone}};
-        plan.Notes.insert(plan.Notes.begin(), logName +
-                                                  " holds CW and phone QSOs: one Cabrillo file "
-                                                  "for each contest, " +
-                                                  plan.Files[0].Path + " and " +
-                                                  plan.Files[1].Path);
+        plan.Notes.insert(plan.Notes.begin(),
+                          FilledText(TextName::QuentarBothModes,
+                                     {logName, plan.Files[0].Path, plan.Files[1].Path}));
         CheckPowerCategory(options, plan, bin);
         return plan;
     }
@@ -246,17 +239,15 @@ void ReportRecords(const ContestPlan& plan, const std::vector<std::string>& adif
             std::vector<std::string> where;
             for (const auto& file : plan.Files)
                 if (IsPhone(r.Mode) == (file.Mode == LogMode::Phone))
-                    where.push_back("an X-QSO: line in " + file.Path);
-            if (IsDamaged(faults) && !adif.empty()) {
-                std::string left = "left out of " + adif[0];
-                for (size_t m = 1; m < adif.size(); ++m) left += " and " + adif[m];
-                where.push_back(left);
-            }
+                    where.push_back(FilledText(TextName::QuentarXQsoLineIn, {file.Path}));
+            if (IsDamaged(faults) && !adif.empty())
+                where.push_back(FilledText(TextName::QuentarLeftOutOf, {ListedText(adif)}));
             if (where.empty()) continue;
-            std::string line =
-                "record " + std::to_string(i + 1) + ": " + FaultText(r, faults) + ": ";
-            for (size_t m = 0; m < where.size(); ++m) line += (m == 0 ? "" : ", ") + where[m];
-            say(line);
+            std::string places;
+            for (size_t m = 0; m < where.size(); ++m)
+                places += (m == 0 ? "" : SystemText(TextName::ListSeparator)) + where[m];
+            say(FilledText(TextName::QuentarRecordFault,
+                           {std::to_string(i + 1), FaultText(r, faults), places}));
         }
     }
 }

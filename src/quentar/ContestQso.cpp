@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "formats/Subdivisions.h"
+#include "formats/SystemTexts.h"
 #include "formats/TextLog.h"
 
 namespace dak {
@@ -34,23 +35,20 @@ bool IsCallsign(std::string_view call) {
 }
 
 std::string FaultText(const QsoRecord& r, unsigned faults) {
-    static constexpr std::pair<unsigned, std::string_view> Names[] = {
-        {FaultBand, "band"},   {FaultMode, "mode"},         {FaultDate, "date"},
-        {FaultTime, "time"},   {FaultCall, "callsign"},     {FaultReport, "report"},
-        {FaultPower, "power"}, {FaultExchange, "exchange"},
+    static constexpr std::pair<unsigned, TextName> Names[] = {
+        {FaultBand, TextName::FieldBand},   {FaultMode, TextName::FieldMode},
+        {FaultDate, TextName::FieldDate},   {FaultTime, TextName::FieldTime},
+        {FaultCall, TextName::FieldCall},   {FaultReport, TextName::FieldReport},
+        {FaultPower, TextName::FieldPower}, {FaultExchange, TextName::FieldExchange},
     };
-    std::vector<std::string_view> named;
+    std::vector<std::string> named;
     for (const auto& [bit, name] : Names)
-        if (faults & bit) named.push_back(name);
+        if (faults & bit) named.push_back(SystemText(name));
     std::string text;
-    for (size_t i = 0; i < named.size(); ++i) {
-        if (i > 0) text += i + 1 == named.size() ? " and " : ", ";
-        text += named[i];
-    }
-    if (!named.empty()) text += " out of range";
+    if (!named.empty()) text = FilledText(TextName::QuentarOutOfRange, {ListedText(named)});
     if (faults & NotAMultiplier) {
-        if (!text.empty()) text += "; ";
-        text += "exchange " + ContestExchange(r) + " is no state or province";
+        if (!text.empty()) text += SystemText(TextName::ClauseSeparator);
+        text += FilledText(TextName::QuentarNoState, {ContestExchange(r)});
     }
     return text;
 }

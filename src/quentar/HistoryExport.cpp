@@ -58,7 +58,8 @@ int WriteCallHistory(const QuentarOptions& options) {
             return QuentarRefused;
         }
         if (bin.Name() == options.HistoryOut) {
-            SayError("quentar: " + options.HistoryOut + " is one of the logs: name another file");
+            SayError("quentar: " +
+                     FilledText(TextName::QuentarHistoryIsALog, {options.HistoryOut}));
             return QuentarRefused;
         }
         TakeLog(bin, calls);

@@ -223,12 +223,12 @@ void OpenSideFile(File& side, const std::string& base, bool lowerCase) {
 void NoteFrequencies(const File& side, ContestPlan& plan) {
     if (!side.IsOpen()) return;
     if (plan.Survey.SideFailed) {
-        plan.Notes.push_back(side.Name() + " cannot be read: every QSO has its band's edge");
+        plan.Notes.push_back(FilledText(TextName::QuentarFrequenciesUnreadable, {side.Name()}));
         return;
     }
-    plan.Notes.push_back(
-        side.Name() + ": the radio's frequency for " + std::to_string(plan.Survey.WithFrequency) +
-        " of " + std::to_string(plan.Survey.Records) + " QSOs; the others have their band's edge");
+    plan.Notes.push_back(FilledText(TextName::QuentarFrequenciesRead,
+                                    {side.Name(), std::to_string(plan.Survey.WithFrequency),
+                                     std::to_string(plan.Survey.Records)}));
 }
 
 // The year the log was last written, in UTC; 0 when the file system cannot tell.
@@ -243,11 +243,6 @@ int YearWritten(const std::string& path) {
 int Refuse(const std::string& message) {
     SayError("quentar: " + message);
     return QuentarRefused;
-}
-
-void SayLine(const std::string& line) {
-    Say(line);
-    SayLineEnd();
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -338,13 +333,13 @@ int Run(const std::vector<std::string>& args) {
         SayLineEnd();
     }
     if (contest) {
-        for (const auto& line : plan.Notes) SayLine(line);
+        for (const auto& line : plan.Notes) SayFilledLine(line);
         if (!plan.Files.empty() && plan.OtherMode > 0)
             SayFilledLine(FilledText(plan.OtherModeIs == LogMode::Phone
                                          ? TextName::QuentarOtherPhone
                                          : TextName::QuentarOtherCw,
                                      {std::to_string(plan.OtherMode), plan.Files[0].Path}));
-        ReportRecords(plan, adifPaths, bin, SayLine);
+        ReportRecords(plan, adifPaths, bin, [](const std::string& line) { SayFilledLine(line); });
     }
     if (leftover > 0)
         SayFilledLine(FilledText(TextName::QuentarTornEnd, {bin.Name(), std::to_string(leftover)}));

@@ -65,7 +65,7 @@ bool Apply(QuentarOptions& o, const ValueOption& opt, std::string_view value) {
         }
     } else if (opt.Name == "history") {
         if (value.empty() || value[0] == '-') {
-            o.Error = flag + " needs the name of the file to write";
+            o.Error = FilledText(TextName::OptionNeedsFileName, {flag});
             return false;
         }
         o.HistoryOut = value;

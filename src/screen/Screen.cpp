@@ -86,7 +86,17 @@ void ResetScreen() {
     LastPresented() = Presented{};
 }
 
+namespace {
+// The terminal's message when it is too small for the screen, in the language set now.
+void NameSizeNotice() {
+    if (Platform().Screen)
+        Platform().Screen->SetSizeNotice(SystemText(TextName::TerminalTooSmall),
+                                         SystemText(TextName::TerminalTooSmall, Language::English));
+}
+}  // namespace
+
 void InitVideo() {
+    NameSizeNotice();
     auto& s = Screen();
     for (int i = 0; i < VideoBuffer::Cells; ++i) {
         s.Video.Bytes[i * 2] = ' ';
@@ -102,6 +112,7 @@ bool CodePageIs437() { return Platform().CodePage == 437; }
 
 void UseLanguageOnScreen() {
     if (Platform().Screen) Platform().Screen->SetSingleByteCells(Texts().Lang == Language::English);
+    NameSizeNotice();
 }
 
 void InitFrameChars() {

@@ -12,8 +12,10 @@
 #include "core/RigLink.h"
 #include "cw/Config.h"
 #include "formats/Settings.h"
+#include "formats/SystemTexts.h"
 #include "platform/Devices.h"
 #include "platform/KeyTranslator.h"
+#include "platform/Text.h"
 #include "platform/fake/FakeRig.h"
 #include "support/ScreenText.h"
 #include "support/TestPlatform.h"
@@ -93,6 +95,7 @@ TEST_F(RigPoll, AFigureThatIsNoFrequencyIsNoReading) {
                           0,
                           1e9,
                           5e12};
+    Texts().Lang = Language::English;
     for (double hz : bad) {
         Radio->Tune(21025000);
         Step();
@@ -105,6 +108,7 @@ TEST_F(RigPoll, AFigureThatIsNoFrequencyIsNoReading) {
         EXPECT_FALSE(Poller.Read().Answering) << hz;
         EXPECT_EQ(RigSlotText(Poller.Read()), "  no radio  ") << hz;
     }
+    ResetTexts();
     Radio->Tune(999999999);  // just below 1 GHz: a frequency, though of no contest band
     Step();
     Step();
@@ -212,8 +216,11 @@ TEST_F(RigFollow, TheSlotShowsTheFrequencyOrThatTheRadioIsGone) {
     Poll();
     Poll();
     Pass(3);
-    EXPECT_EQ(test::ScreenText(3, 66, 77), "  no radio  ");
+    EXPECT_EQ(test::ScreenBytes(3, 66, 77), Sjis("  リグなし  "));
     EXPECT_EQ(test::AttrText(3, 66, 66), "0C");
+    Texts().Lang = Language::English;
+    EXPECT_EQ(RigSlotText(RigLink().Poller->Read()), "  no radio  ");
+    ResetTexts();
     EXPECT_EQ(RigSlotText(RigReading{true, true, 1830000.0, 0}), "  1830.0 kHz");
 }
 

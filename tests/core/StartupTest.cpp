@@ -722,7 +722,7 @@ TEST_F(StartupTest, TheCapsLockReminderEndsOnAKeyThatDoesNothingElseOrAfterThree
 }
 
 TEST_F(StartupTest, KeyerNoticesStartAtColumnOneWithoutAPause) {
-    test::WriteFile("dak.cfg", "CWPORT COM3\n");
+    test::WriteFile("dak.cfg", "CWPORT COM3\nLANGUAGE EN\n");
     Platform.Sound.OpenFails = true;
     std::vector<std::string> rows;
     Platform.Keys.OnEmpty = [&] {  // at the log-name prompt

@@ -9,6 +9,7 @@ QUENTAR=${QUENTAR:?path of the quentar binary}
 # The exchange cells of the entry line as the terminal draws them, colours included.
 exchange_cells() { tm capture-pane -e -p -t dak | sed -n 23p; }
 predicted() { exchange_cells | grep -q "44m$1"; }
+plain() { ! exchange_cells | grep -q "44m"; }
 
 start_dak /cw DX26
 wait_title 20
@@ -40,7 +41,8 @@ wait_cols 23 21 22 "CT"
 until_ok 5 "CT shown as predicted" predicted CT
 keys Enter
 wait_for "W1AW       599CT"
-exchange_cells | grep -q "44m" && fail "the logged line keeps the prediction's colour"
+# The line scrolls into the log in the log's colours, in the frame after the key's at most.
+until_ok 5 "the logged line in the log's colours, not the prediction's" plain
 
 # Today's code, as quentar wrote it; typing replaces it.
 text VE2IM

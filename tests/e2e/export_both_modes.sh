@@ -68,7 +68,7 @@ keys Space
 confirmed_exit
 [ "$(stat -c %s BOTH.bin)" = $((8 * 27)) ] || fail "BOTH.bin holds $(stat -c %s BOTH.bin) bytes"
 
-"$QUENTAR" --cabrillo --adif BOTH > quentar.out || fail "quentar failed: $(cat quentar.out)"
+"$QUENTAR" --lang=en --cabrillo --adif BOTH > quentar.out || fail "quentar failed: $(cat quentar.out)"
 grep -q "BOTH.bin holds CW and phone QSOs: one Cabrillo file for each contest" quentar.out ||
     fail "no word of the two files: $(cat quentar.out)"
 [ ! -e BOTH.log ] || fail "BOTH.log written for a log of both modes"

@@ -67,7 +67,7 @@ wait_for "Zones 21MHz" 3
 
 # The daemon goes away: the operator is told, the logger goes on; it comes back by itself.
 stop_rigd
-wait_for "no radio" 5
+wait_for "リグなし" 5
 start_rigd
 radio F 28025000
 wait_for "28025.0 kHz" 15

@@ -41,14 +41,14 @@ keys Escape
 
 # The radio gone: the QSO is logged without a frequency.
 stop_rigd
-wait_for "no radio" 5
+wait_for "リグなし" 5
 qso K6XX CA
 wait_size RIG.bin 108
 wait_size RIG.frq 32
 confirmed_exit
 [ -e RIG.frq.bak ] || fail "no RIG.frq.bak beside RIG.bak"
 
-"$QUENTAR" --cabrillo --adif --year=2024 RIG > quentar.out || fail "quentar failed: $(cat quentar.out)"
+"$QUENTAR" --lang=en --cabrillo --adif --year=2024 RIG > quentar.out || fail "quentar failed: $(cat quentar.out)"
 grep -q "RIG.frq: the radio's frequency for 2 of 4 QSOs" quentar.out ||
     fail "quentar said: $(cat quentar.out)"
 freqs=$(grep '^QSO:' RIG.log | awk '{print $2 "/" $9}' | tr '\n' ' ')

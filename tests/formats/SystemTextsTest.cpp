@@ -4,16 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "core/EntryFields.h"
+#include "core/QsoLoop.h"
+#include "core/RunState.h"
+#include "core/log/LogFiles.h"
 #include "cw/Config.h"
+#include "formats/Settings.h"
 #include "formats/StationConfig.h"
 #include "formats/SystemTexts.h"
+#include "geo/StateTable.h"
+#include "packet/SerialDriver.h"
+#include "platform/Exit.h"
+#include "platform/KeyTranslator.h"
 #include "platform/Text.h"
+#include "quentar/FakeConsole.h"
+#include "quentar/Quentar.h"
 #include "quentar/QuentarOptions.h"
 #include "screen/AuxWindows.h"
+#include "support/Records.h"
+#include "support/ScreenText.h"
 #include "support/TestPlatform.h"
 
 namespace dak {
@@ -195,6 +210,102 @@ TEST(SystemTexts, QuentarReadsLanguageAndTakesLang) {
     Texts().Lang = Language::Japanese;
     EXPECT_EQ(ParseQuentarArgs({"--lang=de", "LOG"}).Error,
               Sjis("--lang には en か ja を指定して下さい"));
+    ResetTexts();
+}
+
+// The start-up screen's notices (rows 12 and 13) of the logger started with args on config,
+// the sidetone and the COM3 keying port both failing to open.
+std::string StartNotices(const std::string& config, const std::vector<std::string>& args) {
+    test::TestPlatform platform;
+    test::TempDir dir;
+    std::filesystem::copy_file(std::string(DAK_DATA_SOURCE) + "/tamr.dat", "tamr.dat");
+    ResetStateTable();
+    ResetLogFiles();
+    ResetRunState();
+    ResetEntry();
+    ResetSettings();
+    test::WriteFile("dak.cfg", config);
+    platform.Sound.OpenFails = true;
+    std::string shown;
+    platform.Keys.OnEmpty = [&] {  // at the log-name prompt
+        shown = test::ScreenBytes(12) + "\n" + test::ScreenBytes(13);
+        platform.Keys.OnEmpty = nullptr;
+        platform.Keys.Push({Key::Enter, Key::Space, Key::Alt('X'), Key::Space});
+    };
+    try {
+        RunDak(args);
+    } catch (const ProgramExit&) {
+    }
+    ResetLogFiles();
+    return shown;
+}
+
+// A status line of the cluster's connection as the terminal receives it.
+std::string TerminalLine(const LineNotice& notice) {
+    ComPort port;
+    port.Notice(notice);
+    std::string bytes;
+    for (uint8_t b; port.Receive.Take(b);) bytes += static_cast<char>(b);
+    return bytes;
+}
+
+// What quentar says converting a log of both modes to Cabrillo, with no dak.cfg.
+std::string QuentarSays(const std::vector<std::string>& options) {
+    test::TempDir dir;
+    QsoRecord phone = test::MakeQso("K6XX", "CA");
+    phone.Mode = 0;
+    QsoRecord cw = test::MakeQso("W1AW", "CT");
+    std::string bytes;
+    for (const QsoRecord& r : {cw, phone}) {
+        auto b = r.Encode();
+        bytes.append(b.begin(), b.end());
+    }
+    test::WriteFile("LOG.BIN", bytes);
+    test::FakeConsole console;
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--cabrillo", "--year=2024", "--call=DL1TST", "LOG"});
+    RunQuentar(args, console);
+    return console.Out + console.Err;
+}
+
+// Where the operator reads them, the texts are in the language set: Japanese unless dak.cfg
+// or the command line says otherwise, the command line over dak.cfg even for what was
+// worded while dak.cfg was read. One case of each kind of place; the Japanese is written out
+// here, not taken from the table.
+TEST(SystemTexts, EachKindOfPlaceShowsTheLanguageSet) {
+    const LineNotice refused{LineNotice::Kind::CannotConnect, "dxc.example.net:7300",
+                             "Connection refused", 4};
+    struct Case {
+        const char* What;
+        std::function<std::string()> Shown;
+        std::string Want;
+    } cases[] = {
+        {"a start notice", [] { return StartNotices("CWPORT COM3\n", {}); },
+         Sjis("サイドトーン用のサウンドデバイスがありません")},
+        {"a keyer notice under /EN",
+         [] { return StartNotices("CWPORT COM3\nLANGUAGE JA\n", {"/EN"}); },
+         "CW port /dev/ttyS2 cannot be used"},
+        {"a keyer notice under /JA",
+         [] { return StartNotices("CWPORT COM3\nLANGUAGE EN\n", {"/JA"}); },
+         Sjis("CW ポート /dev/ttyS2 は使えません")},
+        {"a cluster status line", [&] { return TerminalLine(refused); },
+         "\r\n*** " +
+             Sjis("dxc.example.net:7300 に接続できません: Connection refused。4 "
+                  "秒後にやり直します") +
+             "\r\n"},
+        {"a quentar console line", [] { return QuentarSays({}); },
+         "LOG.BIN には CW とフォーンの QSO があります: コンテストごとに Cabrillo "
+         "ファイルを書きます "
+         "(LOG-CW.log と LOG-SSB.log)\n"},
+        {"a quentar console line under --lang=en", [] { return QuentarSays({"--lang=en"}); },
+         "LOG.BIN holds CW and phone QSOs: one Cabrillo file for each contest, LOG-CW.log and "
+         "LOG-SSB.log\n"},
+    };
+    for (const auto& c : cases) {
+        ResetTexts();
+        std::string shown = c.Shown();
+        EXPECT_NE(shown.find(c.Want), std::string::npos) << c.What << ": " << shown;
+    }
     ResetTexts();
 }
 

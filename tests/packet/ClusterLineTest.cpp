@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LineHelpers.h"
+#include "formats/SystemTexts.h"
 #include "packet/PacketLink.h"
 #include "packet/PacketTerminal.h"
 #include "packet/SerialDriver.h"
@@ -79,9 +80,11 @@ class ClusterLine : public ::testing::Test {
     explicit ClusterLine(test::TestLoop::Time time = test::TestLoop::Time::Real) : Loop(time) {
         Registry().ClusterLine = OpenClusterLine;
         ResetSerialDriver();
+        Texts().Lang = Language::English;  // the status lines as the English texts word them
     }
     ~ClusterLine() override {
         ResetSerialDriver();
+        ResetTexts();
         Registry().ClusterLine = nullptr;
     }
     test::TestLoop Loop;
@@ -137,6 +140,7 @@ TEST_F(ClusterLine, ABurstLargerThanTheReceiveRingArrivesWhole) {
 // terminal's ring, and the spots window shows the newest 17, the last spot at its foot.
 TEST_F(ClusterLine, TenThousandSpotLinesAtOnceAreTakenWhole) {
     test::TestPlatform platform;
+    Texts().Lang = Language::English;  // the platform starts in Japanese
     TestCluster cluster;
     ResetPacketLink();
     PacketLinkSetup setup;

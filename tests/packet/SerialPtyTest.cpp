@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "LineHelpers.h"
+#include "formats/SystemTexts.h"
 #include "packet/SerialDriver.h"
 #include "platform/Devices.h"
 #include "platform/Idle.h"
@@ -39,9 +40,11 @@ class SerialPty : public ::testing::Test {
         SetPortDevice(1, {SlavePath, ""});
         Wakes = 0;
         SetForegroundWaker(CountWake);
+        Texts().Lang = Language::English;  // the terminal's lines as the English texts word them
     }
     ~SerialPty() override {
         ResetSerialDriver();
+        ResetTexts();
         Registry().SerialDevice = nullptr;
         SetForegroundWaker(nullptr);
         if (Master >= 0) close(Master);

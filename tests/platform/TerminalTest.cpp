@@ -302,13 +302,22 @@ TEST_F(TerminalTest, SmallWindowShowsTheSizeAndRedrawsWhenLargeAgain) {
     devices_.Screen->Present(video_);
     pty_.ReadUntil([](const std::string& s) { return s.find("DAK") != std::string::npos; });
 
+    // The message in the language the program names, its Japanese as the terminal's UTF-8.
+    devices_.Screen->SetSizeNotice(Sjis("端末は %1x%2 です"), "this one is %1x%2");
     pty_.Resize(20, 60);
     devices_.Keys->WaitForInput(10);
-    std::string message = "DAK needs a terminal of at least 80x25; this one is 60x20";
-    std::string out =
-        pty_.ReadUntil([&](const std::string& s) { return s.find(message) != std::string::npos; });
-    EXPECT_NE(out.find(message), std::string::npos);
+    std::string message = "端末は 60x20 です";
+    std::string out = pty_.ReadUntil([&](const std::string& s) {
+        return test::WithoutEscapes(s).find(message) != std::string::npos;
+    });
+    EXPECT_NE(test::WithoutEscapes(out).find(message), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos) << "the screen was not cleared";
+    // Named anew while the window is small, it shows at once.
+    devices_.Screen->SetSizeNotice("DAK needs a terminal of at least 80x25; this one is %1x%2", "");
+    message = "DAK needs a terminal of at least 80x25; this one is 60x20";
+    out =
+        pty_.ReadUntil([&](const std::string& s) { return s.find(message) != std::string::npos; });
+    EXPECT_NE(out.find(message), std::string::npos) << out;
     pty_.Type("D");  // typed while the message shows: not acted on unseen
     for (int i = 0; i < 5; ++i) devices_.Keys->WaitForInput(10);
 

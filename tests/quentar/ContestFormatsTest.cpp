@@ -9,6 +9,7 @@
 
 #include "formats/StationConfig.h"
 #include "formats/Subdivisions.h"
+#include "formats/SystemTexts.h"
 #include "formats/TextLog.h"
 #include "platform/Text.h"
 #include "quentar/Adif.h"
@@ -251,8 +252,13 @@ TEST(ContestQso, WhatKeepsARecordFromBeingSubmitted) {
     r.Band = 7;
     r.RcvdS = 12;
     r.Power = 40;
+    Texts().Lang = Language::English;
     EXPECT_EQ(FaultText(r, FaultsOf(r, 2024)),
               "band, report and power out of range; exchange XX is no state or province");
+    Texts().Lang = Language::Japanese;
+    EXPECT_EQ(FaultText(r, FaultsOf(r, 2024)),
+              Sjis("バンド、レポート、パワーが範囲外、ナンバー XX は州・県ではありません"));
+    ResetTexts();
 }
 
 TEST(Adif, OneRecordWithEveryField) {

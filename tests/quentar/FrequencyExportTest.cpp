@@ -76,9 +76,9 @@ TEST_F(FrequencyExport, QuentarTakesTheEntriesThatFitAndTheBandEdgeForTheRest) {
     // K1AA has its frequency; K2BB was logged without a radio; the third entry is K4DD's,
     // out of place; K4DD has none, the side file ends before it.
     WriteFile("LOG.frq", Side({{log[0], 14025300}, {log[1], 0}, {log[3], 14031000}}));
-    ASSERT_EQ(
-        Quentar({"--cabrillo", "--adif", "--adx", "--text", "--year=2024", "--call=DL1TST", "LOG"}),
-        0)
+    ASSERT_EQ(Quentar({"--cabrillo", "--adif", "--adx", "--text", "--year=2024", "--call=DL1TST",
+                       "--lang=en", "LOG"}),
+              0)
         << Console.Err;
     std::vector<std::string> cabrillo, adi, adx;
     Exports(cabrillo, adi, adx);

@@ -106,7 +106,10 @@ TEST(QuentarBinary, RefusalAndIoErrorGiveTheirStatus) {
     WriteFile("LOG.BIN", OneRecord());
     Result r = Quentar("--cabrillo --year=2024 LOG");
     EXPECT_EQ(r.Status, 2);
-    EXPECT_NE(ReadFile("err").find("no callsign"), std::string::npos);
+    // The refusal in the system's Japanese (no dak.cfg, no --lang), in the locale's UTF-8.
+    EXPECT_EQ(ReadFile("err"),
+              "quentar: Cabrillo ログのコールサインがありません: dak.cfg に MYCALL を書くか "
+              "--call=CALL を指定して下さい\n");
     std::filesystem::create_directory("LOG.TXT");
     r = Quentar("LOG");
     EXPECT_EQ(r.Status, 3);

@@ -261,13 +261,13 @@ TEST_F(QuentarRun, AnExportNeverWritesThroughALinkAtItsNameOrItsTemporaryName) {
 
 TEST_F(QuentarRun, CabrilloNeedsACallsign) {
     WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT"), Qso("K3LR", "PA", 0), Qso("VE3XN", "ON")}));
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), QuentarRefused);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "--mode=CW", "LOG"}), QuentarRefused);
     EXPECT_NE(Console.Err.find("no callsign"), std::string::npos) << Console.Err;
     EXPECT_FALSE(std::filesystem::exists("LOG.log"));
 
     WriteFile("dak.cfg", "; station\nMYCALL dl1tst\nLANGUAGE EN\n");
     Console.Out.clear();
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "LOG"}), 0);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "--mode=CW", "LOG"}), 0);
     std::string error;
     auto log = test::ReadCabrillo(ReadFile("LOG.log"), error);
     EXPECT_EQ(error, "");
@@ -279,7 +279,8 @@ TEST_F(QuentarRun, CabrilloNeedsACallsign) {
         << Console.Out;
 
     Console.Keys = {'y'};
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=ssb", "--call=JA1ZZZ", "LOG"}), 0);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "--mode=ssb", "--call=JA1ZZZ", "LOG"}),
+              0);
     log = test::ReadCabrillo(ReadFile("LOG.log"), error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(log.Tags["CONTEST"], "ARRL-DX-SSB");
@@ -289,8 +290,9 @@ TEST_F(QuentarRun, CabrilloNeedsACallsign) {
 
     WriteFile("dak.cfg", "MYCALL not a call\n");
     WriteFile("EMPTY.BIN", "");
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "EMPTY"}), QuentarRefused);
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "--mode=CW", "EMPTY"}), QuentarRefused);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "EMPTY"}), QuentarRefused);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "--mode=CW", "EMPTY"}),
+              QuentarRefused);
     EXPECT_NE(Console.Err.find("MYCALL of dak.cfg is no callsign"), std::string::npos);
 }
 
@@ -304,7 +306,7 @@ TEST_F(QuentarRun, BothModesGiveOneCabrilloFilePerContest) {
     log[3].NewMult = 0;  // CA had been worked on this band in CW
     WriteFile("LOG.BIN", Bin(log));
     WriteFile("dak.cfg", "MYCALL DL1TST\n");
-    ASSERT_EQ(Run({"--cabrillo", "--adif", "--year=2024", "LOG"}), 0) << Console.Err;
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--adif", "--year=2024", "LOG"}), 0) << Console.Err;
     EXPECT_NE(Console.Out.find("LOG.BIN holds CW and phone QSOs: one Cabrillo file for each "
                                "contest, LOG-CW.log and LOG-SSB.log\n"),
               std::string::npos)
@@ -333,7 +335,7 @@ TEST_F(QuentarRun, RecordsThatCannotBeSubmittedAreListed) {
     log[1].Band = 7;
     log[1].RcvdS = 10;
     WriteFile("LOG.BIN", Bin(log));
-    ASSERT_EQ(Run({"--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "LOG"}), 0);
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--adif", "--year=2024", "--call=DL1TST", "LOG"}), 0);
     EXPECT_NE(Console.Out.find(
                   "record 2: band and report out of range: an X-QSO: line in LOG.log, left out "
                   "of LOG.adi\n"
@@ -394,7 +396,8 @@ TEST_F(QuentarRun, CabrilloHeaderFromDakCfgAndTheOptions) {
               "MYCALL JA1ZZZ\nNAME Taro Yamada\nADDRESS 1-2-3 Chuo\nEMAIL ja1zzz@example.jp\n"
               "ADDRESS-CITY " +
                   Sjis("東京") + "\nCATEGORY-POWER LOW\nCATEGORY-BAND 20M\n");
-    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "--category-band=ALL", "LOG"}), 0) << Console.Err;
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "--category-band=ALL", "LOG"}), 0)
+        << Console.Err;
     std::string error;
     auto log = test::ReadCabrillo(ReadFile("LOG.log"), error);
     ASSERT_EQ(error, "");
@@ -411,14 +414,14 @@ TEST_F(QuentarRun, CabrilloHeaderFromDakCfgAndTheOptions) {
     WriteFile("dak.cfg", "MYCALL JA1ZZZ\n");
     Console.Keys = {'y'};
     Console.Out.clear();
-    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), 0);
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "LOG"}), 0);
     EXPECT_NE(Console.Out.find("the sponsor asks for your NAME, ADDRESS and EMAIL in the Cabrillo "
                                "header: put them in dak.cfg\n"),
               std::string::npos)
         << Console.Out;
 
     WriteFile("dak.cfg", "MYCALL JA1ZZZ\nCATEGORY-POWER 1KW\n");
-    EXPECT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
+    EXPECT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "LOG"}), QuentarRefused);
     EXPECT_NE(Console.Err.find("CATEGORY-POWER of dak.cfg does not take \"1KW\""),
               std::string::npos);
 }
@@ -433,7 +436,8 @@ TEST_F(QuentarRun, PowerCategoryThatTheLogContradictsIsSaidWithItsQsos) {
     log[3].Power = 9;
     WriteFile("LOG.BIN", Bin(log));
     WriteFile("dak.cfg", "MYCALL DL1TST\nCATEGORY-POWER LOW\n");
-    ASSERT_EQ(Run({"--cabrillo", "--mode=CW", "--year=2024", "LOG"}), 0) << Console.Err;
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--mode=CW", "--year=2024", "LOG"}), 0)
+        << Console.Err;
     EXPECT_NE(Console.Out.find("CATEGORY-POWER LOW of dak.cfg allows 100 W at most, but 2 QSOs "
                                "were sent with more: record 2 K1AR 500 W, record 3 VE3EJ KW\n"),
               std::string::npos)
@@ -450,7 +454,7 @@ TEST_F(QuentarRun, PowerCategoryThatTheLogContradictsIsSaidWithItsQsos) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.Options;
-        args.insert(args.end(), {"--cabrillo", "--year=2024", "LOG"});
+        args.insert(args.end(), {"--lang=en", "--cabrillo", "--year=2024", "LOG"});
         Console.Keys = {'y'};
         Console.Out.clear();
         ASSERT_EQ(Run(args), 0) << Console.Err;
@@ -466,7 +470,7 @@ TEST_F(QuentarRun, PowerCategoryThatTheLogContradictsIsSaidWithItsQsos) {
     WriteFile("LOG.BIN", Bin(many));
     Console.Keys = {'y'};
     Console.Out.clear();
-    ASSERT_EQ(Run({"--cabrillo", "--year=2024", "LOG"}), 0) << Console.Err;
+    ASSERT_EQ(Run({"--lang=en", "--cabrillo", "--year=2024", "LOG"}), 0) << Console.Err;
     EXPECT_NE(Console.Out.find("but 13 QSOs were sent with more: record 1 W1AW KW, "),
               std::string::npos)
         << Console.Out;

@@ -64,7 +64,7 @@ class ClusterLine : public LoopLine {
         uint8_t bytes[ReadChunk];
         ssize_t n = recv(Fd(), bytes, std::min(room, sizeof bytes), 0);
         if (n == 0) {
-            Failed("closed by the cluster");
+            Ended(LineNotice::Kind::Closed, {});
             return false;
         }
         if (n < 0) {
@@ -83,30 +83,32 @@ class ClusterLine : public LoopLine {
     }
 
     // The connection ended: told, and tried again after the pause.
-    void Failed(const std::string& reason) override {
-        Unserve();
-        CloseFd();
-        client_->LineState(false);
-        Retry("connection to " + Name() + " lost: " + reason);
-    }
+    void Failed(const std::string& reason) override { Ended(LineNotice::Kind::Lost, reason); }
 
   private:
     std::string Name() const { return host_ + ":" + port_; }
+
+    void Ended(LineNotice::Kind how, const std::string& reason) {
+        Unserve();
+        CloseFd();
+        client_->LineState(false);
+        Retry(how, reason);
+    }
 
     // What the client hands while no connection takes it is dropped at once: the logger must
     // never wait for a cluster that is not there.
     void Connect() {
         Discard(true);
-        client_->Notice("connecting to " + Name());
+        client_->Notice({LineNotice::Kind::Connecting, Name(), {}, 0});
         connector_.Start(host_, port_, ConnectTimeoutMs, [this](int fd, const std::string& why) {
             if (fd < 0) {
                 client_->LineState(false);
-                return Retry("cannot connect to " + Name() + ": " + why);
+                return Retry(LineNotice::Kind::CannotConnect, why);
             }
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             client_->LineState(true);
-            client_->Notice("connected to " + Name());
+            client_->Notice({LineNotice::Kind::Connected, Name(), {}, 0});
             telnet_ = std::make_unique<TelnetStream>(loginCall_);
             afterCr_ = false;
             Discard(false);
@@ -114,10 +116,10 @@ class ClusterLine : public LoopLine {
         });
     }
 
-    void Retry(const std::string& what) {
+    void Retry(LineNotice::Kind what, const std::string& reason) {
         Discard(true);
         int pause = retryS_;
-        client_->Notice(what + "; retrying in " + std::to_string(pause) + " s");
+        client_->Notice({what, Name(), reason, pause});
         retryS_ = NextRetryS(retryS_);
         retryTimer_ = loop_.Schedule(pause * 1000, [this] {
             retryTimer_ = 0;

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/Display.h"
 #include "platform/KeyTranslator.h"
@@ -20,6 +22,7 @@ class TerminalBackend final : public Display, public Keyboard {
     // Display
     void Present(VideoBuffer& video) override;
     void SetSingleByteCells(bool on) override;
+    void SetSizeNotice(std::string_view text, std::string_view ascii) override;
     // Keyboard
     bool KeyReady() override;
     KeyCode ReadKey() override;
@@ -57,6 +60,7 @@ class TerminalBackend final : public Display, public Keyboard {
     bool localeUtf8_ = true;
     bool singleByte_ = false;
     bool small_ = false;
+    std::string sizeNotice_, sizeNoticeAscii_;
     bool shownValid_ = false;
     int cursorState_ = -1;
     const VideoBuffer* last_ = nullptr;  // redrawn after a resize without waiting for Present

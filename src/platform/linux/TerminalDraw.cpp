@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/CellText.h"
 #include "platform/linux/Cp932Glyph.h"
@@ -157,18 +159,41 @@ void TerminalBackend::Present(VideoBuffer& video) {
     wrefresh(stdscr);
 }
 
+void TerminalBackend::SetSizeNotice(std::string_view text, std::string_view ascii) {
+    sizeNotice_ = text;
+    sizeNoticeAscii_ = ascii;
+    if (fd_ >= 0 && small_) {
+        CheckSize();
+        wrefresh(stdscr);
+    }
+}
+
 void TerminalBackend::ShowSizeMessage(int rows, int cols) {
-    std::string text = "DAK needs a terminal of at least 80x25; this one is " +
-                       std::to_string(cols) + "x" + std::to_string(rows);
+    // Japanese needs a terminal that takes UTF-8; any other gets the ASCII form.
+    bool ascii = std::all_of(sizeNotice_.begin(), sizeNotice_.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string text = utf8_ || ascii ? sizeNotice_ : sizeNoticeAscii_;
+    for (auto [mark, value] : {std::pair{"%1", cols}, std::pair{"%2", rows}})
+        if (size_t at = text.find(mark); at != std::string::npos)
+            text.replace(at, 2, std::to_string(value));
     werase(stdscr);
     clearok(curscr, TRUE);  // the whole terminal, whatever the shrink left on it
     curs_set(0);
     cursorState_ = 0;
-    int width = std::max(cols, 1);
-    int line = 0;
-    for (size_t at = 0; at < text.size() && line < rows; at += static_cast<size_t>(width)) {
-        std::string part = text.substr(at, static_cast<size_t>(width));
-        mvwaddnstr(stdscr, line++, 0, part.c_str(), static_cast<int>(part.size()));
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    std::vector<CellGlyph> glyphs(bytes.size());
+    DecodeRow(bytes, 932, Cp932PairGlyph, glyphs);
+    // Line after line from the top left, a wide glyph never split at the right edge.
+    int width = std::max(cols, 1), line = 0, column = 0;
+    for (const CellGlyph& g : glyphs) {
+        if (g.Width == 0) continue;
+        if (column + g.Width > width) {
+            ++line;
+            column = 0;
+        }
+        if (line >= rows) break;
+        PutGlyph(line, column, g.Code, 0x0F);
+        column += g.Width;
     }
 }
 

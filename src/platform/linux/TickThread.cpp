@@ -41,7 +41,7 @@ class LinuxTickThread : public TickThread {
   public:
     ~LinuxTickThread() override { Stop(); }
 
-    bool Start(std::function<TickPace()> tick, std::string& notice) override {
+    bool Start(std::function<TickPace()> tick, std::string& reason) override {
         if (thread_.joinable()) return true;
         tick_ = std::move(tick);
         stop_ = false;
@@ -61,13 +61,11 @@ class LinuxTickThread : public TickThread {
                     Run();
                 },
                 error)) {
-            notice = "The keyer's clock thread cannot start (" + error + ")";
+            reason = error;
             return false;
         }
         int rc = outcome.get();
-        if (rc != 0)
-            notice = std::string("No real-time priority for the keyer (") + std::strerror(rc) +
-                     "): CW timing may waver while the machine is busy.";
+        if (rc != 0) reason = std::strerror(rc);
         return true;
     }
 
