@@ -101,7 +101,10 @@ void BM_QsoToOtherPositionsLog_Target50ms(benchmark::State& state) {
     StartStationLink();
     auto until = Clock::now() + std::chrono::seconds(20);
     while (StationLink().Connections.empty() && Clock::now() < until) {
+        // The line's events wait for the entry fields' pass, as between keys.
         StationLinkIdle();
+        while (StationLinkPass()) {
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (StationLink().Connections.empty()) {

@@ -1,6 +1,9 @@
 #include "support/LinkProxy.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +92,10 @@ void LinkProxy::Accept() {
         close(in);  // nothing to join it to: the position there is down, or the cable is cut
         return;
     }
+    // As the positions' own sockets do: a frame goes at once, not after the other end's ack.
+    int one = 1;
+    setsockopt(in, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(out, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto p = std::make_unique<Pair>();
     p->Connector.Fd = in;
     p->Listener.Fd = out;
