@@ -12,7 +12,9 @@
 #include "core/Dupe.h"
 #include "core/EntryFields.h"
 #include "core/RunState.h"
+#include "core/Score.h"
 #include "core/log/LogFiles.h"
+#include "formats/IdentityFile.h"
 #include "geo/StateTable.h"
 #include "platform/KeyTranslator.h"
 #include "platform/Services.h"
@@ -207,12 +209,12 @@ BENCHMARK(BM_ExchangeFilled_Target100us)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
-// What the heap holds once a million QSOs are loaded at start, per QSO: the list, each
-// QSO's frequency and its place in the dupe index, everything malloc hands out for them
-// (its own headers included), measured as what the heap gives back when the list is
-// emptied again. The 16 bytes the station link is to keep per QSO for the QSO's identity
-// are reserved in the figure: held_per_qso is what the heap holds, and bytes, the figure the
-// target is about, is that + 16 less the record's own 27 bytes.
+// What the heap holds once a million QSOs of a station of four positions are loaded at start
+// and counted, per QSO: the list, each QSO's frequency, its station-wide identity and its
+// place in the dupe index, and the score's own set of dupe keys, everything malloc hands out
+// for them (its own headers included), measured as what the heap gives back when the list
+// and the score are emptied again. held_per_qso is what the heap holds; bytes, the figure the
+// target is about, is that less the record's own 27 bytes.
 size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
@@ -220,17 +222,24 @@ size_t HeapInUse() {
 
 void BM_MemoryPerQsoAtAMillion_Target64B(benchmark::State& state) {
     constexpr int count = 1000000;
-    constexpr double identityReserve = 16;
     test::TempDir dir;
     test::TestPlatform platform;
     {
-        std::string bytes;
+        std::string bytes, side;
         bytes.reserve(size_t{count} * QsoRecord::Size);
+        side.reserve(size_t{count} * IdentityEntrySize);
+        const uint64_t positions[] = {0x51a7e0001, 0x51a7e0002, 0x51a7e0003, 0x51a7e0004};
         for (int i = 0; i < count; ++i) {
-            auto b = QsoFor(i).Encode();
+            QsoRecord q = QsoFor(i);
+            auto b = q.Encode();
             bytes.append(b.begin(), b.end());
+            uint64_t at = positions[i % 4];
+            auto e = EncodeIdentity(q, {{at, static_cast<uint32_t>(i / 4 + 1)},
+                                        {1'700'000'000'000ull + static_cast<uint64_t>(i), at}});
+            side.append(e.begin(), e.end());
         }
         test::WriteFile("BENCH.bin", bytes);
+        test::WriteFile("BENCH.qid", side);
     }
     double perQso = 0;
     for (auto _ : state) {
@@ -240,15 +249,19 @@ void BM_MemoryPerQsoAtAMillion_Target64B(benchmark::State& state) {
         state.ResumeTiming();
         OpenBenchLog();
         LoadQsoList();
+        dak::Run().ContestMode = 1;
+        Recalculate();
         state.PauseTiming();
-        const bool whole = LogFiles().Qsos.Count() == count;
+        const bool whole = LogFiles().Qsos.Count() == count && TotalQsos() > 0 &&
+                           LogFiles().Qsos[count - 1].Identity.Origin != 0;
         const size_t loaded = HeapInUse();
         LogFiles().Qsos.Clear();
+        ResetScore();
         malloc_trim(0);
         const size_t emptied = HeapInUse();
         ResetLogFiles();
         if (!whole) {
-            state.SkipWithError("the log did not load whole");
+            state.SkipWithError("the log did not load whole, with its identities, and count");
             break;
         }
         // A list that kept its blocks when emptied would make the figure look small.
@@ -260,7 +273,7 @@ void BM_MemoryPerQsoAtAMillion_Target64B(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["held_per_qso"] = perQso;
-    state.counters["bytes"] = perQso + identityReserve - QsoRecord::Size;
+    state.counters["bytes"] = perQso - QsoRecord::Size;
 }
 BENCHMARK(BM_MemoryPerQsoAtAMillion_Target64B)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "core/log/LogCommit.h"
 #include "core/log/LogFiles.h"
 #include "core/station/StationLink.h"
 #include "formats/Settings.h"
@@ -40,7 +41,7 @@ struct PositionA {
     PositionA(const std::string& folder, int port) {
         mkdir(folder.c_str(), 0755);
         std::ofstream(folder + "/dak.cfg")
-            << "MYCALL JA1AAA\nLINK 127.0.0.1:" << port << "\nLINKKEY bench key\n";
+            << "MYCALL JA1AAA\nLINK :" << port << "\nLINKKEY bench key\n";
         std::ifstream table(std::string(DAK_SHIPPED_DATA) + "/tamr.dat", std::ios::binary);
         std::ofstream(folder + "/tamr.dat", std::ios::binary) << table.rdbuf();
         int pipeFds[2];
@@ -99,11 +100,14 @@ void BM_QsoToOtherPositionsLog_Target50ms(benchmark::State& state) {
     Settings().LinkKey = "bench key";
     StartStationLink();
     auto until = Clock::now() + std::chrono::seconds(20);
-    while (StationLink().Positions.empty() && Clock::now() < until) {
+    while (StationLink().Connections.empty() && Clock::now() < until) {
+        // The line's events wait for the entry fields' pass, as between keys.
         StationLinkIdle();
+        while (StationLinkPass()) {
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (StationLink().Positions.empty()) {
+    if (StationLink().Connections.empty()) {
         state.SkipWithError("position A never came up");
         return;
     }
@@ -112,11 +116,13 @@ void BM_QsoToOtherPositionsLog_Target50ms(benchmark::State& state) {
     for (auto _ : state) {
         QsoRecord q = test::MakeQso(CallOf(n++), "MA", 3, 1200);
         off_t want = SizeOf(log) + static_cast<off_t>(QsoRecord::Size);
-        AppendQso(q);
-        AddToQsoList(q);
-        HandOverQso(q);
+        CommitAppend(q, 0, ChangeSource::EntryLine);
         auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (SizeOf(log) < want && Clock::now() < deadline) StationLinkIdle();
+        while (SizeOf(log) < want && Clock::now() < deadline) {
+            StationLinkIdle();
+            while (StationLinkPass()) {
+            }
+        }
         if (SizeOf(log) < want) {
             state.SkipWithError("the QSO never reached A's log");
             break;

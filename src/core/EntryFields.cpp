@@ -333,6 +333,7 @@ void BrowseMapCmd(FieldRun& run) { BrowseBandMap(run.Record); }
 void AnnouncementsCmd(FieldRun&) { ShowAnnouncements(); }
 void DxInfoCmd(FieldRun& run) { SendDxInfo(run.Record, RigFrequencyKhz()); }
 void TextMessageCmd(FieldRun&) { TextMessageBox(); }
+void StationWindowCmd(FieldRun&) { ShowStationWindow(); }
 
 void EditModeCmd(FieldRun& run) {
     if (Screen().EditMode || LogFiles().Qsos.Empty()) return;
@@ -458,6 +459,7 @@ const Binding KeyTable[] = {
     {{0x1E00}, Both, AnnouncementsCmd},
     {{0x1F13}, Both, DxInfoCmd},
     {{0x2200}, Both, TextMessageCmd},
+    {{0x1000}, Both | Refresh, StationWindowCmd},
     {{0x2000}, Both | NotInEdit, BandMapCmd},
     {{0x8DE0, 0x2B5D}, Both | NotInEdit, SpotUpCmd},
     {{0x91E0, 0x1B5B}, Both | NotInEdit, SpotDownCmd},

@@ -453,9 +453,12 @@ void ApplyLanguage(const std::string&, const KeywordValue& v, Told& told) {
 }
 
 // LINK and LINKKEY keep their case: a host name, and a secret whose every byte counts.
+// LINK names one place or several (listen, connect): a line with any part that is neither
+// leaves LINK as it was.
 void ApplyLink(const std::string&, const KeywordValue& v, Told& told) {
-    std::string value = TrimRight(v.Raw), host, port;
-    if (SplitLinkAddress(value, host, port))
+    std::string value = TrimRight(v.Raw);
+    std::vector<LinkEndpoint> places;
+    if (ParseLinkLine(value, places))
         Settings().LinkAddress = value;
     else
         told.Bad();

@@ -646,6 +646,50 @@ constexpr NamedText Table[] = {
     // In place of the screen on a terminal too small for it: %1 columns, %2 rows.
     {TerminalTooSmall, "DAK には 80x25 以上の端末が必要です。この端末は %1x%2 です",
      "DAK needs a terminal of at least 80x25; this one is %1x%2", 158, false},
+
+    // The station log across the positions: the identity side file's name in its notices;
+    // the notes of the link on the bottom row (the notes window holds them whole); the
+    // reasons a QSO from another position was not logged; the station window (Alt+Q), whose
+    // column line is laid out over the columns of its rows.
+    {SideFileIdentities, "識別ファイル", "Identities", 16, false},
+    {StationNeedsKey, "link: LINK には dak.cfg の LINKKEY が必要です。リンクは止めます",
+     "link: LINK needs a LINKKEY in dak.cfg; the link is off", 78, false},
+    {StationNoNetwork, "link: ネットワークが使えません。リンクは止めます",
+     "link: no network here; the link is off", 78, false},
+    {StationNoRandom, "link: 乱数が得られません。リンクは止めます",
+     "link: no random numbers from the system; the link is off", 78, false},
+    {StationNotStarted, "link: リンクを始められません: %1。リンクは止めます",
+     "link: the link cannot start: %1; it is off", 78, false},
+    {StationFileFailed, "link: %1 を保存できません (%2)。次の変更で再保存します",
+     "link: %1 not saved (%2); saved again with the next change", 78, false},
+    {StationHalfDone, "link: 途中で止まった削除など %1 QSO をログから除きました",
+     "link: %1 QSOs a crash left half deleted taken out of the log", 78, false},
+    {StationNotLogged, "link: %1 は %2 で記録されません: %3", "link: %1 not logged at %2: %3", 78,
+     false},
+    {StationRefusedCall, "コールサインがありません", "no callsign", 30, false},
+    {StationRefusedExchange, "州・県ではありません", "no W/VE state or province", 30, false},
+    {StationRefusedBand, "バンドがありません", "no band", 30, false},
+    {StationRefusedMode, "このログのモードではありません", "not this log's mode", 30, false},
+    {StationRefusedTime, "日時がありません", "no date and time", 30, false},
+    {StationRefusedReport, "レポートがありません", "no report", 30, false},
+    {StationRefusedPower, "出力がありません", "no power", 30, false},
+    {StationRefusedFlag, "CQ の印が違います", "a CQ mark it cannot have", 30, false},
+    {StationCannotListen, "link: %1 で待ち受けできません: %2。%3 秒ごとに再試行します",
+     "link: cannot listen on %1: %2; trying again every %3 s", 78, false},
+    {StationListening, "link: %1 で待ち受けています", "link: listening on %1", 78, false},
+    {StationCannotReach, "link: %1 に接続できません: %2。再試行します",
+     "link: cannot reach %1: %2; trying again", 78, false},
+    {StationTextFrom, "%1 (%2)", "%1 (%2)", 78, false},
+    {StationNoTextLine, "link: メッセージを送る LINK も TNC もありません",
+     "link: no LINK or TNC to send the message on", 78, false},
+    {StationWindowTitle, "局内の運用席", "The station's positions", 24, false},
+    {StationColumns, "運用席                  バンド モード QSO数  最終  接続",
+     "Position                Band   Mode    QSOs  Last  Now", 56, false},
+    {StationThisPosition, "この運用席", "this position", 23, false},
+    {StationReachable, "あり", "yes", 4, false},
+    {StationUnreachable, "なし", "no", 4, false},
+    {StationNoLink, "LINK がありません (dak.cfg)", "No LINK in dak.cfg", 56, false},
+    {StationMoreRows, "ほか %1 席", "%1 more", 20, false},
 };
 
 constexpr size_t TextCount = static_cast<size_t>(TextName::Count);

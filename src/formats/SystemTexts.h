@@ -343,6 +343,36 @@ enum class TextName : uint16_t {
     OptionNeedsFileName,
     TerminalTooSmall,
 
+    // The station log across the positions: its side file, its notes, the station window.
+    SideFileIdentities,
+    StationNeedsKey,
+    StationNoNetwork,
+    StationNoRandom,
+    StationNotStarted,
+    StationFileFailed,
+    StationHalfDone,
+    StationNotLogged,
+    StationRefusedCall,
+    StationRefusedExchange,
+    StationRefusedBand,
+    StationRefusedMode,
+    StationRefusedTime,
+    StationRefusedReport,
+    StationRefusedPower,
+    StationRefusedFlag,
+    StationCannotListen,
+    StationListening,
+    StationCannotReach,
+    StationTextFrom,
+    StationNoTextLine,
+    StationWindowTitle,
+    StationColumns,
+    StationThisPosition,
+    StationReachable,
+    StationUnreachable,
+    StationNoLink,
+    StationMoreRows,
+
     Count  // not a text
 };
 

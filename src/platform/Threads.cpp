@@ -26,8 +26,6 @@ const char* ThreadRoleName(ThreadRole role) {
             return "dak-lookup";
         case ThreadRole::Loop:
             return "dak-loop";
-        case ThreadRole::Station:
-            return "dak-station";
     }
     return "dak";
 }

@@ -16,8 +16,9 @@
 //   dak-loop    IoLoop      the lines' descriptors and their handlers: the TNC driver's rings
 //                           (the driver's Lock), the WinKeyer's session and decoder, and under
 //                           KeyerMutex what the WinKeyer's echoes change in the keyer's state;
-//                           the loop's timers (the once-a-second wake).
-//   dak-station StationSocket  the positions' sockets; its events under its own lock.
+//                           the positions' sockets and their codecs (StationSocket), their
+//                           events and frames to send under the socket's lock; the loop's
+//                           timers (the once-a-second wake).
 //
 // The order of the locks: one may be taken while those before it on its line are held,
 // never the other way round; a lock on no line with another is taken alone.
@@ -40,15 +41,14 @@
 namespace dak {
 
 enum class ThreadRole : uint8_t {
-    Tick,     // the keyer's clock, at real-time priority; also watches the paddle
-    Audio,    // the sidetone and the beeps, paced by the monotonic clock
-    Voice,    // voice memory's capture and playback
-    Radio,    // the radio-control library's calls, which block
-    Lookup,   // name lookups for the network lines, which block
-    Loop,     // the one I/O loop: every line that is not real-time, and the loop timers
-    Station,  // the positions' link, on its own thread until it moves onto the loop
+    Tick,    // the keyer's clock, at real-time priority; also watches the paddle
+    Audio,   // the sidetone and the beeps, paced by the monotonic clock
+    Voice,   // voice memory's capture and playback
+    Radio,   // the radio-control library's calls, which block
+    Lookup,  // name lookups for the network lines, which block
+    Loop,    // the one I/O loop: every line that is not real-time, and the loop timers
 };
-constexpr int ThreadRoleCount = 7;
+constexpr int ThreadRoleCount = 6;
 
 // A short name for the role (at most 15 characters, as the system's thread names allow).
 const char* ThreadRoleName(ThreadRole role);

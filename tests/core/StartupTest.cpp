@@ -95,7 +95,7 @@ TEST_F(StartupTest, LogsQsosAndRotatesTheLogOnExit) {
 
 TEST_F(StartupTest, RestartShowsTheLogAndContinuesItsBandAndPower) {
     Platform.Keys.Push(Key::Space);
-    Platform.Keys.Push(Key::Alt('Q'));         // an unbound key: the field goes on
+    Platform.Keys.Push(Key::Alt('Y'));         // an unbound key: the field goes on
     Platform.Keys.Push({Key::Esc, Key::Esc});  // the operation menu, left without a choice
     Platform.Keys.Push(KeyCodeForChar('b'));   // 3.5 -> 7 MHz
     Qso("W1AW", "CT");

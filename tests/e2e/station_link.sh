@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Two logging positions on one LINK over 127.0.0.1: a QSO logged at either is in the
-# other's log; a station logged at both at once is in each log once, refused as a dupe on
-# the link; a QSO inserted in edit mode goes over too; a typed text message shows at the
-# other; a third program with the wrong LINKKEY is refused on both sides and hands nothing
-# over.
+# Two logging positions over 127.0.0.1, A listening and B connecting to it: a QSO logged at
+# either is in the other's log; a station logged at both at once is kept twice in each log
+# (both were made) and counted once, as a dupe is; a QSO inserted in edit mode goes over
+# too; a typed text message shows at the other; a third program with the wrong LINKKEY is
+# refused on both sides and hands nothing over.
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/station_positions.lib"
 
-position A
+listening A
 position B
 start_position A
 start_position B
@@ -31,32 +31,37 @@ calls_in "$WORK/B/B.bin" | grep -qx K1AR || fail "B's log lacks K1AR: $(calls_in
 # The QSO A took from B went nowhere again: B holds W1AW once.
 [ "$(count_of "$WORK/B/B.bin" W1AW)" = 1 ] || fail "W1AW came back to B"
 
-# The same station logged at both at the same moment: each log holds it once, and the link
-# copy is refused as a dupe, which the sender is told.
+# The same station logged at both at the same moment. When each passed its dupe check before
+# the other's QSO came, both QSOs are kept in both logs (both were made), the later counted
+# as a dupe; when one position had the other's QSO by the time Enter checked again, it shows
+# the dupe and logs nothing. Either way both logs end the same, with one score.
 type_on A W2XX; on A Space; type_on A NY
 type_on B W2XX; on B Space; type_on B NY
 on A Enter
 on B Enter
-wait_records "$WORK/A/A.bin" 3
-wait_records "$WORK/B/B.bin" 3
-sleep 1
-[ "$(count_of "$WORK/A/A.bin" W2XX)" = 1 ] || fail "A holds W2XX $(count_of "$WORK/A/A.bin" W2XX) times"
-[ "$(count_of "$WORK/B/B.bin" W2XX)" = 1 ] || fail "B holds W2XX $(count_of "$WORK/B/B.bin" W2XX) times"
-# Whichever came second was refused: the link copy with a reply to its sender, or, when the
-# other's QSO arrived first, the entry line's own with the dupe display.
-refused=
-for p in A B; do
-    bottom=$(row_on $p 24)
-    case "$bottom" in
-    *"link: not logged at"*)  # the note's start; the notes window holds it whole
-        on $p M-o
-        wait_on $p "W2XX 3.5 dupe"
-        on $p Escape
-        refused=$p ;;
-    *W2XX*) refused=$p; on $p Space ;;  # the earlier QSO shown under the dupe, until a key
-    esac
+kept=
+for ((i = 0; i < 150; i++)); do
+    na=$(count_of "$WORK/A/A.bin" W2XX) nb=$(count_of "$WORK/B/B.bin" W2XX)
+    if [ "$na:$nb" = 2:2 ]; then kept=2; break; fi
+    if [ "$na:$nb" = 1:1 ]; then
+        for p in A B; do
+            case "$(row_on $p 24)" in *W2XX*) kept=1; on $p Space ;; esac
+        done
+        [ -n "$kept" ] && break
+    fi
+    sleep 0.1
 done
-[ -n "$refused" ] || { tm capture-pane -p -t A >&2; tm capture-pane -p -t B >&2; fail "neither position was told of the dupe"; }
+[ -n "$kept" ] || { tm capture-pane -p -t A >&2; tm capture-pane -p -t B >&2; fail "W2XX: A holds $na, B $nb"; }
+echo "W2XX kept $kept times"
+# One score at both: the DATA window's totals the same, the dupe not counted.
+totals_on() { tm capture-pane -p -t "$1" | grep -oE "(ALL|SCR) +[0-9. ]+" | tr -s ' ' | tr '\n' '/'; }
+for ((i = 0; i < 50; i++)); do
+    [ "$(totals_on A)" = "$(totals_on B)" ] && break
+    sleep 0.1
+done
+[ "$(totals_on A)" = "$(totals_on B)" ] || fail "A's totals $(totals_on A), B's $(totals_on B)"
+totals_on A | grep -q "^ALL 3 3 1.0 /SCR 27 /$" || fail "A's totals $(totals_on A)"
+
 # At A the station B logged is a dupe on the entry line: one dupe sheet.
 type_on A W1AW
 on A Tab
@@ -71,9 +76,9 @@ type_on A N5DD
 on A Space
 type_on A TX
 on A Enter
-wait_records "$WORK/A/A.bin" 4
+wait_records "$WORK/A/A.bin" $((3 + kept))
 on A Escape
-wait_records "$WORK/B/B.bin" 4
+wait_records "$WORK/B/B.bin" $((3 + kept))
 calls_in "$WORK/B/B.bin" | grep -qx N5DD || fail "B's log lacks N5DD: $(calls_in "$WORK/B/B.bin")"
 
 # A text message typed at A (Alt+G) shows at B's bottom row.
@@ -84,7 +89,7 @@ on A Enter
 wait_on B "QSY TO 14025"
 
 # A third program with another key is refused; it hands nothing over.
-position C "not the key"
+position C "127.0.0.1:$LINK_PORT" "not the key"
 start_position C
 # The bottom row holds the start of the reason; the notes window (Alt+O) holds it whole.
 wait_on C "拒否:"
@@ -106,6 +111,8 @@ exit_position C
 exit_position A
 exit_position B
 # Both logs hold every QSO of the station.
-[ "$(calls_in "$WORK/A/A.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "A: $(calls_in "$WORK/A/A.bin")"
-[ "$(calls_in "$WORK/B/B.bin" | sort | tr '\n' ' ')" = "K1AR N5DD W1AW W2XX " ] || fail "B: $(calls_in "$WORK/B/B.bin")"
+all="K1AR N5DD W1AW W2XX "
+[ "$kept" = 1 ] || all+="W2XX "
+[ "$(calls_in "$WORK/A/A.bin" | sort | tr '\n' ' ')" = "$all" ] || fail "A: $(calls_in "$WORK/A/A.bin")"
+[ "$(calls_in "$WORK/B/B.bin" | sort | tr '\n' ' ')" = "$all" ] || fail "B: $(calls_in "$WORK/B/B.bin")"
 echo ok

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# No QSO handed over is lost to a drop or a restart. B logs a burst of 50 QSOs; in the middle
-# the connection is cut, and B's lines wait until it has reconnected.
-# Then A is killed in the middle of a second burst and B is killed after it, both outright;
-# started again, B's lines waiting in B.lnk reach A. A ends with all 80 of B's QSOs, once each.
+# No QSO is lost to a drop or a restart. B logs a burst of 50 QSOs; in the middle the
+# connection is cut, and what A missed comes once B has reconnected. Then A is killed in the
+# middle of a second burst and B is killed after it, both outright; started again, B knows
+# from its own log and identity file what A lacks, and A ends with all 80 of B's QSOs, once
+# each.
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/station_positions.lib"
 CUTTER=${CUTTER:?path of the link_cutter binary}
@@ -17,9 +18,8 @@ cutter=$!
 trap 'kill $cutter 2>/dev/null || true; tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 for ((i = 0; i < 50; i++)); do [ -s "$WORK/cutter-port" ] && break; sleep 0.1; done
 [ -s "$WORK/cutter-port" ] || fail "the forwarder did not start"
-position A
-position B
-sed -i "s/^LINK .*/LINK 127.0.0.1:$(cat "$WORK/cutter-port")/" "$WORK/B/dak.cfg"
+listening A
+position B "127.0.0.1:$(cat "$WORK/cutter-port")"
 start_position A
 start_position B
 wait_on A "LINK UP 1"
@@ -49,7 +49,7 @@ done
 wait_records "$WORK/B/B.bin" 80
 wait_on B "NO LINK"
 kill_position B
-grep -q '!SQ,[0-9]*,K9XDB,' "$WORK/B/B.lnk" || fail "B.lnk does not hold the last QSO: $(tail -3 "$WORK/B/B.lnk")"
+[ "$(stat -c %s "$WORK/B/B.qid")" = $((80 * 56)) ] || fail "B.qid holds $(stat -c %s "$WORK/B/B.qid") bytes"
 start_position A
 start_position B
 wait_records "$WORK/A/A.bin" 80 30

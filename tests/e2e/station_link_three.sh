@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Three positions on one LINK address: A, started first, listens and passes each line on;
-# B and C connect to it. A QSO logged at any one of them is in the logs of the other two,
-# once, and a text message from B shows at A and at C.
+# Three positions: A listens (LINK :port) and passes each change on; B and C connect to it.
+# A QSO logged at any one of them is in the logs of the other two, once, and a text message
+# from B shows at A and at C.
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/station_positions.lib"
 
-for p in A B C; do position $p; done
+listening A
+position B
+position C
 start_position A
 start_position B
 start_position C

@@ -1,12 +1,16 @@
 #include "support/StationSim.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "formats/QsoKeys.h"
 #include "platform/StationLinkCodec.h"
+#include "support/Loopback.h"
 
 namespace dak::test {
 
@@ -58,14 +62,124 @@ const LinkKey& SimStationKey() {
     return key;
 }
 
-SimStation::SimStation(int positions, uint64_t seed) : Random(seed) {
+SimStation::SimStation(int positions, uint64_t seed, bool sockets)
+    : Random(seed), Sockets(sockets) {
     std::uniform_int_distribution<int64_t> skew(-3000, 3000);
+    if (Sockets) Loop = std::make_unique<TestLoop>(TestLoop::Time::Driven);
     for (int i = 0; i < positions; ++i) {
         SimPosition p;
         p.Index = i;
         p.StationPath = Dir.Path() + "/P" + std::to_string(i) + ".lnk";
+        if (Sockets) {
+            int fd = ListenOnLoopback(1, p.Port);
+            close(fd);
+        }
         Positions.push_back(std::move(p));
         SkewMs.push_back(skew(Random));
+    }
+}
+
+SimStation::~SimStation() {
+    for (auto& p : Positions) {
+        if (p.Line) p.Line->Stop();
+        p.Line.reset();
+    }
+    Links.clear();
+}
+
+void SimStation::OpenLine(int p) {
+    SimPosition& s = Positions[static_cast<size_t>(p)];
+    StationLineSettings line;
+    bool listens = false;
+    for (const auto& l : Links) {
+        if (l.A == p && !listens) {
+            listens = true;
+            line.Endpoints.push_back({true, "127.0.0.1", std::to_string(s.Port), "listen"});
+        }
+        if (l.B == p) {
+            std::string port = std::to_string(l.Proxy->Port());
+            line.Endpoints.push_back({false, "127.0.0.1", port, "127.0.0.1:" + port});
+        }
+    }
+    if (line.Endpoints.empty()) return;
+    line.StationKey = SimStationKey();
+    line.OwnId = PositionText(s.Engine.OwnId);
+    s.Line = OpenStationSocket(line);
+    std::string error;
+    EXPECT_TRUE(s.Line && s.Line->Start(error)) << error;
+}
+
+// The line's events to the engine; false when there were none.
+bool SimStation::TakeLineEvents(int p) {
+    SimPosition& s = Positions[static_cast<size_t>(p)];
+    if (!s.Up || !s.Line) return false;
+    std::vector<StationEvent> events;
+    s.Line->TakeEvents(events);
+    for (const auto& e : events) {
+        if (!s.Up) break;  // it crashed committing
+        switch (e.Type) {
+            case StationEvent::Kind::Up: {
+                uint64_t position = 0;
+                EXPECT_TRUE(ParsePosition(e.PeerId, position));
+                Handle(p, PeerUp(s.Engine, e.Connection, position, ClockOf(p)));
+                break;
+            }
+            case StationEvent::Kind::Down:
+                if (e.Failure != LinkFailure::None) Closed.push_back(e.Failure);
+                PeerDown(s.Engine, e.Connection);
+                break;
+            case StationEvent::Kind::Frame:
+                if (!e.Frame.empty()) ++Delivered[e.Frame[0]];
+                Handle(p, FrameIn(s.Engine, e.Connection, e.Frame, ClockOf(p)));
+                break;
+            case StationEvent::Kind::Refused:
+                Closed.push_back(e.Failure);
+                break;
+            case StationEvent::Kind::Notice:
+                break;
+        }
+    }
+    return !events.empty();
+}
+
+bool SimStation::AllJoined() const {
+    for (const auto& s : Positions) {
+        if (!s.Up) continue;
+        size_t expected = 0;
+        for (const auto& l : Links) {
+            bool end = l.A == s.Index || l.B == s.Index;
+            expected += end && l.Up && Positions[static_cast<size_t>(l.A)].Up &&
+                        Positions[static_cast<size_t>(l.B)].Up;
+        }
+        if (s.Engine.Peers.size() != expected) return false;
+    }
+    return true;
+}
+
+void SimStation::Pump(int rounds, bool settle) {
+    // Quiet: nothing came for a while in real time too, for the loopback's own delivery.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto QuietFor = std::chrono::milliseconds(60);
+    int quiet = 0;
+    auto lastHeard = Clock::now();
+    for (int round = 0;; ++round) {
+        bool any = false;
+        for (auto& s : Positions) any = TakeLineEvents(s.Index) || any;
+        if (any) {
+            quiet = 0;
+            lastHeard = Clock::now();
+        } else {
+            // The lines' clock moves on while nothing comes: the connectors try again.
+            ++quiet;
+            Loop->Advance(100);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (!settle && round + 1 >= rounds) return;
+        if (settle && quiet >= 20 && Clock::now() - lastHeard >= QuietFor && AllJoined()) return;
+        if (round > 200000) {
+            ADD_FAILURE() << "the station never settles";
+            return;
+        }
     }
 }
 
@@ -77,6 +191,11 @@ void SimStation::Link(int a, int b) {
     SimLink link;
     link.A = a;
     link.B = b;
+    if (Sockets) {
+        link.Proxy =
+            std::make_shared<LinkProxy>(Loop->Loop(), Positions[static_cast<size_t>(a)].Port);
+        link.Proxy->Refuse(true);  // until it is joined
+    }
     Links.push_back(link);
 }
 
@@ -103,6 +222,7 @@ void SimStation::Start(int p) {
         Save(s);
         s.Engine.StationFileDirty = false;
     }
+    if (Sockets) OpenLine(p);
     // What a crash left undone: the deletes finished, and the side file written in step with
     // the log again (a stale entry keeps its identity, its version unknown).
     bool inStep = r.Remove.empty() && s.Files.Side.size() == records.size() * IdentityEntrySize;
@@ -136,6 +256,8 @@ void SimStation::Kill(int p) {
     for (size_t l = 0; l < Links.size(); ++l) {
         if (Links[l].A == p || Links[l].B == p) Cut(l);
     }
+    if (s.Line) s.Line->Stop();
+    s.Line.reset();
     s.Engine = StationEngine{};
 }
 
@@ -143,6 +265,12 @@ void SimStation::Cut(size_t l) {
     SimLink& link = Links[l];
     if (!link.Up) return;
     link.Up = false;
+    if (Sockets) {
+        // The ends learn it from their lines.
+        link.Proxy->Refuse(true);
+        link.Proxy->Cut();
+        return;
+    }
     link.ToA.clear();
     link.ToB.clear();
     if (Positions[static_cast<size_t>(link.A)].Up)
@@ -157,6 +285,11 @@ void SimStation::Join(size_t l) {
     SimPosition& b = Positions[static_cast<size_t>(link.B)];
     if (link.Up || !a.Up || !b.Up) return;
     link.Up = true;
+    if (Sockets) {
+        // The connecting end comes through by itself, after its pause.
+        link.Proxy->Refuse(false);
+        return;
+    }
     link.ConnA = NextConnection++;
     link.ConnB = NextConnection++;
     if (Sealed) {
@@ -294,6 +427,11 @@ bool SimStation::Commit(int p, const StationChange& c, int insertAt) {
 
 void SimStation::Send(int p, int connection, std::string frame) {
     EXPECT_LE(frame.size(), LinkFrameLimit);
+    if (Sockets) {
+        SimPosition& s = Positions[static_cast<size_t>(p)];
+        if (s.Line) s.Line->Send(connection, std::move(frame));
+        return;
+    }
     for (auto& link : Links) {
         if (!link.Up) continue;
         bool fromA = link.A == p && link.ConnA == connection;
@@ -366,6 +504,11 @@ bool SimStation::MoveBand(int p, size_t from, uint8_t band) {
 }
 
 bool SimStation::DeliverOne() {
+    if (Sockets) {
+        bool any = false;
+        for (auto& s : Positions) any = TakeLineEvents(s.Index) || any;
+        return any;
+    }
     std::vector<std::pair<size_t, bool>> ready;
     for (size_t l = 0; l < Links.size(); ++l) {
         if (!Links[l].Up) continue;
@@ -402,11 +545,13 @@ bool SimStation::DeliverOne() {
 }
 
 void SimStation::Deliver(int n) {
+    if (Sockets) return Pump(n);
     for (int i = 0; i < n && DeliverOne(); ++i) {
     }
 }
 
 void SimStation::Settle() {
+    if (Sockets) return Pump(0, true);
     // A station of a few positions settles in far fewer frames; more would be a loop.
     int frames = 0;
     while (DeliverOne()) {

@@ -2,8 +2,9 @@
 // host that commits changes as the program must (the side file's entry before the record,
 // the station file before a delete), whose files are byte strings that a crash can cut
 // between any two writes, joined by connections whose frames the test delivers, delays,
-// cuts and drops. What each position acknowledged (a change in its log) is kept, so a test
-// can say what every log must hold in the end.
+// cuts and drops, or (Sockets) by the real station line over TCP on 127.0.0.1, each
+// connection through a forwarder the test cuts. What each position acknowledged (a change in
+// its log) is kept, so a test can say what every log must hold in the end.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,10 @@
 #include <vector>
 
 #include "core/station/StationEngine.h"
+#include "platform/StationLine.h"
 #include "platform/StationLinkCodec.h"
+#include "support/LinkProxy.h"
+#include "support/TestLoop.h"
 #include "support/TestPlatform.h"
 
 namespace dak::test {
@@ -37,6 +41,9 @@ struct SimPosition {
     StationEngine Engine;
     std::vector<QsoIdentity> Ids;  // each record's identity, as the side file gives it
     uint64_t LastId = 0;           // its identity in its last run
+    // With sockets: its line, the port it listens on, its connections through the greeting.
+    std::unique_ptr<StationLine> Line;
+    int Port = 0;
 };
 
 struct SimLink {
@@ -45,6 +52,7 @@ struct SimLink {
     int ConnA = 0, ConnB = 0;          // the connection's number at A and at B
     std::deque<std::string> ToA, ToB;  // frames in flight (sealed when the station seals)
     std::shared_ptr<StationLinkCodec> CodecA, CodecB;
+    std::shared_ptr<LinkProxy> Proxy;  // with sockets: B reaches A through it
 };
 
 // A change some position reported committed: it is in that position's log.
@@ -54,7 +62,9 @@ struct Acknowledged {
 };
 
 struct SimStation {
-    explicit SimStation(int positions, uint64_t seed);
+    // sockets: every connection a real one, through the station line on 127.0.0.1.
+    explicit SimStation(int positions, uint64_t seed, bool sockets = false);
+    ~SimStation();
 
     std::mt19937_64 Random;
     uint64_t NowMs = 1'700'000'000'000ull;
@@ -75,6 +85,8 @@ struct SimStation {
     int NextConnection = 1;
     int Writes = 0, Crashes = 0;
     TempDir Dir;
+    bool Sockets = false;
+    std::unique_ptr<TestLoop> Loop;  // the lines' loop, its clock driven by Pump
 
     uint64_t ClockOf(int p) const;
     void Link(int a, int b);  // a connection (down until both ends are up and Join)
@@ -101,6 +113,11 @@ struct SimStation {
 
     // Every position up, joined, and quiet after the catch-up.
     void Converge();
+    // With sockets: the lines' events handed to the engines for a while; until quiet, every
+    // connection that can be up through its greeting and nothing more coming in, when settle.
+    void Pump(int rounds, bool settle = false);
+    // Whether every connection that can be up is (with sockets, both ends through the greeting).
+    bool AllJoined() const;
 
     // The log of a position as identity -> record, from its files.
     std::map<QsoIdentity, QsoValue> LogOf(int p) const;
@@ -112,6 +129,8 @@ struct SimStation {
     bool Commit(int p, const StationChange& c, int insertAt);
     bool Step(int p);
     void Send(int p, int connection, std::string frame);
+    void OpenLine(int p);
+    bool TakeLineEvents(int p);
     // Changes of a QSO no file holds any more: its delete went with a damaged station file.
     struct LostChanges {
         QsoIdentity Id;

@@ -19,8 +19,9 @@ namespace dak {
 enum class ChangeKind : uint8_t { Append, Insert, Correction, Delete, BandMove };
 
 // Where a change was made: a QSO logged on this position's entry line, a change made in its
-// edit mode, or a QSO another position logged (over the TNC or the station link).
-enum class ChangeSource : uint8_t { EntryLine, EditMode, Link };
+// edit mode, a QSO another position sent as a link message over the TNC, or a change another
+// position of the station made, over the station link (which is never handed back to it).
+enum class ChangeSource : uint8_t { EntryLine, EditMode, Link, Station };
 
 // One QSO a change touched. A QSO put in or taken out moves every QSO after it by one; those
 // moves follow from the kind and are not listed.
@@ -40,10 +41,24 @@ struct LogChange {
 
 using LogDestination = void (*)(const LogChange& change);
 
+// A record of a batch waiting for the log: it goes there after the batch's side-file entries.
+struct BatchedRecord {
+    size_t Position = 0;
+    QsoRecord Record{};
+    uint32_t Hz = 0;
+    bool Appended = false;  // at the end of the log; else in place
+    QsoNode Old{};          // in place: the QSO as it stood
+};
+
 struct LogCommitState {
     uint64_t Generation = 0;  // one more for every change committed
     // Tests: told every change after the destinations.
     std::function<void(const LogChange&)> Watch;
+    // A batch of changes from another position (BeginCommitBatch): the records waiting for
+    // the end of the batch, and what the batch's end does once.
+    bool InBatch = false;
+    std::vector<BatchedRecord> Batched;
+    bool RecalculateDue = false, WindowsDue = false;
 };
 
 LogCommitState& LogCommits();
@@ -61,5 +76,20 @@ void CommitCorrection(size_t position, const QsoRecord& record);
 void CommitDelete(size_t position);
 // The QSO at position and every one after it moved to band.
 void CommitBandMove(size_t from, uint8_t band);
+
+// The same kinds as another position of the station made them (ChangeSource::Station): the
+// record with the identity and version the change carries, and the QSO's own frequency. The
+// QSO appended is counted at once (its points and multiplier mark before it is written);
+// after anything else the score is recalculated.
+void CommitStationAppend(const QsoRecord& record, uint32_t hz, const QsoNodeIdentity& identity);
+void CommitStationCorrection(size_t position, const QsoRecord& record, uint32_t hz,
+                             const QsoNodeIdentity& identity);
+void CommitStationDelete(size_t position);
+
+// A batch of the station's changes: the side-file entries that go ahead of their records are
+// written first and synced once, then the records, synced once; the score and the windows are
+// brought up to date once, at the end. A change that rewrites the log ends what waits first.
+void BeginCommitBatch();
+void EndCommitBatch();
 
 }  // namespace dak

@@ -269,7 +269,7 @@ void AppendQso(const QsoRecord& record, uint32_t hz) {
     }
     // The record first: a crash between the two leaves a side file that is short, never
     // one ahead of the log.
-    SideFilesAppended(static_cast<size_t>(at / QsoRecord::Size), QsoNode{record, hz}, flushed);
+    SideFilesAppended(static_cast<size_t>(at / QsoRecord::Size), QsoNode{record, hz, {}}, flushed);
 }
 
 void WriteQsoAt(size_t position, const QsoRecord& record) {

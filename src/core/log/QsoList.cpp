@@ -6,14 +6,15 @@ namespace {
 uint32_t HashOf(const QsoRecord& record) { return DupeHash(DupeKey::Of(record)); }
 }  // namespace
 
-void QsoList::Append(const QsoRecord& record, uint32_t hz) {
-    nodes_.push_back({record, hz});
+void QsoList::Append(const QsoRecord& record, uint32_t hz, const QsoNodeIdentity& identity) {
+    nodes_.push_back({record, hz, identity});
     index_.Add(HashOf(record), nodes_.size() - 1);
 }
 
-void QsoList::Insert(size_t position, const QsoRecord& record, uint32_t hz) {
+void QsoList::Insert(size_t position, const QsoRecord& record, uint32_t hz,
+                     const QsoNodeIdentity& identity) {
     if (position > nodes_.size()) position = nodes_.size();
-    nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(position), {record, hz});
+    nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(position), {record, hz, identity});
     index_.Shift(position, +1);
     index_.Add(HashOf(record), position);
 }
@@ -27,6 +28,16 @@ void QsoList::Erase(size_t position) {
 
 void QsoList::Replace(size_t position, const QsoRecord& record, uint32_t hz) {
     if (position >= nodes_.size()) return;
+    Replace(position, record, hz, nodes_[position].Identity);
+}
+
+void QsoList::SetIdentity(size_t position, const QsoNodeIdentity& identity) {
+    if (position < nodes_.size()) nodes_[position].Identity = identity;
+}
+
+void QsoList::Replace(size_t position, const QsoRecord& record, uint32_t hz,
+                      const QsoNodeIdentity& identity) {
+    if (position >= nodes_.size()) return;
     QsoNode& node = nodes_[position];
     uint32_t before = HashOf(node.Record), after = HashOf(record);
     // The same hash may still be another key (a collision), and then the entry is right
@@ -35,7 +46,7 @@ void QsoList::Replace(size_t position, const QsoRecord& record, uint32_t hz) {
         index_.Remove(before, position);
         index_.Add(after, position);
     }
-    node = {record, hz};
+    node = {record, hz, identity};
 }
 
 void QsoList::Clear() {

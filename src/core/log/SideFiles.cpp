@@ -3,6 +3,7 @@
 
 #include "core/log/LogFiles.h"
 #include "core/log/LogFrequencies.h"
+#include "core/log/LogIdentities.h"
 #include "platform/Exit.h"
 #include "screen/Notes.h"
 #include "screen/Screen.h"
@@ -127,20 +128,38 @@ void LoadSideFile(const SideFile& side) {
     if (read) side.Load(bytes, LogFiles().Qsos);
 }
 
-void EditEntry(const SideFile& side, size_t index, const QsoNode& old) {
-    const QsoList& list = LogFiles().Qsos;
-    if (index >= list.Count()) return;
-    std::string now = EntryOf(side, list[index]);
-    if (now == EntryOf(side, old) || !SideFileKept(side)) return;
+// The entry of node edited in place at index, from old as it stood.
+void EditEntry(const SideFile& side, size_t index, const QsoNode& node, const QsoNode& old,
+               bool sync) {
+    if (index >= LogFiles().Qsos.Count()) return;
+    std::string now = EntryOf(side, node);
+    if (now == EntryOf(side, old) || !(SideFileKept(side) || side.Holds(node))) return;
+    if (side.EditedEntry) {
+        now.clear();
+        side.EditedEntry(now, node, old);
+    }
     const std::string name = SideFileName(side);
     if (!FileExists(name)) {
-        CreateWhole(side, SideFileBytes(side));
+        // Made whole from QsoList, which holds node already unless it goes ahead of it.
+        CreateWhole(side, Entries(side, 0, index) + now +
+                              Entries(side, index + 1, LogFiles().Qsos.Count()));
         return;
     }
     SideStep(side, [&] {
         File f;
         if (f.OpenReadWrite(name) != OpenResult::Ok) FatalIoError("open", name, f.LastError());
         PutEntry(side, f, index, now);
+        if (sync) f.Sync();
+        f.Close();
+    });
+}
+
+void SyncSideFile(const SideFile& side) {
+    const std::string name = SideFileName(side);
+    if (!FileExists(name)) return;
+    SideStep(side, [&] {
+        File f;
+        if (f.OpenReadWrite(name) != OpenResult::Ok) FatalIoError("open", name, f.LastError());
         f.Sync();
         f.Close();
     });
@@ -163,7 +182,7 @@ void CutSideFile(const SideFile& side, size_t count) {
 }  // namespace
 
 const std::vector<const SideFile*>& SideFileTable() {
-    static const std::vector<const SideFile*> table = {&FrequencySideFile};
+    static const std::vector<const SideFile*> table = {&FrequencySideFile, &IdentitySideFile};
     return table;
 }
 
@@ -172,7 +191,10 @@ SideFilesState& SideFiles() {
     return state;
 }
 
-void ResetSideFiles() { SideFiles() = SideFilesState{}; }
+void ResetSideFiles() {
+    SideFiles() = SideFilesState{};
+    ResetLogIdentities();
+}
 
 std::string SideFileName(const SideFile& side) { return BaseName() + std::string(side.Suffix); }
 std::string SideBackupFileName(const SideFile& side) { return SideFileName(side) + ".bak"; }
@@ -194,13 +216,36 @@ void LoadSideFiles() {
 void SideFilesAppended(size_t index, const QsoNode& node, bool sync) {
     for (const SideFile* side : SideFileTable()) {
         // A log that never had anything for the file gets none until something comes.
-        if (!side->Holds(node) && !FileExists(SideFileName(*side))) continue;
+        if (side->Ahead || (!side->Holds(node) && !FileExists(SideFileName(*side)))) continue;
         WriteEntryAt(*side, index, EntryOf(*side, node), sync);
     }
 }
 
-void SideFilesEdited(size_t index, const QsoNode& old) {
-    for (const SideFile* side : SideFileTable()) EditEntry(*side, index, old);
+void SideFilesEdited(size_t index, const QsoNode& old, bool sync) {
+    const QsoList& list = LogFiles().Qsos;
+    if (index >= list.Count()) return;
+    for (const SideFile* side : SideFileTable()) {
+        if (!side->Ahead) EditEntry(*side, index, list[index], old, sync);
+    }
+}
+
+void SideFilesAheadAppended(size_t index, const QsoNode& node, bool sync) {
+    for (const SideFile* side : SideFileTable()) {
+        if (!side->Ahead || (!side->Holds(node) && !FileExists(SideFileName(*side)))) continue;
+        WriteEntryAt(*side, index, EntryOf(*side, node), sync);
+    }
+}
+
+void SideFilesAheadEdited(size_t index, const QsoNode& node, const QsoNode& old, bool sync) {
+    for (const SideFile* side : SideFileTable()) {
+        if (side->Ahead) EditEntry(*side, index, node, old, sync);
+    }
+}
+
+void SyncSideFiles(bool ahead) {
+    for (const SideFile* side : SideFileTable()) {
+        if (side->Ahead == ahead) SyncSideFile(*side);
+    }
 }
 
 void CutSideFiles(size_t count) {

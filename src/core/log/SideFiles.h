@@ -28,6 +28,12 @@ struct SideFile {
     bool (*Holds)(const QsoNode& node);
     // What the file read at start gives the list's QSOs.
     void (*Load)(std::string_view bytes, QsoList& list);
+    // Written ahead of its record, appended or edited in place, and synced before the record is
+    // written, where the others follow their record: an entry that must never be missing for
+    // a record the log holds (one past the log's end is cut at the next start).
+    bool Ahead = false;
+    // The entry of a QSO edited in place, from the QSO as it stood too; none: AppendEntry.
+    void (*EditedEntry)(std::string& bytes, const QsoNode& node, const QsoNode& old) = nullptr;
 };
 
 // Every side file the log keeps.
@@ -54,9 +60,18 @@ void OpenSideFiles();
 // What the side files hold, for QsoList's QSOs, where an entry fits its record.
 void LoadSideFiles();
 // The entries of node, just appended to the log at index; synced when the log was flushed.
+// The side files that go ahead of their record take no part: they have their entry already.
 void SideFilesAppended(size_t index, const QsoNode& node, bool sync);
-// The QSO at index was overwritten in place: each entry follows where it changed.
-void SideFilesEdited(size_t index, const QsoNode& old);
+// The QSO at index was overwritten in place: each entry follows where it changed (synced
+// unless a batch syncs them later).
+void SideFilesEdited(size_t index, const QsoNode& old, bool sync = true);
+// The entries that go ahead of the record: of node, about to be appended at index, or about
+// to replace old in place there; synced at once unless a batch syncs them later.
+void SideFilesAheadAppended(size_t index, const QsoNode& node, bool sync);
+void SideFilesAheadEdited(size_t index, const QsoNode& node, const QsoNode& old, bool sync);
+// The side files that go ahead of their records, or the others, synced (a batch of changes
+// syncs the first before its records are written and the others after).
+void SyncSideFiles(bool ahead);
 // The log was cut to count records.
 void CutSideFiles(size_t count);
 // Each kept side file written whole as copyBase + Suffix (the backup copies); false with the

@@ -7,6 +7,7 @@
 #include "core/RunState.h"
 #include "core/log/LogCommit.h"
 #include "packet/PacketLink.h"
+#include "screen/Notes.h"
 #include "screen/QsoClock.h"
 #include "screen/Screen.h"
 #include "screen/TextUtil.h"
@@ -15,7 +16,6 @@ namespace dak {
 
 namespace {
 constexpr std::string_view Introducer = "\\\\\\";
-constexpr int BottomRow = 24;
 constexpr size_t TextMessageWidth = 30;
 constexpr std::string_view BandNames[6] = {"1.9", "3.5", "7", "14", "21", "28"};
 constexpr uint8_t DefaultReport = 8;  // S9, as every new QSO on the entry line starts
@@ -97,9 +97,10 @@ void LogLinkQso(const std::string& m, const LinkFields& f, const LinkReplySink& 
     replyTo(reply);
 }
 
+// A note that stands until the next one: the operator may be looking away when it comes.
 void ShowTextMessage(const LinkFields& f) {
-    WriteAt(2, BottomRow, 12, std::string(TextMessageWidth, '\x06'));
-    WriteAt(2, BottomRow, 14, std::string_view(f[1]).substr(0, TextMessageWidth));
+    std::string text(std::string_view(f[1]).substr(0, TextMessageWidth));
+    if (!text.empty()) PostNote(text, NoteKind::Alert);
 }
 }  // namespace
 

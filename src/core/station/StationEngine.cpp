@@ -187,6 +187,13 @@ void TakeRefusal(StationEngine& e, int connection, const StationRefusal& r, Engi
     SendAll(e, connection, EncodeRefusal(r), out);
 }
 
+// A text goes on once to every other connection, and is shown once.
+void TakeText(StationEngine& e, int connection, const StationText& t, EngineOutput& out) {
+    if (t.Position == e.OwnId || !e.TextsSeen.insert({t.Position, t.TimeMs}).second) return;
+    out.Texts.push_back(t);
+    SendAll(e, connection, EncodeText(t), out);
+}
+
 void TakeStatus(StationEngine& e, int connection, const StationStatus& s, uint64_t nowMs,
                 EngineOutput& out) {
     if (s.Position == 0 || s.Position == e.OwnId) return;
@@ -415,6 +422,9 @@ EngineOutput FrameIn(StationEngine& e, int connection, std::string_view bytes, u
         case FrameKind::Status:
             TakeStatus(e, connection, f.Status, nowMs, out);
             break;
+        case FrameKind::Text:
+            TakeText(e, connection, f.Text, out);
+            break;
     }
     return out;
 }
@@ -436,6 +446,19 @@ EngineOutput SetOwnStatus(StationEngine& e, uint8_t band, uint8_t mode, uint64_t
     s.Band = band;
     s.Mode = mode;
     SendOwnStatus(e, nowMs, out);
+    return out;
+}
+
+EngineOutput SendText(StationEngine& e, const std::string& text, uint64_t nowMs) {
+    EngineOutput out;
+    StationText t{e.OwnId, std::max(nowMs, e.TextSentMs + 1), {}};
+    for (char c : text) {
+        if (c >= 0x20 && c <= 0x7E && t.Text.size() < TextMessageLimit) t.Text += c;
+    }
+    if (t.Text.empty()) return out;
+    e.TextSentMs = t.TimeMs;
+    e.TextsSeen.insert({t.Position, t.TimeMs});
+    SendAll(e, 0, EncodeText(t), out);
     return out;
 }
 

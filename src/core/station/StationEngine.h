@@ -69,10 +69,13 @@
 //    DeleteQso, for a band move EditQso for each QSO moved: then StationFileNeeded (save it first
 //    when true), the commit (side file entry, then record, synced), Committed. For each change in
 //    an answer's Apply: the same steps, all of one answer in one batch with one sync, then Applied
-//    with each change's result, before the next event (a delete of a QSO the log does not hold
-//    saves the station file only; a change of one it does not hold appends it). A commit that fails
-//    (a full disk) is reported so, and comes again later. A received change's record keeps this
-//    position's memo number; the points and multiplier marks are recalculated.
+//    with each change's result, before any event but another frame (the answers of frames that
+//    follow one another may make one batch: a change handed out again while one of the same QSO
+//    waits is the later of the two, and the host commits the one that wins); a delete of a QSO
+//    the log does not hold saves the station file only; a change of one it does not hold appends
+//    it. A commit that fails (a full disk) is reported so, and comes again later. A received
+//    change's record keeps this position's memo number; the points and multiplier marks are
+//    recalculated.
 //  - the windows: after Applied, the log window, the score and the dupe sheet as after a QSO
 //    of the entry line; Refused to the bottom row; StationRows for the station window.
 #pragma once
@@ -136,6 +139,8 @@ struct StationEngine {
     std::map<int, EnginePeer> Peers;               // by connection
     std::map<uint64_t, PositionState> Positions;   // every position heard of, this one too
     std::set<std::tuple<QsoIdentity, ChangeVersion, uint64_t>> RefusalsSeen;
+    std::set<std::pair<uint64_t, uint64_t>> TextsSeen;  // by position and time
+    uint64_t TextSentMs = 0;
     uint64_t StatusSentMs = 0;
 };
 
@@ -156,6 +161,7 @@ struct EngineOutput {
     std::vector<OutFrame> Frames;
     std::vector<StationChange> Apply;  // to commit here, then report with Applied
     std::vector<RefusalNote> Refused;
+    std::vector<StationText> Texts;  // from the other positions, for the operator
 };
 
 // An empty engine, with the check a QSO from another position must pass.
@@ -205,6 +211,9 @@ EngineOutput FrameIn(StationEngine& e, int connection, std::string_view frame, u
 EngineOutput Tick(StationEngine& e, uint64_t nowMs);
 // What this position works now (its entry line's band and mode), for the others' windows.
 EngineOutput SetOwnStatus(StationEngine& e, uint8_t band, uint8_t mode, uint64_t nowMs);
+// A text for every other position (printable ASCII, cut to TextMessageLimit), sent to the
+// positions connected now; each passes it on once.
+EngineOutput SendText(StationEngine& e, const std::string& text, uint64_t nowMs);
 
 // The summary's digests computed afresh from what is held (the engine keeps them as it goes).
 std::array<uint64_t, SummaryBuckets> DigestOf(const std::map<QsoIdentity, HeldQso>& held);

@@ -130,6 +130,14 @@ std::string EncodeStatus(const StationStatus& s) {
     return out;
 }
 
+std::string EncodeText(const StationText& t) {
+    std::string out = "T";
+    Put(out, t.Position, 8);
+    Put(out, t.TimeMs, 8);
+    out += t.Text.substr(0, TextMessageLimit);
+    return out;
+}
+
 StationFrame DecodeStationFrame(std::string_view frame) {
     StationFrame f;
     if (frame.empty()) return f;
@@ -193,6 +201,19 @@ StationFrame DecodeStationFrame(std::string_view frame) {
             f.Status.Mode = static_cast<uint8_t>(r.Get(1));
             kind = FrameKind::Status;
             break;
+        case 'T': {
+            f.Text.Position = r.Get(8);
+            f.Text.TimeMs = r.Get(8);
+            if (r.Short || f.Text.Position == 0 || r.Rest.empty() ||
+                r.Rest.size() > TextMessageLimit)
+                return f;
+            for (char c : r.Rest) {
+                if (c < 0x20 || c > 0x7E) return f;
+            }
+            f.Text.Text = std::string(r.Rest);
+            kind = FrameKind::Text;
+            break;
+        }
         default:
             return f;
     }

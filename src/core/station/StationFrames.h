@@ -11,6 +11,8 @@
 //   'R' refusal   position u64, number u32, version time u64, version position u64, the
 //                 refusing position u64, why u8
 //   'P' position  position u64, time u64, band u8, mode u8
+//   'T' text      position u64, time u64, then the text (1..TextMessageLimit printable ASCII
+//                 bytes): a message an operator typed for the other positions
 #pragma once
 
 #include <cstddef>
@@ -72,7 +74,16 @@ struct StationStatus {
     uint8_t Band = 0, Mode = 0;
 };
 
-enum class FrameKind : uint8_t { None, Changes, Summary, List, Refusal, Status };
+// A text an operator sends the other positions; each position passes it on once.
+constexpr size_t TextMessageLimit = 30;
+struct StationText {
+    uint64_t Position = 0;  // where it was typed
+    uint64_t TimeMs = 0;    // that position's clock then: with Position, the text's identity
+    std::string Text;
+    bool operator==(const StationText&) const = default;
+};
+
+enum class FrameKind : uint8_t { None, Changes, Summary, List, Refusal, Status, Text };
 
 // The most of each that one frame holds (a frame is at most LinkFrameLimit bytes).
 constexpr size_t ChangesPerFrame = 128;
@@ -83,6 +94,7 @@ std::string EncodeSummary(const StationSummary& summary);
 std::string EncodeList(uint8_t bucket, bool last, const std::vector<ListEntry>& entries);
 std::string EncodeRefusal(const StationRefusal& refusal);
 std::string EncodeStatus(const StationStatus& status);
+std::string EncodeText(const StationText& text);
 
 // One decoded frame: Kind says which of the parts below holds it; None for a frame that is
 // no station frame (unknown, short, long, or a count that does not fit its size).
@@ -95,6 +107,7 @@ struct StationFrame {
     std::vector<ListEntry> Entries;
     StationRefusal Refusal;
     StationStatus Status;
+    StationText Text;
 };
 StationFrame DecodeStationFrame(std::string_view frame);
 

@@ -1,44 +1,38 @@
-// The station line over TCP. One service thread owns every socket: it listens (LINK :port,
-// or an address of this machine) or connects (any other address) and reconnects with the
-// cluster's growing pause; each connection runs the LINKKEY greeting before a frame is
-// taken, and every frame after it is sealed and checked by the connection's codec. Whether an
-// address is this machine's is tried anew at each attempt, so positions that share one machine's
-// address find each other whichever starts first.
-#include <fcntl.h>
+// The station line over TCP, on the I/O loop. Each listening place is a watched socket that a
+// timer opens again whenever it cannot listen or its poll fails; each place to connect to has
+// its connector and a short pause between attempts; each connection is a watched socket whose
+// codec runs the LINKKEY greeting and seals or opens every frame after it. One sweep a while
+// closes what overstayed its greeting or fell silent, and sends a keep-alive where nothing
+// else went out. Nothing here blocks the loop: a name is looked up off it, by the connector.
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 #include "platform/Idle.h"
+#include "platform/Services.h"
 #include "platform/StationLine.h"
-#include "platform/Threads.h"
 #include "platform/linux/SystemError.h"
-#include "platform/linux/TcpConnect.h"
+#include "platform/linux/TcpConnector.h"
 
 namespace dak {
 
 namespace {
 
-constexpr int HandshakeTimeoutMs = 10000;
 constexpr size_t ReadChunk = 4096;
-constexpr int InboxFullWaitMs = 10;
-constexpr size_t MaxConnections = 32;
-
-using Clock = std::chrono::steady_clock;
+constexpr int ReadsAtOnce = 16;  // then the other sockets get their turn
+constexpr int SweepMs = 250;
+constexpr int Backlog = 16;
 
 bool SystemRandomBytes(uint8_t* bytes, size_t size) {
     while (size > 0) {
@@ -53,132 +47,184 @@ bool SystemRandomBytes(uint8_t* bytes, size_t size) {
     return true;
 }
 
-// The address a connection came from, without its port: a position that retries is the
-// same position, and is named once.
-std::string AddressText(const sockaddr* a) {
+// The address a connection came from as the operator writes it, without its port (a position
+// that tries again is the same position): an IPv4 peer on a socket that takes both families
+// arrives as ::ffff:a.b.c.d and is shown as a.b.c.d.
+std::string AddressText(const sockaddr_storage& from) {
     char host[NI_MAXHOST];
-    socklen_t len = a->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-    if (getnameinfo(a, len, host, sizeof host, nullptr, 0, NI_NUMERICHOST) != 0) return "?";
-    return host;
+    socklen_t len = from.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&from), len, host, sizeof host, nullptr, 0,
+                    NI_NUMERICHOST) != 0)
+        return "?";
+    std::string text = host;
+    const std::string mapped = "::ffff:";
+    if (text.compare(0, mapped.size(), mapped) == 0 && text.find('.') != std::string::npos)
+        text.erase(0, mapped.size());
+    return text;
 }
-
-struct Connection {
-    int Fd = -1;
-    int Id = 0;
-    std::string Name;
-    LinkRole Role;
-    StationLinkCodec Codec;
-    std::string Out;
-    bool Up = false;
-    bool Closing = false;  // a last word is being sent, then the socket closes
-    Clock::time_point Deadline;
-    Connection(int fd, int id, std::string name, LinkRole role, const StationLineSettings& s,
-               const LinkNonce& nonce)
-        : Fd(fd),
-          Id(id),
-          Name(std::move(name)),
-          Role(role),
-          Codec(role, s.StationKey, s.OwnId, nonce) {}
-};
 
 class StationSocket : public StationLine {
   public:
-    explicit StationSocket(StationLineSettings settings) : s_(std::move(settings)) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-            wakeRead_ = fds[0];
-            wakeWrite_ = fds[1];
-        }
-    }
-    ~StationSocket() override {
-        Stop();
-        if (wakeRead_ >= 0) close(wakeRead_);
-        if (wakeWrite_ >= 0) close(wakeWrite_);
-    }
+    StationSocket(IoLoop& loop, StationLineSettings settings, RandomSource random)
+        : loop_(loop), s_(std::move(settings)), random_(std::move(random)) {}
+    ~StationSocket() override { Stop(); }
 
     bool Start(std::string& error) override {
-        if (thread_.joinable()) return true;
-        if (wakeRead_ < 0) {
-            error = "no wake-up pipe for the link's thread";
+        if (started_) return true;
+        signal_ = loop_.AddSignal([this] { TakeSending(); });
+        if (signal_ == 0) {
+            error = "no wake-up left on the I/O loop for the link";
             return false;
         }
-        stop_ = false;
-        return StartThread(
-            ThreadRole::Station, thread_, [this] { Serve(); }, error);
+        started_ = true;
+        bool ran = loop_.Call([this] {
+            for (const LinkEndpoint& e : s_.Endpoints) {
+                if (e.Listen) {
+                    listeners_.push_back(std::make_unique<Listener>(Listener{e}));
+                    OpenListener(*listeners_.back());
+                } else {
+                    connectors_.push_back(std::make_unique<Connector>(e, loop_));
+                    Connect(*connectors_.back());
+                }
+            }
+            sweep_ = loop_.Schedule(SweepMs, [this] {
+                Sweep();
+                return SweepMs;
+            });
+        });
+        if (!ran) {
+            error = "the I/O loop is not running";
+            return false;
+        }
+        return true;
     }
 
     void Stop() override {
-        if (!thread_.joinable()) return;
-        stop_ = true;
-        Kick();
-        thread_.join();
+        if (!started_) return;
+        started_ = false;
+        auto closeAll = [this] {
+            if (sweep_ != 0) loop_.Cancel(sweep_);
+            sweep_ = 0;
+            for (auto& l : listeners_) CloseListener(*l);
+            for (auto& c : connectors_) {
+                c->Tcp.Cancel();
+                if (c->Timer != 0) loop_.Cancel(c->Timer);
+                c->Timer = 0;
+            }
+            for (auto& [id, c] : conns_) {
+                if (c->Watch != 0) loop_.Unwatch(c->Watch);
+                close(c->Fd);
+            }
+            conns_.clear();
+        };
+        // Once the loop has stopped nothing of it runs any more: the sockets are closed here.
+        if (!loop_.Call(closeAll)) closeAll();
+        listeners_.clear();
+        connectors_.clear();
+        loop_.RemoveSignal(signal_);
+        signal_ = 0;
     }
 
     void TakeEvents(std::vector<StationEvent>& out) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& e : events_) out.push_back(std::move(e));
-        events_.clear();
-        if (inboxWasFull_) Kick();
-        inboxWasFull_ = false;
+        bool resume = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& e : events_) out.push_back(std::move(e));
+            events_.clear();
+            resume = inboxFull_;
+            inboxFull_ = false;
+        }
+        if (resume && signal_ != 0) loop_.Signal(signal_);
     }
 
     void Send(int connection, std::string frame) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            sending_[connection].push_back(std::move(frame));
+            sending_.emplace_back(connection, std::move(frame));
         }
-        Kick();
+        if (signal_ != 0) loop_.Signal(signal_);
     }
 
   private:
-    void Kick() {
-        char one = 1;
-        [[maybe_unused]] ssize_t n = write(wakeWrite_, &one, 1);
-    }
-    void DrainWake() {
-        char drain[64];
-        while (read(wakeRead_, drain, sizeof drain) > 0) {
-        }
-    }
+    struct Listener {
+        LinkEndpoint End;
+        int Fd = -1, Watch = 0, Timer = 0;
+        bool Failing = false;  // told it cannot listen; told again once it can
+    };
+    struct Connector {
+        Connector(LinkEndpoint e, IoLoop& loop) : End(std::move(e)), Tcp(loop) {}
+        LinkEndpoint End;
+        TcpConnector Tcp;
+        int Timer = 0;
+        int PauseMs = LinkFirstPauseMs;
+        int Connection = 0;    // its connection while there is one
+        std::string LastTold;  // the failure told, so the same one again says nothing new
+    };
+    struct Connection {
+        Connection(int fd, int id, std::string name, std::string address, LinkRole role,
+                   const StationLineSettings& s, const LinkNonce& nonce)
+            : Fd(fd),
+              Id(id),
+              Name(std::move(name)),
+              Address(std::move(address)),
+              Role(role),
+              Codec(role, s.StationKey, s.OwnId, nonce) {}
+        int Fd;
+        int Id;
+        std::string Name;     // as the operator knows the other end
+        std::string Address;  // what the limits before the greeting count by
+        LinkRole Role;
+        StationLinkCodec Codec;
+        int Watch = 0;
+        std::string Out;
+        bool Up = false;
+        bool Closing = false;  // a last word goes out, then the socket closes
+        Connector* From = nullptr;
+        uint64_t OpenedMs = 0, HeardMs = 0, SentMs = 0;
+    };
+
+    // ---- on the loop's thread from here on ----
 
     void Post(StationEvent e) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             events_.push_back(std::move(e));
+            if (events_.size() >= StationInboxLimit) inboxFull_ = true;
         }
         WakeForeground();
     }
-    void Notice(const std::string& text) {
-        StationEvent e;
-        e.Type = StationEvent::Kind::Notice;
-        e.Text = text;
-        Post(std::move(e));
-    }
+
     bool InboxFull() {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (events_.size() >= StationInboxLimit) inboxWasFull_ = true;
-        return inboxWasFull_;
+        return inboxFull_;
     }
 
-    // A listening socket on the address, or -1 with why in reason (and the errno in err).
-    int Listen(std::string& reason, int& err) {
-        struct addrinfo hints {};
+    void Notice(LinkNotice kind, const std::string& text, const std::string& reason) {
+        StationEvent e;
+        e.Type = StationEvent::Kind::Notice;
+        e.Notice = kind;
+        e.Text = text;
+        e.Reason = reason;
+        Post(std::move(e));
+    }
+
+    // A listening socket on the place, or -1 with why.
+    int Listen(const LinkEndpoint& e, std::string& reason) {
+        addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV | AI_PASSIVE;
-        struct addrinfo* found = nullptr;
-        int rc = getaddrinfo(s_.Host.empty() ? nullptr : s_.Host.c_str(), s_.Port.c_str(), &hints,
-                             &found);
+        hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST | AI_PASSIVE;
+        addrinfo* found = nullptr;
+        int rc =
+            getaddrinfo(e.Host.empty() ? nullptr : e.Host.c_str(), e.Port.c_str(), &hints, &found);
         if (rc != 0) {
             reason = gai_strerror(rc);
-            err = EADDRNOTAVAIL;
             return -1;
         }
-        int sock = -1;
-        err = 0;
+        int sock = -1, err = EADDRNOTAVAIL;
         // Every interface: the IPv6 socket takes IPv4 as well where the system allows it.
-        for (auto* a = found; a && sock < 0; a = a->ai_next) {
-            if (s_.Host.empty() && a->ai_family != AF_INET6 && a->ai_next) continue;
+        for (addrinfo* a = found; a && sock < 0; a = a->ai_next) {
+            if (e.Host.empty() && a->ai_family != AF_INET6 && a->ai_next) continue;
             int fd =
                 socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
             if (fd < 0) {
@@ -191,7 +237,7 @@ class StationSocket : public StationLine {
                 int zero = 0;
                 setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
             }
-            if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 8) == 0) {
+            if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, Backlog) == 0) {
                 sock = fd;
             } else {
                 err = errno;
@@ -199,39 +245,239 @@ class StationSocket : public StationLine {
             }
         }
         freeaddrinfo(found);
-        if (sock < 0) reason = std::strerror(err ? err : EADDRNOTAVAIL);
+        if (sock < 0) reason = std::strerror(err);
         return sock;
     }
 
-    // A non-blocking connect to each address in turn; a stop ends the wait at once.
-    int Connect(std::string& reason) {
-        ConnectWait wait;
-        wait.WakeFd = wakeRead_;
-        wait.Stopping = [this] { return static_cast<bool>(stop_); };
-        wait.Woken = [this] { DrainWake(); };
-        return ConnectTcp(s_.Host, s_.Port, wait, reason);
+    void OpenListener(Listener& l) {
+        std::string reason;
+        l.Fd = Listen(l.End, reason);
+        if (l.Fd < 0) {
+            if (!l.Failing) Notice(LinkNotice::CannotListen, l.End.Text, reason);
+            l.Failing = true;
+            l.Timer = loop_.Schedule(LinkListenRetryMs, [this, &l] {
+                l.Timer = 0;
+                OpenListener(l);
+                return -1;
+            });
+            return;
+        }
+        if (l.Failing) Notice(LinkNotice::Listening, l.End.Text, {});
+        l.Failing = false;
+        l.Watch = loop_.Watch(l.Fd, IoInterest::Read, [this, &l](IoReady ready) {
+            if (ready.HungUp && !ready.Readable) return Reopen(l, "the socket failed");
+            Accept(l);
+        });
     }
 
-    void Open(int fd, const std::string& name, LinkRole role) {
+    void CloseListener(Listener& l) {
+        if (l.Watch != 0) loop_.Unwatch(l.Watch);
+        if (l.Timer != 0) loop_.Cancel(l.Timer);
+        if (l.Fd >= 0) close(l.Fd);
+        l.Fd = -1;
+        l.Watch = l.Timer = 0;
+    }
+
+    // A listener whose socket failed is opened anew, never given up.
+    void Reopen(Listener& l, const std::string& reason) {
+        CloseListener(l);
+        Notice(LinkNotice::CannotListen, l.End.Text, reason);
+        l.Failing = true;
+        l.Timer = loop_.Schedule(LinkListenRetryMs, [this, &l] {
+            l.Timer = 0;
+            OpenListener(l);
+            return -1;
+        });
+    }
+
+    void Accept(Listener& l) {
+        for (;;) {
+            sockaddr_storage from{};
+            socklen_t len = sizeof from;
+            int fd = accept4(l.Fd, reinterpret_cast<sockaddr*>(&from), &len,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                // Out of descriptors: what waits is taken once the sweep has closed some.
+                if (errno == EAGAIN || errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
+                    errno == ENOMEM)
+                    return;
+                return Reopen(l, ErrnoText());
+            }
+            std::string address = AddressText(from);
+            MakeRoomFor(address);
+            if (UpCount() >= LinkConnectionsUp) {
+                close(fd);
+                continue;
+            }
+            Open(fd, address, address, LinkRole::Listener, nullptr);
+        }
+    }
+
+    size_t UpCount() const {
+        size_t n = 0;
+        for (const auto& [id, c] : conns_) n += c->Up;
+        return n;
+    }
+
+    // Before its greeting a connection is one of a few from its address and a few more in all:
+    // the oldest of them gives way, so a flood of idle connections holds no real one out.
+    void MakeRoomFor(const std::string& address) {
+        Connection* oldestThere = nullptr;
+        Connection* oldest = nullptr;
+        size_t there = 0, greeting = 0;
+        for (auto& [id, c] : conns_) {
+            if (c->Up || c->Closing || c->Role != LinkRole::Listener) continue;
+            ++greeting;
+            if (!oldest || c->OpenedMs < oldest->OpenedMs) oldest = c.get();
+            if (c->Address != address) continue;
+            ++there;
+            if (!oldestThere || c->OpenedMs < oldestThere->OpenedMs) oldestThere = c.get();
+        }
+        if (there >= LinkGreetingsPerAddress)
+            Drop(*oldestThere, "too many connections");
+        else if (greeting >= LinkGreetingsAtOnce)
+            Drop(*oldest, "too many connections");
+    }
+
+    void Connect(Connector& k) {
+        k.Timer = 0;
+        k.Tcp.Start(k.End.Host, k.End.Port, ConnectTimeoutMs,
+                    [this, &k](int fd, const std::string& why) {
+                        if (fd < 0) {
+                            if (why != k.LastTold) Notice(LinkNotice::CannotReach, k.End.Text, why);
+                            k.LastTold = why;
+                            return Pause(k);
+                        }
+                        Open(fd, k.End.Text, k.End.Host, LinkRole::Connector, &k);
+                    });
+    }
+
+    // The next attempt after the connector's pause, which doubles while attempts fail and
+    // stays short: a position that comes back is found within seconds.
+    void Pause(Connector& k) {
+        int pause = k.PauseMs;
+        k.PauseMs = std::min(k.PauseMs * 2, LinkLongestPauseMs);
+        k.Timer = loop_.Schedule(pause, [this, &k] {
+            Connect(k);
+            return -1;
+        });
+    }
+
+    void Open(int fd, const std::string& name, const std::string& address, LinkRole role,
+              Connector* from) {
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         LinkNonce nonce{};
-        if (!SystemRandomBytes(nonce.data(), nonce.size())) {
-            Notice("link: no random numbers from the system; " + name + " closed");
+        if (!random_ || !random_(nonce.data(), nonce.size())) {
             close(fd);
+            if (from) Pause(*from);
             return;
         }
-        conns_.emplace_back(fd, nextId_++, name, role, s_, nonce);
-        Connection& c = conns_.back();
-        c.Out = c.Codec.Greeting();
-        c.Deadline = Clock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
+        int id = nextId_++;
+        auto c = std::make_unique<Connection>(fd, id, name, address, role, s_, nonce);
+        c->From = from;
+        c->OpenedMs = c->HeardMs = c->SentMs = loop_.NowMs();
+        c->Out = c->Codec.Greeting();
+        Connection& conn = *c;
+        conns_[id] = std::move(c);
+        if (from) from->Connection = id;
+        conn.Watch = loop_.Watch(fd, IoInterest::ReadWrite, [this, id](IoReady ready) {
+            auto it = conns_.find(id);
+            if (it != conns_.end()) Ready(*it->second, ready);
+        });
     }
 
-    // Closes c, and tells the foreground: a position that was there has gone; a connection
-    // that never passed the handshake is named with its reason.
+    void Watch(Connection& c) {
+        bool read = !c.Closing && !InboxFull();
+        bool write = !c.Out.empty();
+        loop_.Interest(c.Watch, read && write ? IoInterest::ReadWrite
+                                : read        ? IoInterest::Read
+                                : write       ? IoInterest::Write
+                                              : IoInterest::None);
+    }
+
+    void Ready(Connection& c, IoReady ready) {
+        std::string reason;
+        bool ok = true;
+        if ((ready.Readable || ready.HungUp) && !c.Closing && !InboxFull())
+            ok = ReadFrom(c, reason);
+        if (ok && !c.Out.empty() && (ready.Writable || ready.HungUp)) ok = WriteTo(c, reason);
+        if (ok && c.Closing && c.Out.empty()) {
+            ok = false;
+            reason = "closed after its refusal";
+        }
+        if (!ok) return Drop(c, reason);
+        Watch(c);
+    }
+
+    // Reads what c has sent; false when c must close (why in reason).
+    bool ReadFrom(Connection& c, std::string& reason) {
+        for (int round = 0; round < ReadsAtOnce && !c.Closing; ++round) {
+            uint8_t bytes[ReadChunk];
+            ssize_t n = recv(c.Fd, bytes, sizeof bytes, 0);
+            if (n == 0) {
+                reason = "closed by the other position";
+                return false;
+            }
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EINTR) return true;
+                reason = ErrnoText();
+                return false;
+            }
+            c.HeardMs = loop_.NowMs();
+            std::vector<std::string> frames;
+            bool wasUp = c.Codec.Ready();
+            bool ok = c.Codec.Feed(bytes, static_cast<size_t>(n), frames, c.Out);
+            if (!wasUp && c.Codec.Ready()) {
+                c.Up = true;
+                if (c.From) c.From->PauseMs = LinkFirstPauseMs, c.From->LastTold.clear();
+                StationEvent e;
+                e.Type = StationEvent::Kind::Up;
+                e.Connection = c.Id;
+                e.PeerId = c.Codec.PeerId();
+                e.Role = c.Role;
+                e.Text = c.Name;
+                Post(std::move(e));
+            }
+            for (auto& f : frames) {
+                if (f.empty()) continue;  // a keep-alive
+                StationEvent e;
+                e.Type = StationEvent::Kind::Frame;
+                e.Connection = c.Id;
+                e.Frame = std::move(f);
+                Post(std::move(e));
+            }
+            if (!ok) {
+                reason = "its checks failed";
+                if (c.Out.empty()) return false;
+                c.Closing = true;  // the refusal goes out first
+                return true;
+            }
+            if (InboxFull()) return true;
+        }
+        return true;
+    }
+
+    bool WriteTo(Connection& c, std::string& reason) {
+        while (!c.Out.empty()) {
+            ssize_t n = send(c.Fd, c.Out.data(), c.Out.size(), MSG_NOSIGNAL);
+            if (n > 0) {
+                c.Out.erase(0, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+            reason = n < 0 ? ErrnoText() : "closed by the other position";
+            return false;
+        }
+        return true;
+    }
+
+    // Closes c and tells the foreground: a position that was there has gone; a connection its
+    // checks closed in its greeting is named with its reason.
     void Drop(Connection& c, const std::string& why) {
+        if (c.Watch != 0) loop_.Unwatch(c.Watch);
         close(c.Fd);
-        c.Fd = -1;
         LinkFailure failure = c.Codec.Failure();
         if (c.Up) {
             StationEvent e;
@@ -240,220 +486,81 @@ class StationSocket : public StationLine {
             e.Text = why;
             e.Failure = failure;
             Post(std::move(e));
-        } else if (!stop_ && failure != LinkFailure::None) {
+        } else if (failure != LinkFailure::None) {
             StationEvent e;
             e.Type = StationEvent::Kind::Refused;
             e.Text = c.Name;
             e.Failure = failure;
             Post(std::move(e));
-        } else if (!stop_) {
-            Notice("link: " + c.Name + " refused: " + why);
         }
-    }
-
-    // Reads what c has sent; false when c must close (why in reason).
-    bool ReadFrom(Connection& c, std::string& reason) {
-        uint8_t bytes[ReadChunk];
-        ssize_t n = recv(c.Fd, bytes, sizeof bytes, 0);
-        if (n == 0) {
-            reason = c.Up ? "closed by the other position" : "closed by the other position";
-            return false;
-        }
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) return true;
-            reason = ErrnoText();
-            return false;
-        }
-        std::vector<std::string> frames;
-        bool wasUp = c.Codec.Ready();
-        bool ok = c.Codec.Feed(bytes, static_cast<size_t>(n), frames, c.Out);
-        if (!wasUp && c.Codec.Ready()) {
-            c.Up = true;
-            StationEvent e;
-            e.Type = StationEvent::Kind::Up;
-            e.Connection = c.Id;
-            e.PeerId = c.Codec.PeerId();
-            e.Role = c.Role;
-            e.Text = c.Name;
-            Post(std::move(e));
-        }
-        for (auto& f : frames) {
-            StationEvent e;
-            e.Type = StationEvent::Kind::Frame;
-            e.Connection = c.Id;
-            e.Frame = std::move(f);
-            Post(std::move(e));
-        }
-        if (!ok) {
-            if (!c.Out.empty()) {
-                c.Closing = true;  // the refusal goes out first
-                return true;
-            }
-            return false;
-        }
-        return true;
-    }
-
-    // Writes what waits for c; false when the connection has failed.
-    bool WriteTo(Connection& c, std::string& reason) {
-        ssize_t n = send(c.Fd, c.Out.data(), c.Out.size(), MSG_NOSIGNAL);
-        if (n > 0) {
-            c.Out.erase(0, static_cast<size_t>(n));
-            return true;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            reason = ErrnoText();
-            return false;
-        }
-        return true;
+        Connector* from = c.From;
+        bool wasUp = c.Up;
+        conns_.erase(c.Id);
+        if (!from) return;
+        from->Connection = 0;
+        if (wasUp) from->PauseMs = LinkFirstPauseMs;
+        Pause(*from);
     }
 
     void TakeSending() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [id, frames] : sending_) {
-            for (auto& c : conns_) {
-                // Nothing is sent before the handshake is through.
-                if (c.Id != id || !c.Up || c.Closing) continue;
-                for (const auto& f : frames) c.Out += c.Codec.Seal(f);
-            }
+        std::vector<std::pair<int, std::string>> frames;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            frames.swap(sending_);
         }
-        sending_.clear();
+        uint64_t now = loop_.NowMs();
+        for (auto& [id, frame] : frames) {
+            auto it = conns_.find(id);
+            // Nothing is sent before the greeting is through, nor after the connection went.
+            if (it == conns_.end() || !it->second->Up || it->second->Closing) continue;
+            it->second->Out += it->second->Codec.Seal(frame);
+            it->second->SentMs = now;
+        }
+        // The foreground made room in the inbox, or handed frames: every socket is looked at.
+        for (auto& [id, c] : conns_) Watch(*c);
     }
 
-    // Waits ms for a stop; false once stopping.
-    bool Pause(int ms) {
-        auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!stop_) {
-            int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-            if (left <= 0) return true;
-            struct pollfd p = {wakeRead_, POLLIN, 0};
-            poll(&p, 1, left);
-            DrainWake();
-            TakeSending();  // no connection: nothing to send them on
+    void Sweep() {
+        uint64_t now = loop_.NowMs();
+        std::vector<int> late, silent;
+        for (auto& [id, c] : conns_) {
+            if (!c->Up && now - c->OpenedMs >= static_cast<uint64_t>(LinkGreetingMs))
+                late.push_back(id);
+            else if (c->Up && now - c->HeardMs >= static_cast<uint64_t>(LinkSilentMs))
+                silent.push_back(id);
+            else if (c->Up && !c->Closing &&
+                     now - c->SentMs >= static_cast<uint64_t>(LinkKeepAliveMs)) {
+                c->Out += c->Codec.Seal({});
+                c->SentMs = now;
+                Watch(*c);
+            }
         }
-        return false;
+        for (int id : late) Drop(*conns_.at(id), "no greeting in time");
+        for (int id : silent) Drop(*conns_.at(id), "silent");
     }
 
-    void Serve() {
-        int retry = FirstRetryS;
-        std::string lastFailure;
-        while (!stop_) {
-            std::string reason;
-            int err = 0;
-            int listener = Listen(reason, err);
-            if (listener >= 0) {
-                lastFailure.clear();
-                RunConnections(listener, false);
-                close(listener);
-                return;
-            }
-            std::string failure;
-            if (s_.Host.empty()) {
-                // LINK :port only listens: the port is taken, or not ours to take.
-                failure = "link: cannot listen on port " + s_.Port + ": " + reason;
-            } else {
-                int sock = Connect(reason);
-                if (sock >= 0) {
-                    Open(sock, s_.Host + ":" + s_.Port, LinkRole::Connector);
-                    lastFailure.clear();
-                    if (RunConnections(-1, true)) retry = FirstRetryS;
-                    if (stop_) return;
-                } else if (!stop_) {
-                    failure = "link: cannot reach " + s_.Host + ":" + s_.Port + ": " + reason;
-                }
-            }
-            // Named once: the same failure again at the next attempt says nothing new.
-            if (!failure.empty() && failure != lastFailure) Notice(failure);
-            if (!failure.empty()) lastFailure = failure;
-            if (!Pause(retry * 1000)) break;
-            retry = NextRetryS(retry);
-        }
-        for (auto& c : conns_) {
-            if (c.Fd >= 0) close(c.Fd);
-        }
-        conns_.clear();
-    }
-
-    // Serves the listener (if any) and the connections. A connecting position returns when
-    // its one connection has gone, true if it had passed the handshake.
-    bool RunConnections(int listener, bool single) {
-        bool wasUp = false;
-        while (!stop_) {
-            TakeSending();
-            bool full = InboxFull();
-            std::vector<pollfd> fds;
-            fds.push_back({wakeRead_, POLLIN, 0});
-            if (listener >= 0) fds.push_back({listener, POLLIN, 0});
-            size_t first = fds.size();
-            for (auto& c : conns_) {
-                short ev = static_cast<short>((full && !c.Closing ? 0 : POLLIN) |
-                                              (c.Out.empty() ? 0 : POLLOUT));
-                fds.push_back({c.Fd, ev, 0});
-            }
-            int timeout = full ? InboxFullWaitMs : 1000;
-            if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-                Notice("link: " + ErrnoText());
-                return wasUp;
-            }
-            if (fds[0].revents & POLLIN) DrainWake();
-            if (listener >= 0 && (fds[1].revents & POLLIN)) {
-                sockaddr_storage from{};
-                socklen_t len = sizeof from;
-                int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &len,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
-                // A station has a handful of positions; beyond that a flood of connections that
-                // never answer would only use up the program's files.
-                if (fd >= 0 && conns_.size() >= MaxConnections) {
-                    close(fd);
-                } else if (fd >= 0) {
-                    Open(fd, AddressText(reinterpret_cast<sockaddr*>(&from)), LinkRole::Listener);
-                }
-            }
-            size_t i = first;
-            auto now = Clock::now();
-            for (auto it = conns_.begin(); it != conns_.end(); ++i) {
-                Connection& c = *it;
-                std::string reason;
-                bool ok = true;
-                short rev = i < fds.size() ? fds[i].revents : 0;
-                if (!c.Closing && (rev & (POLLIN | POLLHUP | POLLERR)) && !full)
-                    ok = ReadFrom(c, reason);
-                if (ok && (rev & POLLOUT)) ok = WriteTo(c, reason);
-                if (ok && c.Closing && c.Out.empty()) ok = false;
-                if (ok && !c.Up && now > c.Deadline) {
-                    ok = false;
-                    reason = "no answer to the handshake";
-                }
-                if (c.Up) wasUp = true;
-                if (!ok) {
-                    Drop(c, reason);
-                    it = conns_.erase(it);
-                    if (single) return wasUp;
-                } else {
-                    ++it;
-                }
-            }
-        }
-        return wasUp;
-    }
-
+    IoLoop& loop_;
     StationLineSettings s_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    int wakeRead_ = -1, wakeWrite_ = -1;
-    std::list<Connection> conns_;  // the thread's own
+    RandomSource random_;
+    bool started_ = false;
+    int signal_ = 0, sweep_ = 0;
+    // The loop's own.
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    std::vector<std::unique_ptr<Connector>> connectors_;
+    std::map<int, std::unique_ptr<Connection>> conns_;
     int nextId_ = 1;
     std::mutex mutex_;  // guards what follows
     std::vector<StationEvent> events_;
-    std::map<int, std::vector<std::string>> sending_;
-    bool inboxWasFull_ = false;
+    std::vector<std::pair<int, std::string>> sending_;
+    bool inboxFull_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<StationLine> OpenStationSocket(const StationLineSettings& settings) {
-    return std::make_unique<StationSocket>(settings);
+    IoLoop* loop = Platform().Loop;
+    if (!loop) return nullptr;
+    return std::make_unique<StationSocket>(*loop, settings, SystemRandom);
 }
 
 bool SystemRandom(uint8_t* bytes, size_t size) { return SystemRandomBytes(bytes, size); }

@@ -1,22 +1,16 @@
-// The host's addresses, a non-blocking connect, and the connect of a thread of its own.
+// The host's addresses and a non-blocking connect.
 #include "platform/linux/TcpConnect.h"
 
 #include <netdb.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "platform/linux/SystemError.h"
 
 namespace dak {
-
-namespace {
-constexpr int PollSliceMs = 250;  // how often a stop is looked for besides the pipe
-}
 
 bool TcpAddresses(const std::string& host, const std::string& port, bool numericOnly,
                   std::vector<TcpAddress>& out, bool& needsLookup, std::string& reason) {
@@ -68,40 +62,6 @@ int TcpConnectError(int fd) {
     socklen_t len = sizeof err;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return errno;
     return err;
-}
-
-int ConnectTcp(const std::string& host, const std::string& port, const ConnectWait& wait,
-               std::string& reason) {
-    auto stopping = [&wait] { return wait.Stopping && wait.Stopping(); };
-    std::vector<TcpAddress> addresses;
-    bool lookup = false;
-    if (!TcpAddresses(host, port, false, addresses, lookup, reason)) return -1;
-    int sock = -1;
-    for (size_t i = 0; i < addresses.size() && sock < 0 && !stopping(); ++i) {
-        bool connected = false;
-        int fd = StartTcpConnect(addresses[i], connected, reason);
-        if (fd < 0) continue;
-        if (connected) {
-            sock = fd;
-            break;
-        }
-        struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wait.WakeFd, POLLIN, 0}};
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.TimeoutMs);
-        bool done = false;
-        while (!done && !stopping() && std::chrono::steady_clock::now() < end) {
-            int n = poll(fds, 2, PollSliceMs);
-            if ((fds[1].revents & POLLIN) && wait.Woken) wait.Woken();
-            done = n > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP));
-        }
-        int err = done ? TcpConnectError(fd) : 0;
-        if (done && err == 0) {
-            sock = fd;
-        } else {
-            reason = done ? std::strerror(err) : (stopping() ? "stopped" : "timed out");
-            close(fd);
-        }
-    }
-    return sock;
 }
 
 }  // namespace dak

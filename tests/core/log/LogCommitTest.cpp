@@ -1,6 +1,6 @@
 // The commit path: each kind of change described QSO by QSO as a destination sees it, the
-// station link handed what the other positions take, and the log file holding QsoList after
-// every change.
+// station link handed every change made here for the other positions, and the log file
+// holding QsoList after every change.
 #include <functional>
 #include <tuple>
 
@@ -14,12 +14,17 @@ namespace {
 
 using test::MakeQso;
 
-// A line that is always up and sends nowhere: the station link queues what it is handed.
-struct QuietStationLine : StationLine {
+// A line with one other position on it, which keeps every frame it is sent.
+struct OnePeerLine : StationLine {
+    std::vector<StationEvent> Events;
+    std::vector<std::string> Sent;
     bool Start(std::string&) override { return true; }
     void Stop() override {}
-    void TakeEvents(std::vector<StationEvent>&) override {}
-    void Send(int, std::string) override {}
+    void TakeEvents(std::vector<StationEvent>& out) override {
+        for (auto& e : Events) out.push_back(e);
+        Events.clear();
+    }
+    void Send(int, std::string frame) override { Sent.push_back(std::move(frame)); }
 };
 
 std::vector<QsoRecord> RecordsIn(const std::string& bytes) {
@@ -32,12 +37,16 @@ std::vector<QsoRecord> RecordsIn(const std::string& bytes) {
 class LogCommitTest : public test::ScoreTest {
   protected:
     std::vector<LogChange> Seen;
+    OnePeerLine* Line = nullptr;
 
     LogCommitTest() {
         ResetLogCommit();
         ResetStationLink();
-        Registry().StationLine = [](const StationLineSettings&) -> std::unique_ptr<StationLine> {
-            return std::make_unique<QuietStationLine>();
+        Registry().StationLine =
+            [this](const StationLineSettings&) -> std::unique_ptr<StationLine> {
+            auto line = std::make_unique<OnePeerLine>();
+            Line = line.get();
+            return line;
         };
         Registry().Random = [](uint8_t* bytes, size_t size) {
             for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i);
@@ -54,7 +63,23 @@ class LogCommitTest : public test::ScoreTest {
         ResetLogCommit();
     }
 
-    size_t HandedOver() { return LinesWaiting(StationLink().Queue); }
+    // The changes the other position has been sent.
+    size_t HandedOver() {
+        size_t n = 0;
+        for (const std::string& f : Line->Sent) n += DecodeStationFrame(f).Changes.size();
+        return n;
+    }
+    void PeerJoins() {
+        StationEvent up;
+        up.Type = StationEvent::Kind::Up;
+        up.Connection = 1;
+        up.PeerId = "00000000000000bb";
+        up.Text = "10.0.0.2";
+        Line->Events.push_back(up);
+        StationLinkIdle();
+        while (StationLinkPass()) {
+        }
+    }
 
     // The file holds the list's records; the multiplier marks are the list's to set.
     void ExpectFileHoldsTheList() {
@@ -65,12 +90,13 @@ class LogCommitTest : public test::ScoreTest {
     }
 };
 
-TEST_F(LogCommitTest, EachKindIsDescribedByTheQsosItTouchedAndHandedOverAsBefore) {
+TEST_F(LogCommitTest, EachKindIsDescribedByTheQsosItTouchedAndHandedOver) {
     const QsoRecord a = MakeQso("W1AA", "CT", 1, 100), b = MakeQso("W2BB", "NY", 3, 101),
                     c = MakeQso("W3CC", "PA", 1, 102);
     OpenWith({a, b, c});
     StartStationLink();
     ASSERT_TRUE(StationLink().Configured);
+    PeerJoins();
     const QsoRecord d = MakeQso("W4DD", "FL", 1, 103), e = MakeQso("K5EE", "TX", 4, 104);
     QsoRecord bCorrected = b;
     bCorrected.SetExchange("NJ");
@@ -91,11 +117,13 @@ TEST_F(LogCommitTest, EachKindIsDescribedByTheQsosItTouchedAndHandedOverAsBefore
          1,
          {{NoQso, 3, "", "W4DD"}},
          {"W1AA", "W2BB", "W3CC", "W4DD"}},
+        // Over the TNC, from a position outside the station: logged here, and the
+        // station's other positions get it from here.
         {"another position logs K5EE",
          [&] { CommitAppend(e, 0, ChangeSource::Link); },
          ChangeKind::Append,
          ChangeSource::Link,
-         0,
+         1,
          {{NoQso, 4, "", "K5EE"}},
          {"W1AA", "W2BB", "W3CC", "W4DD", "K5EE"}},
         {"K5EE put in before W2BB",
@@ -109,21 +137,21 @@ TEST_F(LogCommitTest, EachKindIsDescribedByTheQsosItTouchedAndHandedOverAsBefore
          [&] { CommitCorrection(2, bCorrected); },
          ChangeKind::Correction,
          ChangeSource::EditMode,
-         0,
+         1,
          {{2, 2, "W2BB", "W2BB"}},
          {"W1AA", "K5EE", "W2BB", "W3CC", "W4DD", "K5EE"}},
         {"the first QSO deleted",
          [&] { CommitDelete(0); },
          ChangeKind::Delete,
          ChangeSource::EditMode,
-         0,
+         1,
          {{0, NoQso, "W1AA", ""}},
          {"K5EE", "W2BB", "W3CC", "W4DD", "K5EE"}},
         {"a QSO in the middle deleted",
          [&] { CommitDelete(2); },
          ChangeKind::Delete,
          ChangeSource::EditMode,
-         0,
+         1,
          {{2, NoQso, "W3CC", ""}},
          {"K5EE", "W2BB", "W4DD", "K5EE"}},
         // From W2BB on to 21 MHz: K5EE at the end is there already and is not moved.
@@ -131,14 +159,14 @@ TEST_F(LogCommitTest, EachKindIsDescribedByTheQsosItTouchedAndHandedOverAsBefore
          [&] { CommitBandMove(1, 4); },
          ChangeKind::BandMove,
          ChangeSource::EditMode,
-         0,
+         2,
          {{1, 1, "W2BB", "W2BB"}, {2, 2, "W4DD", "W4DD"}},
          {"K5EE", "W2BB", "W4DD", "K5EE"}},
         {"the last QSO deleted",
          [&] { CommitDelete(3); },
          ChangeKind::Delete,
          ChangeSource::EditMode,
-         0,
+         1,
          {{3, NoQso, "K5EE", ""}},
          {"K5EE", "W2BB", "W4DD"}},
     };

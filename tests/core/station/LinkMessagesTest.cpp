@@ -4,6 +4,7 @@
 #include "core/ScoreFixture.h"
 #include "formats/FrequencyFile.h"
 #include "platform/fake/FakeRig.h"
+#include "screen/Notes.h"
 
 namespace dak {
 namespace {
@@ -234,18 +235,21 @@ TEST_F(LinkTest, BufferHoldsAtMost128AndMessagesGoOnePerPass) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].TimeHhmm, 101);
     EXPECT_EQ(log[2].TimeHhmm, 102);
-    EXPECT_EQ(ScreenText(24, 2, 31), std::string(30, 'Z'));
+    ASSERT_FALSE(Notes().Recent.empty());
+    EXPECT_EQ(Notes().Recent.back().Text, std::string(30, 'Z'));
 }
 
+// A text message is a note that stands until the next one, on the bottom row and in the notes
+// window.
 TEST_F(LinkTest, TextMessageShowsThirtyCharactersInUpperCase) {
-    WriteAt(1, 24, 7, std::string(80, '.'));
     Receive(B + "!tm,cq test de ja1zzz please qsy to 14.025 now,more");
-    EXPECT_EQ(ScreenText(24, 1, 33), ".CQ TEST DE JA1ZZZ PLEASE QSY T..");
-    EXPECT_EQ(AttrText(24, 2, 3), "0E 0E");
+    ASSERT_EQ(Notes().Recent.size(), 1u);
+    EXPECT_EQ(Notes().Recent.back().Text, "CQ TEST DE JA1ZZZ PLEASE QSY T");
+    EXPECT_EQ(Notes().Recent.back().Kind, NoteKind::Alert);
     Receive(B + "!TM,short");
-    // The rest of the 30 cells is the red line of code 6.
-    EXPECT_EQ(ScreenBytes(24, 2, 10), "SHORT\x06\x06\x06\x06");
-    EXPECT_EQ(AttrText(24, 7, 8), "0C 0C");
+    EXPECT_EQ(Notes().Recent.back().Text, "SHORT");
+    Receive(B + "!TM,");  // nothing to show
+    EXPECT_EQ(Notes().Recent.size(), 2u);
     EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(Logged().size(), 1u);
 }
@@ -256,7 +260,8 @@ TEST_F(LinkTest, EditModeMovesSqBehindTheWaitingMessages) {
     ProcessLinkMessage();
     EXPECT_EQ(LinkMessages().LinkBuffer, B + "!TM,HELLO" + B + "!SQ,0101,N1A,599,MA,14");
     ProcessLinkMessage();
-    EXPECT_EQ(ScreenText(24, 2, 6), "HELLO");
+    ASSERT_FALSE(Notes().Recent.empty());
+    EXPECT_EQ(Notes().Recent.back().Text, "HELLO");
     EXPECT_EQ(LinkMessages().LinkBuffer, B + "!SQ,0101,N1A,599,MA,14");
     EXPECT_TRUE(Replies().empty());
     Screen().EditMode = false;

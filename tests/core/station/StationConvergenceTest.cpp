@@ -2,11 +2,14 @@
 // band moves at any position; frames delayed and interleaved; single connections cut and
 // joined again; positions killed between any two writes of their files (some then restart
 // with a damaged station file); one position starting late; on one listener, a chain, or
-// each to each. In the end every log holds the same QSOs with the same fields and the same
-// score, and that is every change any position acknowledged, the latest of each QSO: nothing
-// lost, nothing doubled. DAK_STATION_SEEDS=n runs n seeds instead of the quick few.
+// each to each; frames handed over by the test, or carried by the real station line over TCP
+// on 127.0.0.1 with each connection through a forwarder that cuts it. In the end every log
+// holds the same QSOs with the same fields and the same score, and that is every change any
+// position acknowledged, the latest of each QSO: nothing lost, nothing doubled.
+// DAK_STATION_SEEDS=n runs n seeds of each instead of the quick few.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -63,9 +66,9 @@ int RandomUp(SimStation& st) {
 }
 
 // One seed's script; the topology follows from the seed.
-void RunScript(uint64_t seed, int steps) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    SimStation st(4, seed);
+void RunScript(uint64_t seed, int steps, bool sockets) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + (sockets ? " over sockets" : ""));
+    SimStation st(4, seed, sockets);
     const int shape = static_cast<int>(seed % 3);
     if (shape == 0) {  // one listener
         st.Link(0, 1), st.Link(0, 2), st.Link(0, 3);
@@ -131,6 +134,12 @@ void RunScript(uint64_t seed, int steps) {
         }
     }
     st.Converge();
+    // The changes came over the connections, and the catch-up's lists too.
+    EXPECT_GT(st.Delivered['C'], 0);
+    EXPECT_GT(st.Delivered['L'], 0);
+    std::printf("seed %llu%s: %d crashes, %d change frames, %d list frames\n",
+                static_cast<unsigned long long>(seed), sockets ? " over sockets" : "", st.Crashes,
+                st.Delivered['C'], st.Delivered['L']);
 
     const auto expected = st.Expected();
     ASSERT_FALSE(expected.empty());
@@ -157,10 +166,18 @@ void RunScript(uint64_t seed, int steps) {
     }
 }
 
+int Seeds(int quick) {
+    const char* n = std::getenv("DAK_STATION_SEEDS");
+    return n ? std::max(1, std::atoi(n)) : quick;
+}
+
 TEST(StationConvergenceTest, FourPositionsEndWithOneLogWhateverHappened) {
-    int seeds = 6;
-    if (const char* n = std::getenv("DAK_STATION_SEEDS")) seeds = std::max(1, std::atoi(n));
-    for (int seed = 1; seed <= seeds; ++seed) RunScript(static_cast<uint64_t>(seed), 500);
+    for (int seed = 1; seed <= Seeds(6); ++seed) RunScript(static_cast<uint64_t>(seed), 500, false);
+}
+
+TEST(StationConvergenceTest, FourPositionsOverRealSocketsEndWithOneLog) {
+    for (int seed = 1; seed <= Seeds(3); ++seed)
+        RunScript(static_cast<uint64_t>(100 + seed), 250, true);
 }
 
 }  // namespace
