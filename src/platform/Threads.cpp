@@ -26,6 +26,8 @@ const char* ThreadRoleName(ThreadRole role) {
             return "dak-lookup";
         case ThreadRole::Loop:
             return "dak-loop";
+        case ThreadRole::Format:
+            return "dak-format";
     }
     return "dak";
 }

@@ -19,6 +19,9 @@
 //                           the positions' sockets and their codecs (StationSocket), their
 //                           events and frames to send under the socket's lock; the loop's
 //                           timers (the once-a-second wake).
+//   dak-format  Worker      quentar only: the log's chunks read and formatted into pieces
+//                           handed over under the handover's lock (LogChunks.cpp); the
+//                           writer, quentar's main thread, waits for them.
 //
 // The order of the locks: one may be taken while those before it on its line are held,
 // never the other way round; a lock on no line with another is taken alone.
@@ -27,7 +30,8 @@
 //   KeyerMutex -> TickThread's wake lock (WakeKeyerClock; the paddle's watch runs under it)
 //   TcpConnector's lookup lock -> IoLoop's lock (the answer posted)
 //   alone: LinesMutex, the TNC driver's Lock, RigPoller's lock, VoiceMemory's SoundMutex,
-//          the foreground queue's lock (Idle), StationSocket's lock, IoLoop's lock otherwise.
+//          the foreground queue's lock (Idle), StationSocket's lock, quentar's handover
+//          lock, IoLoop's lock otherwise.
 // IoLoop::Call waits for the loop's thread: it is never made holding a lock that a loop
 // handler takes (KeyerMutex, the driver's Lock). The loop holds none of its own while a
 // handler runs, and Signal, which the tick gives under KeyerMutex, takes no lock at all.
@@ -47,8 +51,9 @@ enum class ThreadRole : uint8_t {
     Radio,   // the radio-control library's calls, which block
     Lookup,  // name lookups for the network lines, which block
     Loop,    // the one I/O loop: every line that is not real-time, and the loop timers
+    Format,  // quentar: the next chunks of a file formatted while the last are written
 };
-constexpr int ThreadRoleCount = 6;
+constexpr int ThreadRoleCount = 7;
 
 // A short name for the role (at most 15 characters, as the system's thread names allow).
 const char* ThreadRoleName(ThreadRole role);

@@ -46,7 +46,9 @@ class LogChunks {
 using ChunkFormat = std::function<size_t(const LogChunk& chunk, std::string& text)>;
 
 // Every chunk formatted and written to out in log order, each record written counted for
-// the progress marks.
+// the progress marks. The formatting runs on a second thread a few pieces ahead of the
+// writes (format must touch nothing but the chunk, the text and what it owns or only
+// reads); a failure on either side ends the run on this one, as it would without it.
 void FormatChunks(LogChunks& chunks, OutputFile& out, const ChunkFormat& format);
 
 }  // namespace dak

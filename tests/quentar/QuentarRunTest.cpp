@@ -243,6 +243,35 @@ TEST_F(QuentarRun, AFailedWriteLeavesNoHalfWrittenFile) {
     EXPECT_GT(failures, 20);  // every open, write, sync, close and rename of each file
 }
 
+// A log of many chunks is read and formatted on a second thread while the file is written:
+// a read that fails there ends the run with the I/O report as one here would; a write that
+// fails while the formatting is pieces ahead stops the formatting and ends the run too (it
+// would hang otherwise); the file is complete or absent, never cut at a chunk.
+TEST_F(QuentarRun, AFailureWhileTheFileIsFormattedAndWrittenEndsTheRunWithTheIoReport) {
+    WriteFile("LOG.BIN", Bin(Many(6 * 4096 + 5)));
+    const std::vector<std::string> args = {"--adif", "--year=2024", "LOG"};
+    ASSERT_EQ(Run(args), 0) << Console.Err;
+    const std::string complete = ReadFile("LOG.adi");
+    int readFailures = 0, writeFailures = 0;
+    for (int nth = 1; nth <= 40; ++nth) {
+        std::filesystem::remove("LOG.adi");
+        Console.Err.clear();
+        InjectFileFault(nth, EIO);
+        int status = Run(args);
+        InjectFileFault(0, 0);
+        EXPECT_FALSE(std::filesystem::exists("LOG.adi.new")) << nth;
+        if (status == 0 || std::filesystem::exists("LOG.adi")) {
+            EXPECT_EQ(ReadFile("LOG.adi"), complete) << nth;
+        }
+        if (status == 0) continue;
+        EXPECT_EQ(status, ExitIoError) << nth;
+        readFailures += Console.Err.find("read LOG.BIN") != std::string::npos;
+        writeFailures += Console.Err.find("write LOG.adi") != std::string::npos;
+    }
+    EXPECT_GE(readFailures, 6);   // the survey's reads and the formatting's
+    EXPECT_GE(writeFailures, 3);  // which operation is which depends on the two threads
+}
+
 TEST_F(QuentarRun, AnExportNeverWritesThroughALinkAtItsNameOrItsTemporaryName) {
     WriteFile("LOG.BIN", Bin({Qso("W1AW", "CT")}));
     std::filesystem::create_directory("other");

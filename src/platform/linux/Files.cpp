@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,8 @@
 namespace dak {
 namespace {
 struct Faults {
-    int Countdown = 0;
+    // Counted down by every file operation, also those of quentar's formatting thread.
+    std::atomic<int> Countdown{0};
     int Error = 0;
     std::vector<std::string>* Trace = nullptr;
     void (*Plant)(const std::string& path) = nullptr;
@@ -36,8 +38,8 @@ Faults& FaultState() {
 bool Injected(const char* operation, const std::string& path) {
     auto& f = FaultState();
     if (f.Trace) f.Trace->push_back(std::string(operation) + " " + path);
-    if (f.Countdown <= 0) return false;
-    if (--f.Countdown == 0) {
+    if (f.Countdown.load() <= 0) return false;
+    if (f.Countdown.fetch_sub(1) == 1) {
         errno = f.Error;
         return true;
     }
