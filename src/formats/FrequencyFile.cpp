@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "formats/Crc32.h"
+
 namespace dak {
 namespace {
 
@@ -14,15 +16,6 @@ constexpr BandRange Bands[BandCount] = {
     {1800000, 2000000},   {3500000, 4000000},   {7000000, 7300000},
     {14000000, 14350000}, {21000000, 21450000}, {28000000, 29700000},
 };
-
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 void PutLe32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
